@@ -1,0 +1,8 @@
+// Per-band counters, worked multipliers and the prefix table of the SAC scoring.
+#pragma once
+
+namespace kalmo {
+
+struct ScoringState {};
+
+}  // namespace kalmo

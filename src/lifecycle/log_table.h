@@ -1,0 +1,26 @@
+// The logger's table of QSO records, mirrored in the contest's log file.
+#pragma once
+
+#include <vector>
+
+#include "lifecycle/qso_record.h"
+
+namespace kalmo {
+
+struct LogTable {
+  static constexpr int kMaxCapacity = 5000;
+
+  int logCapacity = 0;    // records allocated at start
+  int nextFreeIndex = 1;  // the entry line: logged QSOs + 1
+  int currentIndex = 1;   // the record under the cursor
+  std::vector<QsoRecord> records;  // records[i] is QSO i, 1..logCapacity; [0] unused
+
+  QsoRecord& operator[](int index) { return records[index]; }
+  const QsoRecord& operator[](int index) const { return records[index]; }
+  int loggedCount() const { return nextFreeIndex - 1; }
+  // Free-slot figure of the MEM command.
+  int freeSlots() const { return logCapacity - nextFreeIndex + 1; }
+  bool full() const { return nextFreeIndex > logCapacity; }
+};
+
+}  // namespace kalmo

@@ -1,0 +1,42 @@
+// The logger's whole state, owned by one object that the program's main
+// builds and passes by reference. A test builds it on a fake platform.
+#pragma once
+
+#include <string>
+
+#include "desk/desk_state.h"
+#include "desk/scoring.h"
+#include "desk/statistics.h"
+#include "keyer/keyer.h"
+#include "lifecycle/contest_parameters.h"
+#include "lifecycle/log_table.h"
+#include "lifecycle/notebook.h"
+#include "lifecycle/setup_file.h"
+#include "platform/platform.h"
+#include "ui/ui.h"
+
+namespace kalmo {
+
+struct Logger {
+  explicit Logger(platform::Platform& p)
+      : platform(p), ui(p.screen, p.keyboard, p.clock), keyer(p) {}
+
+  platform::Platform& platform;
+  ui::Ui ui;
+
+  std::string contestName;        // at most 8 characters
+  std::string logFileName;        // contestName + ".LOG"
+  std::string parameterFileName;  // contestName + ".PAR"
+  int keyerVector = 0xFD;
+
+  LogTable log;
+  ContestParameters params;
+  DeskState desk;
+  ScoringState scoring;
+  StatisticsState stats;
+  Keyer keyer;
+  Notebook notebook;
+  SetupState setup;
+};
+
+}  // namespace kalmo

@@ -1,0 +1,44 @@
+#include "lifecycle/qso_record.h"
+
+namespace kalmo {
+
+bool QsoRecord::isWiped() const { return qsoNumber.length() == 4 && qsoNumber.str() == kWipeMarker; }
+
+void QsoRecord::wipe() {
+  qsoNumber.set(kWipeMarker);
+  points = 0;
+}
+
+std::string QsoRecord::toBytes() const {
+  std::string s(kSize, '\0');
+  std::memcpy(s.data(), this, kSize);
+  return s;
+}
+
+QsoRecord QsoRecord::fromBytes(std::string_view bytes) {
+  QsoRecord r;
+  std::memcpy(&r, bytes.data(), bytes.size() < kSize ? bytes.size() : kSize);
+  return r;
+}
+
+int bandIndex(std::string_view band) {
+  for (size_t i = 1; i < kBandNames.size(); ++i)
+    if (kBandNames[i] == band) return static_cast<int>(i);
+  return 0;
+}
+
+int modeIndex(std::string_view mode) {
+  for (size_t i = 1; i < kModeNames.size(); ++i)
+    if (kModeNames[i] == mode) return static_cast<int>(i);
+  return 0;
+}
+
+std::string rightJustified(long n, int width) { return rightJustified(std::to_string(n), width); }
+
+std::string rightJustified(std::string_view s, int width) {
+  std::string out(s);
+  if (static_cast<int>(out.size()) < width) out.insert(0, width - out.size(), ' ');
+  return out;
+}
+
+}  // namespace kalmo

@@ -1,0 +1,15 @@
+// The PC speaker: a tone at a pitch, or silence. The real one plays a sine on
+// the sound card; with no device it is silent.
+#pragma once
+
+namespace platform {
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Safe to call from the tick thread: never blocks on the sound device.
+  virtual void toneOn(int hz) = 0;
+  virtual void toneOff() = 0;
+};
+
+}  // namespace platform
