@@ -1,0 +1,51 @@
+#include "desk/entry_screen.h"
+
+#include <string>
+
+#include "lifecycle/logger.h"
+
+namespace kalmo {
+
+void selectLogWindow(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  screen.setWindow(kLogWindow);
+  screen.setAttr(kLogWindowAttr);
+}
+
+void selectBandPanel(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  screen.setWindow(kBandPanel);
+  screen.setAttr(kBandPanelAttr);
+  screen.clrScr();
+}
+
+void showQsoLine(Logger& logger, int index, int line) {
+  platform::Screen& screen = logger.platform.screen;
+  const QsoRecord& r = logger.log[index];
+  auto field = [&](int column, int width, std::string_view text) {
+    screen.fillAt(column, line, width, ' ', kLogWindowAttr);
+    screen.writeAt(column, line, text, kLogWindowAttr);
+  };
+  using namespace log_column;
+  field(kNumber, kNumberWidth, rightJustified(r.qsoNumber.str(), 4));
+  field(kTime, kTimeWidth, r.qsoTime.str());
+  field(kCall, kCallWidth, r.call.str());
+  field(kBand, kBandWidth, r.band.str());
+  field(kRs, kRsWidth, r.rstSent.str());
+  field(kRr, kRrWidth, r.rstReceived.str());
+  field(kNrr, kNrrWidth, r.numberReceived.str());
+  field(kMode, kModeWidth, r.mode.str());
+  screen.writeAt(kPoints, line, std::to_string(r.points), kLogWindowAttr);
+  field(kMult, kMultWidth, r.newMultiplier.str());
+}
+
+void showMessageLine(Logger& logger, int x1, int x2, int y, std::string_view text, uint8_t attr) {
+  platform::Screen& screen = logger.platform.screen;
+  screen.setWindow(x1, y, x2, y);
+  screen.setAttr(attr);
+  screen.clrScr();
+  screen.write(text);
+  selectLogWindow(logger);
+}
+
+}  // namespace kalmo

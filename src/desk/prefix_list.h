@@ -1,0 +1,34 @@
+// The prefix list "KALMOCTY.DAT": which call prefixes are Scandinavian and to
+// which area each belongs. Read once at start; the LIST command shows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desk/scoring.h"
+
+namespace kalmo {
+
+inline constexpr std::string_view kPrefixListName = "KALMOCTY.DAT";
+
+// Where the prefix list is read from: the current directory first (the name
+// without regard to case), then the installed data directory, then the data
+// directory of the source tree (for a program run from its build tree).
+// Throws platform::RuntimeError (file not found) when there is none.
+std::string prefixListPath();
+
+// The lines of the prefix list as read (line endings removed).
+std::vector<std::string> readPrefixListLines();
+
+// Builds the prefix table from the lines of a prefix list. A '#' line is a
+// comment, a line shorter than 5 characters is skipped; characters 1-2 are
+// the area, from character 5 on every prefix ends with ','. Text after the
+// last comma of a line begins the next prefix. Entries beyond the table's
+// capacity are left out.
+std::vector<PrefixEntry> parsePrefixList(const std::vector<std::string>& lines);
+
+// Reads the prefix list into the logger's prefix table.
+void loadPrefixList(Logger& logger);
+
+}  // namespace kalmo
