@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "desk/clock.h"
 #include "desk/desk_state.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
@@ -28,6 +29,8 @@ struct Logger {
   std::string logFileName;        // contestName + ".LOG"
   std::string parameterFileName;  // contestName + ".PAR"
   int keyerVector = 0xFD;
+  // The parameters and the log are read: from here on a shutdown saves them.
+  bool contestLoaded = false;
 
   LogTable log;
   ContestParameters params;
@@ -37,6 +40,7 @@ struct Logger {
   Keyer keyer;
   Notebook notebook;
   SetupState setup;
+  ClockState clock;
 };
 
 }  // namespace kalmo
