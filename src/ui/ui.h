@@ -28,14 +28,16 @@ constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00
 constexpr uint16_t kHome = 0x4700, kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100;
 constexpr uint16_t kIns = 0x5200, kDel = 0x5300;
 constexpr uint16_t kF1 = 0x3B00;  // F1..F10 are 3B00h..4400h
-constexpr uint16_t f(int n) { return static_cast<uint16_t>((0x3A + n) << 8); }
+constexpr uint16_t f(int n) {
+  return static_cast<uint16_t>((0x3A + n) << 8);
+}
 }  // namespace key
 
 struct SavedWindow {
-  platform::Rect rect;          // the full rectangle, frame included
-  platform::Rect savedWindow;   // text window when it was opened
-  int savedX = 1, savedY = 1;   // cursor then
-  uint8_t savedAttr = 0x07;     // attribute then
+  platform::Rect rect;         // the full rectangle, frame included
+  platform::Rect savedWindow;  // text window when it was opened
+  int savedX = 1, savedY = 1;  // cursor then
+  uint8_t savedAttr = 0x07;    // attribute then
   std::string title;
   uint8_t titleAttr = 0, frameAttr = 0;
   std::vector<platform::Cell> cells;  // the rectangle's cells before drawing

@@ -15,9 +15,15 @@ std::string upperCase(std::string_view s);  // a..z only; bytes above 127 stay
 std::string removeChar(std::string_view s, char ch);
 int letterPosition(std::string_view letters, char ch);  // 1-based, 0 when absent
 
-constexpr bool testBit(uint32_t v, int n) { return (v >> n) & 1u; }
-constexpr uint32_t setBit(uint32_t v, int n) { return v | (1u << n); }
-constexpr uint32_t clearBit(uint32_t v, int n) { return v & ~(1u << n); }
+constexpr bool testBit(uint32_t v, int n) {
+  return (v >> n) & 1u;
+}
+constexpr uint32_t setBit(uint32_t v, int n) {
+  return v | (1u << n);
+}
+constexpr uint32_t clearBit(uint32_t v, int n) {
+  return v & ~(1u << n);
+}
 
 int biosComPortCount(const platform::PortTable& ports);
 int biosLptPortCount(const platform::PortTable& ports);
@@ -32,5 +38,10 @@ std::string hexString(uint32_t v);  // "" for 0, "FF" for 255
 // Pascal-style real formatting (Str(r:width:decimals)); decimals 0 rounds
 // halves away from zero.
 std::string formatReal(double r, int width, int decimals);
+
+// A real in the exponent form of the programs' text files, right-aligned in
+// width: " 1.0000000000E+00" at the default width 17 (width - 7 decimals,
+// 1 to 10 of them).
+std::string formatScientific(double r, int width = 17);
 
 }  // namespace ui

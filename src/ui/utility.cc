@@ -1,0 +1,95 @@
+#include "ui/utility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+namespace {
+
+char upperCaseChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string rightAligned(std::string s, int width) {
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+}  // namespace
+
+std::string upperCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upperCaseChar(c);
+  return out;
+}
+
+std::string removeChar(std::string_view s, char ch) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != ch) out.push_back(c);
+  return out;
+}
+
+int letterPosition(std::string_view letters, char ch) {
+  const size_t at = letters.find(upperCaseChar(ch));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+int biosComPortCount(const platform::PortTable& ports) {
+  return (ports.equipmentByte() >> 1) & 7;
+}
+
+int biosLptPortCount(const platform::PortTable& ports) {
+  return ports.equipmentByte() >> 6;
+}
+
+uint16_t biosComPortBase(const platform::PortTable& ports, int n) {
+  return ports.comBase(n);
+}
+
+uint16_t biosLptPortBase(const platform::PortTable& ports, int n) {
+  return ports.lptBase(n);
+}
+
+int findFreeInterruptVector(const platform::VectorTable& vectors) {
+  for (int v = 255; v >= 90; --v)
+    if (vectors[static_cast<size_t>(v)] == 0) return v;
+  return 253;
+}
+
+std::string hexString(uint32_t v) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (; v != 0; v >>= 4) out.insert(out.begin(), kDigits[v & 0xF]);
+  return out;
+}
+
+std::string formatScientific(double r, int width) {
+  // A sign place (blank or minus), one digit, the point, the decimals, then
+  // "E", the exponent's sign and at least two exponent digits.
+  const int decimals = std::clamp(width - 7, 1, 10);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*E", decimals, std::fabs(r));
+  std::string text(buffer);
+  text.insert(0, 1, r < 0 ? '-' : ' ');
+  return rightAligned(text, width);
+}
+
+std::string formatReal(double r, int width, int decimals) {
+  if (decimals == 0) {
+    const double rounded = std::round(r);  // halves away from zero
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
+    return rightAligned(buffer, width);
+  }
+  if (decimals >= width) return formatScientific(r, width);
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.*f", std::min(decimals, 100), r);
+  return rightAligned(buffer, width);
+}
+
+}  // namespace ui

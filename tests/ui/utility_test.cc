@@ -1,0 +1,102 @@
+#include "ui/utility.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+namespace ui {
+namespace {
+
+TEST(UpperCase, TurnsOnlyAsciiLettersUp) {
+  EXPECT_EQ(upperCase("sm5abc/p"), "SM5ABC/P");
+  EXPECT_EQ(upperCase("\x84z{"), "\x84Z{");  // a-umlaut stays as it is
+}
+
+TEST(RemoveChar, LeavesOutEveryOccurrence) {
+  EXPECT_EQ(removeChar(" 12 ", ' '), "12");
+  EXPECT_EQ(removeChar("SM5/P", '/'), "SM5P");
+  EXPECT_EQ(removeChar("", 'x'), "");
+}
+
+TEST(LetterPosition, FindsTheUpperCaseForm) {
+  EXPECT_EQ(letterPosition("ABC", 'b'), 2);
+  EXPECT_EQ(letterPosition("ABC", 'A'), 1);
+  EXPECT_EQ(letterPosition("ABC", 'd'), 0);
+  EXPECT_EQ(letterPosition("123", '3'), 3);
+  EXPECT_EQ(letterPosition("abc", 'a'), 0);  // letters are compared as given
+}
+
+TEST(Bits, SetTestAndClear) {
+  EXPECT_TRUE(testBit(0x40, 6));
+  EXPECT_FALSE(testBit(0x40, 5));
+  EXPECT_TRUE(testBit(0x80000000u, 31));
+  EXPECT_EQ(setBit(0x01, 1), 0x03u);
+  EXPECT_EQ(setBit(0, 31), 0x80000000u);
+  EXPECT_EQ(clearBit(0x03, 0), 0x02u);
+  EXPECT_EQ(clearBit(0x02, 0), 0x02u);
+}
+
+TEST(BiosPortTable, CountsAndBasesOfPresentPorts) {
+  platform::PortTable ports;
+  EXPECT_EQ(biosComPortCount(ports), 0);
+  EXPECT_EQ(biosLptPortCount(ports), 0);
+  EXPECT_EQ(biosComPortBase(ports, 1), 0);
+  ports.com[0].device = "/dev/ttyS0";
+  ports.com[2].device = "/dev/ttyUSB0";
+  ports.lpt[1].device = "/dev/parport0";
+  EXPECT_EQ(biosComPortCount(ports), 2);
+  EXPECT_EQ(biosComPortBase(ports, 1), 0x3F8);
+  EXPECT_EQ(biosComPortBase(ports, 2), 0x3E8);
+  EXPECT_EQ(biosComPortBase(ports, 3), 0);
+  EXPECT_EQ(biosLptPortCount(ports), 1);
+  EXPECT_EQ(biosLptPortBase(ports, 1), 0x278);
+}
+
+TEST(FindFreeInterruptVector, SearchesDownFromTheTop) {
+  platform::VectorTable vectors = platform::dosVectorTable();
+  EXPECT_EQ(findFreeInterruptVector(vectors), 255);
+  for (int v = 250; v <= 255; ++v) vectors[v] = 0x12345678;
+  EXPECT_EQ(findFreeInterruptVector(vectors), 249);
+  for (int v = 90; v <= 255; ++v) vectors[v] = 0x12345678;
+  vectors[89] = 0;  // below the searched range
+  EXPECT_EQ(findFreeInterruptVector(vectors), 253);
+}
+
+TEST(HexString, DigitsWithoutLeadingZeros) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {0, ""}, {1, "1"}, {255, "FF"}, {4096, "1000"}, {0xDEADBEEF, "DEADBEEF"}};
+  for (auto [v, text] : cases) EXPECT_EQ(hexString(v), text) << v;
+}
+
+struct RealCase {
+  double r;
+  int width, decimals;
+  const char* text;
+};
+
+TEST(FormatReal, AsPascalWritesReals) {
+  const RealCase cases[] = {
+      {12345.5, 8, 0, "   12346"},  // halves away from zero
+      {-2.5, 8, 0, "      -3"},
+      {2.4, 3, 0, "  2"},
+      {123456789.0, 4, 0, "123456789"},  // too wide: the whole number
+      {3.14159, 8, 2, "    3.14"},
+      {-0.125, 8, 3, "  -0.125"},
+      {1.0, 17, 17, " 1.0000000000E+00"},
+      {-1234.5, 12, 20, "-1.23450E+03"},
+      {0.5, 8, 9, " 5.0E-01"},
+  };
+  for (const RealCase& c : cases)
+    EXPECT_EQ(formatReal(c.r, c.width, c.decimals), c.text)
+        << c.r << ":" << c.width << ":" << c.decimals;
+}
+
+TEST(FormatScientific, TextFileFormOfAReal) {
+  EXPECT_EQ(formatScientific(1.0), " 1.0000000000E+00");
+  EXPECT_EQ(formatScientific(3.25), " 3.2500000000E+00");
+  EXPECT_EQ(formatScientific(-0.03), "-3.0000000000E-02");
+  EXPECT_EQ(formatScientific(0.0), " 0.0000000000E+00");
+}
+
+}  // namespace
+}  // namespace ui
