@@ -1,0 +1,85 @@
+// Turns the bytes a terminal sends for keys into the PC keyboard's bytes:
+// characters 1..255 (UTF-8 mapped to code page 437) and extended keys as 0
+// followed by the IBM scan code. It knows the forms xterm, tmux, libvterm and
+// the Linux console send (CSI and SS3 with modifiers, the console's F1..F5,
+// the CSI-u forms of Ctrl-Enter), Alt as an Esc before the key, and takes
+// the terminal's own key strings from its terminfo entry at run time.
+//
+// F12 is the prefix for keys that desktops and the console keep for
+// themselves: F12 then F1..F10 gives Alt-F1..F10, F12 then an arrow, Home,
+// End, PgUp or PgDn gives the Ctrl form of that key, F12 then a letter, digit,
+// "-" or "=" the Alt form; F12 twice gives F12 itself.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class KeyDecoder {
+ public:
+  // The bytes that make up a key. A key is ready at once when its bytes are
+  // complete; otherwise the decoder waits for more or for timeout().
+  void feed(std::string_view bytes);
+  // No more bytes came within the escape time: a lone Esc is the Esc key, a
+  // half sequence is dropped.
+  void timeout();
+  // True while bytes wait for the rest of their key (or for timeout()).
+  bool incomplete() const { return !pending_.empty(); }
+
+  bool hasKey() const { return !keys_.empty(); }
+  // The next PC key byte; only when hasKey().
+  uint8_t takeKey();
+
+  // A key string of the terminal (from terminfo) for an extended key, used
+  // when the built-in forms do not know the sequence.
+  void addSequence(std::string bytes, uint8_t scanCode);
+
+  // The modifier bits of the xterm forms (the number after ";" minus one).
+  static constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
+  // The keys whose scan code depends on the modifiers.
+  enum class Named {
+    kNone,
+    kF1,
+    kF12 = kF1 + 11,
+    kUp,
+    kDown,
+    kLeft,
+    kRight,
+    kHome,
+    kEnd,
+    kPgUp,
+    kPgDn,
+    kIns,
+    kDel
+  };
+
+  // What one complete sequence means: a character, a named key with its
+  // modifiers, or an extended key given by its scan code.
+  struct Key {
+    uint8_t ch = 0;
+    Named named = Named::kNone;
+    int modifiers = 0;
+    uint8_t scan = 0;
+  };
+
+ private:
+  struct Step;
+  void decode(bool timedOut);
+  Step parse(std::string_view s, bool timedOut) const;
+  Step parseEscape(std::string_view s, bool timedOut) const;
+  Step parseControlSequence(std::string_view s, bool timedOut) const;
+  Step parseUtf8(std::string_view s, bool timedOut) const;
+  void deliver(Key key);
+  void emit(const Key& key);
+
+  std::string pending_;
+  std::deque<uint8_t> keys_;
+  std::map<std::string, uint8_t, std::less<>> extra_;
+  bool prefixArmed_ = false;
+};
+
+}  // namespace platform
