@@ -12,6 +12,7 @@
 #include "platform/port_table.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "platform/tick_source.h"
 
 namespace platform {
 
@@ -32,6 +33,8 @@ struct Platform {
   PortTable& ports;
   PortDevices& portDevices;
   VectorTable& vectors;
+  // The keyer's timer; null: the keyer starts a tick thread of its own.
+  TickSource* ticks = nullptr;
 };
 
 }  // namespace platform

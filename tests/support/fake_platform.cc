@@ -60,7 +60,7 @@ std::unique_ptr<platform::PortRegister> FakePortDevices::open(const std::string&
 
 FakePlatform::FakePlatform()
     : vectors(platform::dosVectorTable()),
-      platform{screen, keyboard, clock, speaker, capsLock, ports, portDevices, vectors} {}
+      platform{screen, keyboard, clock, speaker, capsLock, ports, portDevices, vectors, &ticks} {}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kalmo-test-XXXXXX").string();

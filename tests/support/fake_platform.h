@@ -108,6 +108,21 @@ class FakePortDevices : public platform::PortDevices {
   std::vector<std::string> failing;
 };
 
+// A tick source that never ticks by itself: a test calls tick() by hand.
+class FakeTickSource : public platform::TickSource {
+ public:
+  void start(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
+  void stop() override { onTick_ = nullptr; }
+  std::string schedulingText() const override { return "ticks by hand"; }
+  bool running() const { return static_cast<bool>(onTick_); }
+  void tick() {
+    if (onTick_) onTick_();
+  }
+
+ private:
+  std::function<void()> onTick_;
+};
+
 // All fakes bundled, with the Platform view over them.
 struct FakePlatform {
   FakePlatform();
@@ -119,6 +134,7 @@ struct FakePlatform {
   platform::PortTable ports;
   FakePortDevices portDevices;
   platform::VectorTable vectors;
+  FakeTickSource ticks;
   platform::Platform platform;
 };
 
