@@ -263,6 +263,25 @@ std::string Ui::editLine(int x, int y, int maxLen, std::string_view initial) {
   return text;
 }
 
+std::string Ui::readLine(size_t maxLen) {
+  std::string line;
+  for (;;) {
+    const uint16_t k = readKeyCode();
+    if (k == key::kEnter) break;
+    if (k == key::kBackspace) {
+      if (!line.empty()) {
+        line.pop_back();
+        screen_.write("\b \b");
+      }
+    } else if (k >= 32 && k <= 255 && line.size() < maxLen) {
+      line.push_back(static_cast<char>(k));
+      screen_.writeChar(static_cast<uint8_t>(k));
+    }
+  }
+  screen_.writeLn();
+  return line;
+}
+
 // ---- Message boxes ---------------------------------------------------------
 
 void Ui::showMessageBox(int centreX, int y, std::string_view text, uint8_t attr) {

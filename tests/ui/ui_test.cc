@@ -367,6 +367,23 @@ TEST_F(UiTest, EditLineDrawsTheFieldWithCursorMarkAndWithoutAtTheEnd) {
   EXPECT_EQ(Cell({' ', 0x07}), fp.screen.cell(8, 4));
 }
 
+TEST_F(UiTest, ReadLineEchoesAndTakesBackspace) {
+  fp.screen.setAttr(0x1E);
+  fp.screen.gotoXY(10, 3);
+  pressOneByOne({'o', 'p', 'x', key::kBackspace, key::kUp, 1, '1', kEnter});
+  EXPECT_EQ(ui.readLine(), "op1");
+  EXPECT_EQ(fp.screen.rowText(3, 10, 13), "op1 ");
+  EXPECT_EQ(attr(10, 3), 0x1E);
+  EXPECT_EQ(fp.screen.whereX(), 1);
+  EXPECT_EQ(fp.screen.whereY(), 4);
+}
+
+TEST_F(UiTest, ReadLineTakesAtMostMaxLen) {
+  pressOneByOne({'a', 'b', 'c', 'd', kEnter});
+  EXPECT_EQ(ui.readLine(3), "abc");
+  EXPECT_EQ(fp.screen.rowText(1, 1, 4), "abc ");
+}
+
 // ---- Message boxes ----------------------------------------------------------
 
 TEST_F(UiTest, MessageBoxStaysOpenWithItsText) {
