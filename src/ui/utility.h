@@ -44,4 +44,13 @@ std::string formatReal(double r, int width, int decimals);
 // 1 to 10 of them).
 std::string formatScientific(double r, int width = 17);
 
+// A base file name both programs accept: not empty and, in its first 12
+// characters, none of blank ( ) * + , . / : ; < = > ? [ \ ]. So a name can
+// never reach outside the current directory.
+inline bool isValidFileName(std::string_view name) {
+  constexpr std::string_view kForbidden = " ()*+,./:;<=>?[\\]";
+  if (name.empty()) return false;
+  return name.substr(0, 12).find_first_of(kForbidden) == std::string_view::npos;
+}
+
 }  // namespace ui

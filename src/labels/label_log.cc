@@ -1,0 +1,114 @@
+#include "labels/label_log.h"
+
+#include "labels/qso_list.h"
+#include "platform/files.h"
+#include "ui/utility.h"
+
+namespace runoqsl {
+
+namespace {
+
+constexpr int kSearchLength = 16;
+constexpr size_t kSearchedLength = 12;
+
+// A log longer than the table: one line says what was left out.
+void showTruncatedLogNotice(LabelPrinter& lp, size_t recordsInFile) {
+  platform::Screen& s = lp.screen;
+  uint8_t attr = s.attr();
+  lp.ui.openWindow(8, 12, 72, 14, "", 0x4F, 0x4E);
+  s.setAttr(0x4F);
+  s.clrScr();
+  s.gotoXY(2, 1);
+  s.write("Only the first " + std::to_string(kMaxLabelLog) + " of " +
+          std::to_string(recordsInFile) + " QSOs are read.  any key...");
+  lp.keyboard.readKey();
+  lp.ui.flushKeyboard();
+  lp.ui.closeWindow();
+  s.setAttr(attr);
+}
+
+}  // namespace
+
+void chooseLogFile(LabelPrinter& lp) {
+  FileNameList& list = lp.logFiles;
+  if (list.names.empty()) fatalStop(lp, "No log file exists.");
+  platform::Screen& s = lp.screen;
+  int n = static_cast<int>(list.names.size());
+  std::string letters;
+  s.setTextBackground(0);
+  lp.ui.openWindow(54, 2, 78, n + 3, " LOG FILE ", 14, 12);
+  s.clrScr();
+  s.setTextColor(7);
+  for (int i = 0; i < n; ++i) {
+    letters.push_back(static_cast<char>('A' + i));
+    s.gotoXY(6, i + 1);
+    s.write(letters.substr(i, 1) + ".  " + list.names[i]);
+  }
+  int choice = lp.ui.chooseFromMenu(5, 1, 21, n, std::min(list.lastChoice, n - 1), 0x40, letters);
+  if (choice == 255) {
+    lp.ui.closeWindow();
+    fatalStop(lp, "No log file selected.");
+  }
+  list.lastChoice = choice;
+  const std::string& name = list.names[choice];
+  lp.qslFileName = name + ".QSL";
+  if (lp.settings.outputDevice == kFile) platform::files::appendSynced(lp.qslFileName, "");
+  lp.logFileName = ui::upperCase(name) + ".LOG";
+  loadLabelLog(lp, lp.logFileName);
+  lp.ui.closeWindow();
+}
+
+void loadLabelLog(LabelPrinter& lp, std::string_view name) {
+  if (!platform::files::exists(name)) fatalStop(lp, "File not found");
+  std::string bytes = platform::files::readAll(name);
+  size_t records = bytes.size() / kalmo::QsoRecord::kSize;  // trailing bytes are no record
+  size_t kept = std::min(records, static_cast<size_t>(kMaxLabelLog));
+  lp.labelLog.clear();
+  lp.labelLog.reserve(kept);
+  for (size_t i = 0; i < kept; ++i) {
+    std::string_view record(bytes.data() + i * kalmo::QsoRecord::kSize, kalmo::QsoRecord::kSize);
+    lp.labelLog.push_back(kalmo::QsoRecord::fromBytes(record));
+  }
+  lp.currentQso = lp.labelLogCount();
+  if (records > kept) showTruncatedLogNotice(lp, records);
+}
+
+void releaseLabelLog(LabelPrinter& lp) {
+  lp.labelLog.clear();
+  lp.currentQso = 0;
+}
+
+bool matchesSearch(LabelPrinter& lp, int i) {
+  std::string t = lp.searchText.substr(0, kSearchedLength);
+  const kalmo::QsoRecord& q = lp.qso(i);
+  std::string call = q.call.str();
+  bool match = ui::removeChar(q.qsoNumber.str(), ' ') == t ||
+               (!t.empty() && call.find(t) != std::string::npos);
+  if (match) {
+    lp.screen.setTextColor(13);
+    lp.screen.gotoXY(kCallColumn + static_cast<int>(call.size()), lp.listRow);
+    lp.screen.write("\x11");
+    lp.screen.setTextColor(15);
+  }
+  return match;
+}
+
+void searchBackwards(LabelPrinter& lp, bool ask) {
+  platform::Screen& s = lp.screen;
+  if (ask) {
+    lp.ui.openWindow(33, 15, 53, 17, " SEARCH ", 10, 11);
+    s.clrScr();
+    s.setTextColor(15);
+    s.gotoXY(3, 1);
+    lp.searchText = ui::upperCase(readTypedLine(lp, kSearchLength));
+    lp.ui.closeWindow();
+  }
+  if (lp.currentQso > 1) {
+    do moveUp(lp);
+    while (lp.currentQso != 1 && !matchesSearch(lp, lp.currentQso));
+  }
+  s.gotoXY(kCallColumn, lp.listRow);
+  lp.ui.flushKeyboard();
+}
+
+}  // namespace runoqsl

@@ -1,0 +1,27 @@
+// The log the labels come from: the LOG FILE menu, reading the chosen log
+// into memory, and the search backwards by QSO number or part of a call.
+#pragma once
+
+#include <string_view>
+
+#include "labels/label_printer.h"
+
+namespace runoqsl {
+
+constexpr int kMaxLabelLog = 7000;
+
+// The LOG FILE menu; reads the chosen log. No log file or Esc end the program.
+void chooseLogFile(LabelPrinter& lp);
+// Reads the log's whole records (at most 7000) into labelLog; the last QSO
+// becomes current. A missing log ends the program.
+void loadLabelLog(LabelPrinter& lp, std::string_view name);
+// Drops the log in memory, and with it every printed mark.
+void releaseLabelLog(LabelPrinter& lp);
+
+// F4 (ask: a new search text) and F5: moves up to the nearest earlier QSO
+// that matches, or to QSO 1.
+void searchBackwards(LabelPrinter& lp, bool ask);
+// Whether QSO i matches the search text; a match is marked after the call.
+bool matchesSearch(LabelPrinter& lp, int i);
+
+}  // namespace runoqsl

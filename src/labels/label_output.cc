@@ -1,0 +1,105 @@
+#include "labels/label_output.h"
+
+#include "labels/label_layouts.h"
+#include "labels/qso_list.h"
+#include "platform/files.h"
+
+namespace runoqsl {
+
+namespace {
+
+constexpr int kPrinterTries = 3;
+
+// Up to three tests with a beep after each; false when the printer never
+// became ready.
+bool waitForPrinter(LabelPrinter& lp) {
+  for (int attempt = 0; attempt < kPrinterTries; ++attempt) {
+    bool ready = checkPrinterReady(lp);
+    beep(lp, 200, 100);
+    if (ready) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void stopOnPrinterError(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  s.setWindow(1, 1, 80, 25);
+  s.normVideo();
+  s.clrScr();
+  s.writeLn("Program terminated - printer error !");
+  throw ProgramEnd{0};
+}
+
+}  // namespace
+
+void previewLabel(LabelPrinter& lp, bool keepOpen) {
+  PreviewLayout layout = previewLayout(lp.settings, lp.qso(lp.currentQso), lp.user);
+  lp.ui.openWindow(layout.x1, layout.y1, layout.x2, layout.y2, layout.title, 14, 13);
+  lp.screen.clrScr();
+  for (size_t i = 0; i < layout.rows.size(); ++i) {
+    if (layout.rows[i].empty()) continue;
+    lp.screen.gotoXY(1, static_cast<int>(i) + 1);
+    lp.screen.write(layout.rows[i]);
+  }
+  if (keepOpen) return;
+  lp.keyboard.readKey();
+  lp.ui.flushKeyboard();
+  lp.ui.closeWindow();
+}
+
+void sendPrinterInitCodes(LabelPrinter& lp, platform::PrintJob& job) {
+  job.write(lp.settings.printerInitCodes);
+}
+
+void printLabel(LabelPrinter& lp) {
+  std::string label = writeLabel(lp.settings, lp.qso(lp.currentQso), lp.user);
+  if (lp.settings.outputDevice == kPrinter) {
+    platform::Printer* printer = lp.printers.port(lp.settings.printerPortNumber);
+    if (!printer) return;  // checkPrinterReady never passes an unbound port
+    std::unique_ptr<platform::PrintJob> job =
+        printer->startJob("QSL " + lp.qso(lp.currentQso).call.str());
+    sendPrinterInitCodes(lp, *job);
+    job->write(label);
+    job->finish();
+    return;
+  }
+  platform::files::appendSynced(lp.qslFileName, lp.settings.printerInitCodes + "\r\n" + label);
+  beep(lp, 400, 200);
+}
+
+void printLabelFlow(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  s.setTextColor(0);
+  s.setTextBackground(7);
+  previewLabel(lp, true);
+  s.setTextColor(15);
+  s.setTextBackground(2);
+  lp.ui.openWindow(23, 22, 57, 24, " PRINT ? ", 12, 14);
+  s.clrScr();
+  s.setTextColor(15);
+  s.gotoXY(5, 1);
+  s.write("Print this label ? (Y/N)");
+  s.gotoXY(25, 1);
+  uint8_t key = lp.keyboard.readKey();
+  lp.ui.closeWindow();
+  lp.ui.closeWindow();
+  s.setTextBackground(0);
+  if (key == 0) {
+    lp.keyboard.readKey();
+    return;
+  }
+  if (key == 27) {
+    lp.ui.flushKeyboard();
+    return;
+  }
+  if (key != 'Y' && key != 'y' && key != 13) return;
+
+  s.setTextColor(15);
+  s.setTextBackground(2);
+  setPrintedMark(lp.qso(lp.currentQso));
+  writeMarkColumn(lp, lp.listRow, true);
+  if (lp.settings.outputDevice == kPrinter && !waitForPrinter(lp)) stopOnPrinterError(lp);
+  printLabel(lp);
+}
+
+}  // namespace runoqsl

@@ -1,0 +1,391 @@
+#include "labels/label_printer.h"
+
+#include "labels/label_layouts.h"
+#include "labels/label_log.h"
+#include "labels/label_output.h"
+#include "labels/operator_file.h"
+#include "labels/qso_list.h"
+#include "platform/files.h"
+#include "ui/utility.h"
+
+namespace runoqsl {
+
+namespace {
+
+constexpr std::string_view kVersion = "1.0";
+constexpr platform::CursorShape kBlockCursor{0, 31};
+constexpr platform::CursorShape kThinCursor{30, 31};
+constexpr uint8_t kHotkeyLetterAttr = 0x0B, kHotkeyRestAttr = 0x0F;
+
+// The program box: title, the letters QSL in block graphics, the word LABELS.
+constexpr std::string_view kProgramBox[] = {
+    "  TARVOver 1.0",
+    " \xDC\xDC\xDC    \xDC\xDC\xDC   \xDC   ",
+    "\xDB   \xDB  \xDB   \xDF  \xDB   ",
+    "\xDB   \xDB  \xDF\xDC\xDC\xDC   \xDB   ",
+    "\xDB   \xDB  \xDC   \xDB  \xDB   ",
+    " \xDF\xDF\xDF \xDF  \xDF\xDF\xDF   \xDF\xDF",
+    "   L A B E L S ",
+};
+
+constexpr std::string_view kSizeMenu[] = {
+    "A.    1 \"   x 3.5 \"", "B.    1.5 \" x 3.5 \"", "C.    1 \"   x 4 \"",
+    "D.    1.5 \" x 4 \"",   "E.    2 \"   x 4 \"",   "F.       ???",
+};
+
+constexpr std::string_view kSizeSelected[] = {
+    "LABEL : 1 \" x 3.5 \"", "LABEL : 1.5\" x 3.5\"", "LABEL : 1 \" x 4 \"",
+    "LABEL : 1.5 \" x 4 \"", "LABEL : 2 \" x 4 \"",
+};
+
+constexpr std::string_view kHelpLines[] = {"F1 - LOGs",   "F2 - SIZE",   "F3 - DEVICE",
+                                           "F4 - SEARCH", "F5 - RPT F4", "F6 - PREVIEW"};
+
+void fullScreen(platform::Screen& s) {
+  s.setWindow(1, 1, 80, 25);
+}
+
+// A double box on the full screen with its title in the box's colour.
+void drawTitledBox(platform::Screen& s, ui::Ui& ui, platform::Rect box, int colour,
+                   std::string_view title, int titleColumn) {
+  fullScreen(s);
+  ui.drawDoubleBox(box.x1, box.y1, box.x2, box.y2, colour);
+  if (!title.empty()) s.writeAt(titleColumn, box.y1, title, static_cast<uint8_t>(colour));
+}
+
+void writeHotkeyLines(LabelPrinter& lp, int column, const std::string_view* lines, int count) {
+  for (int i = 0; i < count; ++i)
+    lp.ui.writeHotkeyItem(column, i + 1, lines[i], kHotkeyRestAttr, kHotkeyLetterAttr);
+}
+
+// Writes the text and the title line on a cleared screen and ends the program.
+[[noreturn]] void endWithText(LabelPrinter& lp, std::string_view first, std::string_view second) {
+  platform::Screen& s = lp.screen;
+  if (!first.empty()) s.writeLn(first);
+  s.writeLn(second);
+  throw ProgramEnd{0};
+}
+
+void startUp(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  lp.operatorFiles = {};
+  lp.logFiles = {};
+  fullScreen(s);
+  s.clrScr();
+  lp.settings = LabelSettings{};
+  listFiles(lp, "USR");
+  chooseOperatorFile(lp);
+  listFiles(lp, "LOG");
+  lp.printerCount = lp.printers.count();
+  lp.settings.printerPort = "LPT1";
+  lp.settings.printerPortNumber = 0;
+  fullScreen(s);
+  s.setTextColor(15);
+  s.clrScr();
+  lp.printers.checkOpen(lp.settings.printerPortNumber);
+  drawMainScreen(lp);
+  chooseLogFile(lp);
+  showSelection(lp);
+  showQsoList(lp);
+}
+
+}  // namespace
+
+void beep(LabelPrinter& lp, int hz, uint32_t ms) {
+  lp.speaker.toneOn(hz);
+  lp.clock.delayMs(ms);
+  lp.speaker.toneOff();
+}
+
+std::string readTypedLine(LabelPrinter& lp, int maxLen) {
+  // The last cell of the line stays free, so that the echo never wraps.
+  int room = std::max(0, lp.screen.window().width() - lp.screen.whereX());
+  std::string line = lp.ui.readLine(static_cast<size_t>(room));
+  if (static_cast<int>(line.size()) > maxLen) line.resize(maxLen);
+  return line;
+}
+
+void drawMainScreen(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  ui::Ui& ui = lp.ui;
+  s.setTextBackground(0);
+
+  drawTitledBox(s, ui, {60, 16, 79, 25}, 10, "", 0);
+  s.setWindow(61, 17, 78, 24);
+  s.setTextColor(15);
+  for (int i = 0; i < 7; ++i) {
+    s.gotoXY(2, i + 1);
+    s.write(kProgramBox[i]);
+  }
+
+  drawTitledBox(s, ui, {1, 1, 79, 11}, 11, "", 0);
+
+  drawTitledBox(s, ui, {1, 12, 26, 19}, 10, " LABEL SIZE ", 8);
+  s.setWindow(2, 13, 25, 18);
+  s.clrScr();
+  writeHotkeyLines(lp, 3, kSizeMenu, 6);
+
+  drawTitledBox(s, ui, {28, 12, 58, 19}, 12, " H E L P ", 39);
+  s.setWindow(29, 13, 57, 18);
+  s.setTextColor(10);
+  s.setTextBackground(1);
+  s.clrScr();
+  for (int i = 0; i < 6; ++i) {
+    s.gotoXY(2, i + 1);
+    s.write(kHelpLines[i]);
+  }
+  s.gotoXY(17, 1);
+  s.write("F7 - USERS");
+  s.setTextBackground(0);
+
+  drawTitledBox(s, ui, {60, 12, 79, 15}, 13, " DEVICE ", 66);
+  s.setWindow(61, 13, 78, 14);
+  s.clrScr();
+  constexpr std::string_view kDeviceMenu[] = {"A.  PRINTER", "B.  FILE   "};
+  writeHotkeyLines(lp, 5, kDeviceMenu, 2);
+
+  drawTitledBox(s, ui, {1, 20, 26, 25}, 14, " SELECTED ", 9);
+  drawTitledBox(s, ui, {28, 20, 58, 25}, 15, " USER`S INFO ON LABEL ", 33);
+  showOperatorInfo(lp);
+}
+
+void showSelection(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  const LabelSettings& st = lp.settings;
+  s.setTextBackground(0);
+  s.setWindow(2, 21, 25, 24);
+  s.clrScr();
+  s.setTextColor(12);
+  s.gotoXY(2, 2);
+  if (st.outputDevice == kFile)
+    s.write("TARGET: " + lp.qslFileName);
+  else
+    s.write("TARGET: PRINTER (" + st.printerPort + ")");
+  s.gotoXY(2, 3);
+  if (st.labelSize == kSizeF) {
+    s.write("LABEL : " + std::to_string(st.labelRows) + " ROW`s");
+    s.gotoXY(1, 4);
+    s.write(std::string(" FONT  : ") + (st.labelFont == kCondensedFont ? "CONDENSED" : "STANDARD"));
+  } else {
+    s.write(kSizeSelected[st.labelSize]);
+  }
+  lp.settings.printerInitCodes = printerInitCodesFor(st);
+}
+
+void chooseLabelSize(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  ui::Ui& ui = lp.ui;
+  LabelSettings& st = lp.settings;
+  s.setWindow(2, 13, 25, 18);
+  st.labelSize = ui.chooseFromMenuOrKeep(2, 1, 23, 6, st.labelSize, 0x40, "ABCDEF");
+  if (st.labelSize == kSizeF) {
+    s.setTextBackground(0);
+    ui.openWindow(4, 3, 15, 20, " ROW`s ", 11, 15);
+    s.clrScr();
+    for (int i = 0; i < 16; ++i) {
+      std::string line = std::string(1, static_cast<char>('A' + i)) + ".  " + std::to_string(i + 5);
+      ui.writeHotkeyItem(3, i + 1, line, kHotkeyRestAttr, kHotkeyLetterAttr);
+    }
+    st.labelRows =
+        ui.chooseFromMenuOrKeep(2, 1, 10, 16, st.labelRows - 5, 0x40, "ABCDEFGHIJKLMNOP") + 5;
+    ui.openWindow(14, 5, 32, 8, " FONT ", 11, 15);
+    s.clrScr();
+    constexpr std::string_view kFontMenu[] = {"A. STANDARD", "B. CONDENSED"};
+    writeHotkeyLines(lp, 3, kFontMenu, 2);
+    st.labelFont = ui.chooseFromMenuOrKeep(2, 1, 17, 2, st.labelFont, 0x40, "AB");
+    ui.closeWindow();
+    ui.closeWindow();
+  }
+  ui.flushKeyboard();
+  s.setTextBackground(1);
+}
+
+void chooseOutputDevice(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  ui::Ui& ui = lp.ui;
+  LabelSettings& st = lp.settings;
+  s.setWindow(61, 13, 78, 14);
+  st.outputDevice = ui.chooseFromMenuOrKeep(3, 1, 18, 2, st.outputDevice, 0x40, "AB");
+  if (st.outputDevice == kFile) platform::files::appendSynced(lp.qslFileName, "");
+  if (st.outputDevice == kPrinter && lp.printerCount > 1) {
+    s.setTextBackground(0);
+    ui.openWindow(59, 15, 76, 18, " PORT ", 11, 15);
+    s.clrScr();
+    constexpr std::string_view kPortMenu[] = {"A.   LPT1", "B.   LPT2"};
+    writeHotkeyLines(lp, 5, kPortMenu, 2);
+    int port = ui.chooseFromMenuOrKeep(3, 1, 18, 2, st.printerPortNumber, 0x40, "AB");
+    st.printerPort = port == 0 ? "LPT1" : "LPT2";
+    st.printerPortNumber = port;
+    ui.closeWindow();
+    lp.printers.checkOpen(st.printerPortNumber);
+  }
+  // A port with no printer bound to it cannot take labels: say so as for a
+  // printer that is not ready, and keep the labels going to the file.
+  if (st.outputDevice == kPrinter && !lp.printers.port(st.printerPortNumber)) {
+    ui.showErrorBox(" Printer error - ");
+    st.outputDevice = kFile;
+    platform::files::appendSynced(lp.qslFileName, "");
+  }
+  s.setTextBackground(1);
+}
+
+int handleListKeys(LabelPrinter& lp, int column, int row) {
+  constexpr int kNone = -1;
+  platform::Screen& s = lp.screen;
+  int result = kNone;
+  bool onFirst = lp.currentQso <= 1;
+  bool onLast = lp.currentQso >= lp.labelLogCount();
+  while (result == kNone) {
+    s.gotoXY(column, row);
+    uint8_t key = static_cast<uint8_t>(ui::upperCase(std::string(1, lp.keyboard.readKey()))[0]);
+    if (key == 27) return action::kQuit;
+    if (key == 13) return action::kPrint;
+    if (key != 0) continue;
+    switch (lp.keyboard.readKey()) {
+      case platform::scan::kF1:
+        releaseLabelLog(lp);
+        chooseLogFile(lp);
+        showQsoList(lp);
+        result = action::kSelection;
+        break;
+      case platform::scan::kF1 + 1:
+        result = action::kSize;
+        break;
+      case platform::scan::kF1 + 2:
+        result = action::kDevice;
+        break;
+      case platform::scan::kF1 + 3:
+        result = action::kSearch;
+        break;
+      case platform::scan::kF1 + 4:
+        result = action::kSearchAgain;
+        break;
+      case platform::scan::kF1 + 5:
+        if (lp.labelLogCount() > 0) {
+          lp.ui.hideCursor();
+          s.setTextColor(0);
+          s.setTextBackground(7);
+          previewLabel(lp, false);
+          s.setTextColor(15);
+          s.setTextBackground(2);
+          lp.ui.showCursor();
+        }
+        result = action::kPreview;
+        break;
+      case platform::scan::kF1 + 6:
+        result = action::kUsers;
+        break;
+      case platform::scan::kAltM:
+        lp.ui.showScreenSaver("RUNO ver " + std::string(kVersion) + "  op." + lp.user.userCall);
+        s.setTextBackground(0);
+        s.setTextColor(15);
+        break;
+      case platform::scan::kUp:
+        if (!onFirst) moveUp(lp), result = action::kMoved;
+        break;
+      case platform::scan::kDown:
+        if (!onLast) moveDown(lp), result = action::kMoved;
+        break;
+      case platform::scan::kHome:
+        if (!onFirst) runToStart(lp), result = action::kMoved;
+        break;
+      case platform::scan::kEnd:
+        if (!onLast) runToEnd(lp), result = action::kMoved;
+        break;
+      case platform::scan::kPgUp:
+        if (!onFirst) pageUp(lp), result = action::kSelection;
+        break;
+      case platform::scan::kPgDn:
+        if (!onLast) pageDown(lp), result = action::kSelection;
+        break;
+      default:
+        break;
+    }
+  }
+  return result;
+}
+
+void runKeyLoopPass(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  s.setCursorShape(kBlockCursor);
+  s.setWindow(2, 2, 78, 10);
+  s.setTextColor(15);
+  s.setTextBackground(2);
+  switch (handleListKeys(lp, kCallColumn, lp.listRow)) {
+    case action::kQuit:
+      confirmQuit(lp);
+      break;
+    case action::kPrint:
+      if (lp.labelLogCount() > 0) printLabelFlow(lp);
+      break;
+    case action::kSize:
+      chooseLabelSize(lp);
+      showSelection(lp);
+      break;
+    case action::kDevice:
+      chooseOutputDevice(lp);
+      showSelection(lp);
+      break;
+    case action::kSearch:
+      searchBackwards(lp, true);
+      break;
+    case action::kSearchAgain:
+      searchBackwards(lp, false);
+      break;
+    case action::kUsers:
+      listFiles(lp, "USR");
+      chooseOperatorFile(lp);
+      break;
+    case action::kSelection:
+      showSelection(lp);
+      break;
+    default:
+      break;
+  }
+}
+
+int runLabelPrinter(LabelPrinter& lp) {
+  try {
+    startUp(lp);
+    for (;;) runKeyLoopPass(lp);
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
+}
+
+bool checkPrinterReady(LabelPrinter& lp) {
+  if (lp.printers.status(lp.settings.printerPortNumber) == platform::printer_status::kReady)
+    return true;
+  lp.ui.showErrorBox(" Printer error - ");
+  return false;
+}
+
+void confirmQuit(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  s.setCursorShape(kThinCursor);
+  lp.ui.openWindow(23, 15, 64, 17, " EXIT ", 12, 14);
+  s.clrScr();
+  s.gotoXY(2, 1);
+  s.write("  Do you really want to quit ?  (Y/N) ");
+  s.gotoXY(35, 1);
+  uint8_t key = lp.keyboard.readKey();
+  if (key == 0) lp.keyboard.readKey();
+  lp.ui.closeWindow();
+  if (key != 'Y' && key != 'y' && key != 13) return;
+  s.normVideo();
+  fullScreen(s);
+  s.clrScr();
+  s.setTextColor(7);
+  endWithText(lp, "", " RUNO-QSL ver " + std::string(kVersion) + " by ZEBRO");
+}
+
+void fatalStop(LabelPrinter& lp, std::string_view message) {
+  platform::Screen& s = lp.screen;
+  s.setTextColor(7);
+  fullScreen(s);
+  s.clrScr();
+  s.normVideo();
+  endWithText(lp, message, "RUNOQSL ver " + std::string(kVersion) + " by ZEBRO");
+}
+
+}  // namespace runoqsl

@@ -1,0 +1,113 @@
+// The QSL label printer: its state, the main screen, the settings menus, the
+// key loop and the ways the program ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lifecycle/qso_record.h"
+#include "platform/platform.h"
+#include "platform/printer.h"
+#include "ui/ui.h"
+
+namespace runoqsl {
+
+enum LabelSize { kSizeA = 0, kSizeB, kSizeC, kSizeD, kSizeE, kSizeF };
+enum LabelFont { kStandardFont = 0, kCondensedFont = 1 };
+enum OutputDevice { kPrinter = 0, kFile = 1 };
+
+// The label and output settings, for this run only.
+struct LabelSettings {
+  int labelSize = kSizeA;
+  int labelRows = 8;  // 5..20, lines of a size F label
+  int labelFont = kStandardFont;
+  int outputDevice = kFile;
+  std::string printerPort = "LPT1";
+  int printerPortNumber = 0;
+  std::string printerInitCodes = "\x1B@\x0F";  // initialise printer, condensed on
+};
+
+// The sender's data printed on every label.
+struct OperatorData {
+  std::string userCall, userRig, userAntenna, userName;
+};
+
+// A menu of base file names (at most 22) and the entry last chosen in it.
+struct FileNameList {
+  std::vector<std::string> names;
+  int lastChoice = 0;
+};
+
+// Ends the program from anywhere inside it, with the screen as it was left.
+struct ProgramEnd {
+  int exitCode = 0;
+};
+
+struct LabelPrinter {
+  LabelPrinter(platform::Platform& platform, ui::Ui& ui, platform::PrinterPorts& printers)
+      : screen(platform.screen),
+        keyboard(platform.keyboard),
+        clock(platform.clock),
+        speaker(platform.speaker),
+        ui(ui),
+        printers(printers) {}
+
+  platform::Screen& screen;
+  platform::Keyboard& keyboard;
+  platform::Clock& clock;
+  platform::Speaker& speaker;
+  ui::Ui& ui;
+  platform::PrinterPorts& printers;
+
+  LabelSettings settings;
+  int printerCount = 0;
+
+  OperatorData user;
+  std::string operatorFileName;
+  FileNameList operatorFiles, logFiles;
+  std::string logFileName, qslFileName;
+
+  // The log read into memory; QSO i (1-based) is labelLog[i - 1].
+  std::vector<kalmo::QsoRecord> labelLog;
+  int currentQso = 0;  // 1..labelLogCount(), 0 for an empty log
+  int listRow = 1;     // 1..9, row of the current QSO in the list window
+  std::string searchText;
+
+  int labelLogCount() const { return static_cast<int>(labelLog.size()); }
+  kalmo::QsoRecord& qso(int i) { return labelLog[i - 1]; }
+};
+
+// The program: start-up, then the key loop until the operator quits or a
+// fatal stop; returns the exit code.
+int runLabelPrinter(LabelPrinter& lp);
+
+void drawMainScreen(LabelPrinter& lp);
+void showSelection(LabelPrinter& lp);
+void chooseLabelSize(LabelPrinter& lp);
+void chooseOutputDevice(LabelPrinter& lp);
+
+// The action codes handleListKeys returns.
+namespace action {
+constexpr int kPrint = 0, kSize = 1, kDevice = 2, kMoved = 3, kSearch = 4, kSearchAgain = 5;
+constexpr int kPreview = 6, kUsers = 7, kSelection = 8, kQuit = 255;
+}  // namespace action
+
+// Reads keys with the cursor at (column, row) of the list window until one
+// asks for an action; moves, previews, F1 and the screen saver are done here.
+int handleListKeys(LabelPrinter& lp, int column, int row);
+// One pass of the key loop: reads a key and carries out its action.
+void runKeyLoopPass(LabelPrinter& lp);
+
+bool checkPrinterReady(LabelPrinter& lp);
+void confirmQuit(LabelPrinter& lp);
+[[noreturn]] void fatalStop(LabelPrinter& lp, std::string_view message);
+
+// A line typed at the cursor, echoed up to the window's right edge; of it
+// only the first maxLen characters are kept.
+std::string readTypedLine(LabelPrinter& lp, int maxLen);
+
+// A beep on the speaker.
+void beep(LabelPrinter& lp, int hz, uint32_t ms);
+
+}  // namespace runoqsl

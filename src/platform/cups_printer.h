@@ -1,0 +1,42 @@
+// A CUPS queue as a printer: each label is one raw job, and readiness comes
+// from the queue's state.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer.h"
+
+namespace platform {
+
+// The queue attributes readiness is judged on.
+struct QueueState {
+  bool found = false;                // the scheduler answered and knows the queue
+  int state = 0;                     // printer-state: 3 idle, 4 processing, 5 stopped
+  bool acceptingJobs = false;        // printer-is-accepting-jobs
+  std::vector<std::string> reasons;  // printer-state-reasons
+};
+
+// The status byte for a queue state: ready (90h) when the queue is idle or
+// processing, accepts jobs and has no reason that stops it.
+uint8_t statusFromQueueState(const QueueState& q);
+
+class CupsPrinter : public Printer {
+ public:
+  // The scheduler is the one libcups finds (CUPS_SERVER, client.conf, local).
+  explicit CupsPrinter(std::string queue) : queue_(std::move(queue)) {}
+
+  uint8_t status() override;
+  // A queue has nothing to open: a missing queue shows as not ready.
+  void checkOpen() override {}
+  std::unique_ptr<PrintJob> startJob(std::string_view title) override;
+  std::string name() const override { return "cups:" + queue_; }
+
+  QueueState queueState() const;
+
+ private:
+  std::string queue_;
+};
+
+}  // namespace platform

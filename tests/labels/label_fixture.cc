@@ -1,0 +1,96 @@
+#include "labels/label_fixture.h"
+
+#include "platform/files.h"
+#include "ui/ui.h"
+
+namespace runoqsl_test {
+
+namespace {
+
+class FakeJob : public platform::PrintJob {
+ public:
+  explicit FakeJob(std::vector<std::string>& jobs) : jobs_(jobs) {}
+  void write(std::string_view bytes) override { bytes_ += bytes; }
+  void finish() override { jobs_.push_back(bytes_); }
+
+ private:
+  std::vector<std::string>& jobs_;
+  std::string bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::PrintJob> FakePrinter::startJob(std::string_view) {
+  return std::make_unique<FakeJob>(jobs);
+}
+
+kalmo::QsoRecord makeQso(int number, std::string_view call, std::string_view band,
+                         std::string_view mode, std::string_view date, std::string_view time,
+                         std::string_view rst) {
+  kalmo::QsoRecord q;
+  q.qsoNumber = kalmo::rightJustified(number, 4);
+  q.qsoDate = date;
+  q.qsoTime = time;
+  q.band = band;
+  q.call = call;
+  q.rstSent = rst;
+  q.rstReceived = rst;
+  q.numberReceived = "001";
+  q.mode = mode;
+  q.points = 1;
+  return q;
+}
+
+std::vector<kalmo::QsoRecord> numberedQsos(int n) {
+  std::vector<kalmo::QsoRecord> qsos;
+  for (int i = 1; i <= n; ++i) qsos.push_back(makeQso(i, "SM" + std::to_string(i) + "AB"));
+  return qsos;
+}
+
+std::string logBytes(const std::vector<kalmo::QsoRecord>& qsos) {
+  std::string bytes;
+  for (const kalmo::QsoRecord& q : qsos) bytes += q.toBytes();
+  return bytes;
+}
+
+LabelPrinterTest::LabelPrinterTest() = default;
+
+void LabelPrinterTest::bindPrinter() {
+  auto p = std::make_unique<FakePrinter>();
+  printer = p.get();
+  printers = platform::PrinterPorts(std::move(p), nullptr);
+}
+
+void LabelPrinterTest::writeLog(const std::string& name,
+                                const std::vector<kalmo::QsoRecord>& qsos) {
+  dir.write(name + ".LOG", logBytes(qsos));
+}
+
+void LabelPrinterTest::writeOperatorFile(const std::string& name) {
+  dir.write(name + ".USR", "SM5ABC\r\nIC-7300\r\nDIPOLE\r\nOlle\r\n");
+}
+
+void LabelPrinterTest::typeStartChoices() {
+  key(ui::key::kEnter);
+  key(ui::key::kEnter);
+}
+
+int LabelPrinterTest::run() {
+  try {
+    return runoqsl::runLabelPrinter(lp);
+  } catch (const testing_support::NoMoreKeys&) {
+    return -1;
+  }
+}
+
+std::vector<std::string> LabelPrinterTest::qslFileLines(const std::string& name) const {
+  std::string text = dir.read(name);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "the label file ends with an unterminated line";
+  return lines;
+}
+
+}  // namespace runoqsl_test

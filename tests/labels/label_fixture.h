@@ -1,0 +1,66 @@
+// A label printer on the fake platform in a temporary directory, with a
+// printer that records its jobs, and helpers that write logs and type keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "labels/label_printer.h"
+#include "support/fake_platform.h"
+#include "ui/ui.h"
+
+namespace runoqsl_test {
+
+class FakePrinter : public platform::Printer {
+ public:
+  uint8_t status() override {
+    ++statusReads;
+    return statusByte;
+  }
+  void checkOpen() override { ++openChecks; }
+  std::unique_ptr<platform::PrintJob> startJob(std::string_view) override;
+  std::string name() const override { return "fake"; }
+
+  uint8_t statusByte = platform::printer_status::kReady;
+  int statusReads = 0, openChecks = 0;
+  std::vector<std::string> jobs;  // the bytes of every finished job
+};
+
+kalmo::QsoRecord makeQso(int number, std::string_view call, std::string_view band = "20 ",
+                         std::string_view mode = "CW ", std::string_view date = "211001",
+                         std::string_view time = "1234", std::string_view rst = "599");
+// n QSOs numbered 1..n with the calls "SM<i>AB".
+std::vector<kalmo::QsoRecord> numberedQsos(int n);
+std::string logBytes(const std::vector<kalmo::QsoRecord>& qsos);
+
+class LabelPrinterTest : public ::testing::Test {
+ protected:
+  LabelPrinterTest();
+
+  // LPT1 bound to a fake printer (kept in printer).
+  void bindPrinter();
+  // Writes NAME.LOG and one operator file OP.USR.
+  void writeLog(const std::string& name, const std::vector<kalmo::QsoRecord>& qsos);
+  void writeOperatorFile(const std::string& name = "OP");
+  // Enter at the OPERATOR FILE and the LOG FILE menus.
+  void typeStartChoices();
+  void type(std::string_view text) { fake.keyboard.type(text); }
+  void key(uint16_t code) { fake.keyboard.pushKey(code); }
+  // Runs the program until it ends (its exit code) or the keys run out (-1).
+  int run();
+
+  // Text of a row of the list window (1..9), columns 1..77 of it.
+  std::string listRowText(int row) const { return fake.screen.rowText(row + 1, 2, 78); }
+  std::vector<std::string> qslFileLines(const std::string& name) const;
+
+  testing_support::TempDir dir;
+  testing_support::FakePlatform fake;
+  ui::Ui ui{fake.screen, fake.keyboard, fake.clock};
+  platform::PrinterPorts printers;
+  FakePrinter* printer = nullptr;
+  runoqsl::LabelPrinter lp{fake.platform, ui, printers};
+};
+
+}  // namespace runoqsl_test
