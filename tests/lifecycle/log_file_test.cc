@@ -1,0 +1,182 @@
+#include "lifecycle/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include "lifecycle/logger_fixture.h"
+#include "platform/runtime_error.h"
+
+namespace kalmo {
+namespace {
+
+using LogFileTest = LoggerTest;
+
+TEST_F(LogFileTest, AllocatedRecordsAreBlankAndNumbered) {
+  allocate();
+  EXPECT_EQ(logger.log.logCapacity, 5000);
+  EXPECT_EQ(logger.log[1].qsoNumber.str(), "   1");
+  EXPECT_EQ(logger.log[5000].qsoNumber.str(), "5000");
+  QsoRecord blank;
+  blank.qsoNumber = "  42";
+  EXPECT_EQ(logger.log[42].toBytes(), blank.toBytes());
+  // The MEM figure right after start with an empty log.
+  EXPECT_EQ(logger.log.freeSlots(), 5000);
+}
+
+TEST_F(LogFileTest, FiveQsosAreListedAboveTheEntryLine) {
+  dir.write("TEST.LOG", logBytes(5));
+  allocate();
+  loadLog(logger);
+  EXPECT_EQ(logger.log.nextFreeIndex, 6);
+  EXPECT_EQ(logger.log.currentIndex, 6);
+  EXPECT_EQ(logger.desk.logRow, 6);
+  for (int line = 1; line <= 5; ++line)
+    EXPECT_EQ(logLine(line).substr(3, 4), rightJustified(line, 4)) << line;
+  EXPECT_EQ(logLine(1).substr(13, 6), "SM1ABC");
+  EXPECT_EQ(logLine(6).substr(3, 4), "   6");
+  EXPECT_EQ(logLine(7), std::string(59, ' '));
+  EXPECT_EQ(fake.screen.whereY(), 6);
+  // The entry line takes the band, mode and default report of the last QSO.
+  EXPECT_EQ(logger.desk.currentBand, 4);
+  EXPECT_EQ(logger.desk.currentMode, 2);
+  EXPECT_EQ(logger.log[6].rstSent.str(), "599");
+  EXPECT_EQ(logger.log[6].rstReceived.str(), "599");
+}
+
+TEST_F(LogFileTest, TwentyQsosListTheLastSevenAndTheEntryLineOnLineEight) {
+  dir.write("TEST.LOG", logBytes(20));
+  allocate();
+  loadLog(logger);
+  EXPECT_EQ(logger.log.nextFreeIndex, 21);
+  for (int line = 1; line <= 7; ++line)
+    EXPECT_EQ(logLine(line).substr(3, 4), rightJustified(13 + line, 4)) << line;
+  EXPECT_EQ(logLine(8).substr(3, 4), "  21");
+  EXPECT_EQ(logLine(9), std::string(59, ' '));
+  EXPECT_EQ(logger.desk.logRow, 8);
+  // Every listed cell keeps the log window's colours.
+  EXPECT_EQ(fake.screen.cell(kLogWindow.x1, kLogWindow.y1 + 8).attr, kLogWindowAttr);
+}
+
+TEST_F(LogFileTest, EmptyLogKeepsBandAndModeAndGivesTheModesReport) {
+  dir.write("TEST.LOG", "");
+  allocate();
+  logger.desk.currentBand = 2;
+  logger.desk.currentMode = 1;
+  loadLog(logger);
+  EXPECT_EQ(logger.log.nextFreeIndex, 1);
+  EXPECT_EQ(logger.desk.currentBand, 2);
+  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(logger.log[1].rstSent.str(), "59 ");
+  EXPECT_EQ(logger.desk.logRow, 1);
+}
+
+TEST_F(LogFileTest, WipedLastRecordStillDecidesBandAndModeButIsNotCounted) {
+  QsoRecord first = qso(1, "SM5ABC", "20 ", "CW ");
+  QsoRecord last = qso(2, "OH2XYZ", "80 ", "SSB");
+  last.wipe();
+  dir.write("TEST.LOG", first.toBytes() + last.toBytes());
+  allocate();
+  loadLog(logger);
+  EXPECT_EQ(logger.desk.currentBand, 2);
+  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(logger.scoring.qsoCountByBand[4], 1);
+  EXPECT_EQ(logger.scoring.qsoCountByBand[2], 0);
+  EXPECT_TRUE(logger.log[2].isWiped());
+}
+
+TEST_F(LogFileTest, TrailingPartialRecordIsIgnored) {
+  dir.write("TEST.LOG", logBytes(3) + std::string(20, 'x'));
+  allocate();
+  loadLog(logger);
+  EXPECT_EQ(logger.log.nextFreeIndex, 4);
+  EXPECT_EQ(logger.log[4].call.str(), "");
+}
+
+TEST_F(LogFileTest, LengthBytesBeyondTheFieldAreReadAsItsMaximum) {
+  QsoRecord damaged = qso(1, "SM5ABCDEFGHIJK");
+  std::string bytes = damaged.toBytes();
+  bytes[21] = '\xFF';  // call: string[14]
+  bytes[0] = '\x09';   // number: string[4]
+  bytes[49] = '\x7F';  // mode: string[3]
+  dir.write("TEST.LOG", bytes);
+  allocate();
+  loadLog(logger);
+  const QsoRecord& r = logger.log[1];
+  EXPECT_EQ(r.call.str(), "SM5ABCDEFGHIJK");
+  EXPECT_EQ(r.qsoNumber.str(), "   1");
+  EXPECT_EQ(r.mode.str(), "CW ");
+  EXPECT_EQ(logger.desk.currentMode, 2);
+  // The listing shows the 14 characters and nothing of the bytes behind them.
+  EXPECT_EQ(logLine(1).substr(13, 15), "SM5ABCDEFGHIJK ");
+}
+
+TEST_F(LogFileTest, LogOfMoreThanTheCapacityLoadsTheFirst5000AndIsFull) {
+  std::string bytes;
+  for (int i = 1; i <= 5003; ++i) bytes += qso(i % 10000, "SM5ABC").toBytes();
+  dir.write("TEST.LOG", bytes);
+  allocate();
+  loadLog(logger);
+  EXPECT_EQ(logger.log.nextFreeIndex, 5001);
+  EXPECT_TRUE(logger.log.full());
+  EXPECT_EQ(logger.log.freeSlots(), 0);
+  EXPECT_EQ(logger.log[5000].qsoNumber.str(), "5000");
+  // The entry line behind a full log exists, and the quit writes 5000 records.
+  EXPECT_EQ(logger.log[5001].qsoNumber.str(), "5001");
+  rewriteLog(logger);
+  EXPECT_EQ(dir.read("TEST.LOG").size(), 5000u * 58);
+}
+
+TEST_F(LogFileTest, CommittingQso3Of10RewritesOnlyItsBytes) {
+  const std::string before = logBytes(10);
+  dir.write("TEST.LOG", before);
+  allocate();
+  loadLog(logger);
+  logger.log[3].call = "OH1EDIT";
+  logger.log[5].call = "NOTSTORED";  // changed in memory only
+  storeQso(logger, 3);
+  const std::string after = dir.read("TEST.LOG");
+  ASSERT_EQ(after.size(), 580u);
+  EXPECT_EQ(after.substr(0, 116), before.substr(0, 116));
+  EXPECT_EQ(after.substr(116, 58), logger.log[3].toBytes());
+  EXPECT_EQ(after.substr(174), before.substr(174));
+}
+
+TEST_F(LogFileTest, CommittingQso11GrowsTheFileTo638Bytes) {
+  const std::string before = logBytes(10);
+  dir.write("TEST.LOG", before);
+  allocate();
+  loadLog(logger);
+  logger.log[11] = qso(11, "LA9ZZ");
+  storeQso(logger, 11);
+  const std::string after = dir.read("TEST.LOG");
+  ASSERT_EQ(after.size(), 638u);
+  EXPECT_EQ(after.substr(0, 580), before);
+  EXPECT_EQ(after.substr(580), logger.log[11].toBytes());
+}
+
+TEST_F(LogFileTest, FirstQsoCreatesTheLogFile) {
+  allocate();
+  logger.log[1] = qso(1, "SM5ABC");
+  storeQso(logger, 1);
+  EXPECT_EQ(dir.read("TEST.LOG"), logger.log[1].toBytes());
+}
+
+TEST_F(LogFileTest, RewriteWritesEveryLoggedRecordWipedOnesIncluded) {
+  dir.write("TEST.LOG", logBytes(6));
+  allocate();
+  loadLog(logger);
+  logger.log[4].wipe();
+  rewriteLog(logger);
+  const std::string after = dir.read("TEST.LOG");
+  ASSERT_EQ(after.size(), 6u * 58);
+  EXPECT_EQ(after.substr(3 * 58, 5), "\x04\xFE\xFE\xFE\xFE");
+  EXPECT_EQ(after[3 * 58 + 57], '\0');
+  EXPECT_EQ(after.substr(4 * 58, 5), std::string("\x04   5"));
+}
+
+TEST_F(LogFileTest, UnreadableLogIsARuntimeError) {
+  allocate();
+  EXPECT_THROW(loadLog(logger), platform::RuntimeError);
+}
+
+}  // namespace
+}  // namespace kalmo
