@@ -1,0 +1,52 @@
+#include "outputs/adif.h"
+
+#include "desk/clock.h"
+#include "lifecycle/logger.h"
+#include "outputs/output_text.h"
+
+namespace kalmo {
+
+namespace {
+
+// "160" stays whole; the other bands have their trailing blank replaced.
+std::string adifBand(std::string_view band) {
+  if (band == "160" || band.size() < 3) return withoutBlanks(band) + "m";
+  return std::string(band.substr(0, 2)) + "m";
+}
+
+}  // namespace
+
+std::string adifField(std::string_view name, std::string_view data, std::string_view type) {
+  std::string field = "<" + std::string(name) + ":" + std::to_string(data.size());
+  if (!type.empty()) field += ":" + std::string(type);
+  return field + ">" + std::string(data) + " ";
+}
+
+std::string adifDate(std::string_view ddmmyy) {
+  return fullYear(ddmmyy) + copyChars(ddmmyy, 3, 2) + copyChars(ddmmyy, 1, 2);
+}
+
+std::string adifText(const Logger& logger, std::string_view todayDdmmyy) {
+  OutputText out;
+  out.line("Export from RUNO ver " + std::string(kVersionText) + " *** " +
+           logger.params.stationCall + " *** " + std::string(todayDdmmyy) + " <eoh>");
+  // A wiped QSO was deleted by the operator; another logbook would take it
+  // for a real contact.
+  for (int i = 1; i < logger.log.nextFreeIndex; ++i) {
+    const QsoRecord& r = logger.log[i];
+    if (r.isWiped()) continue;
+    out.line(adifField("call", withoutBlanks(r.call.str().substr(0, 12))) +
+             adifField("qso_date", adifDate(r.qsoDate.str()), "d") +
+             adifField("time_on", r.qsoTime.str()) + adifField("band", adifBand(r.band.str())));
+    out.line(adifField("mode", withoutBlanks(r.mode.str())) +
+             adifField("rst_sent", withoutBlanks(r.rstSent.str())) +
+             adifField("rst_rcvd", withoutBlanks(r.rstReceived.str())) + "<eor>");
+  }
+  return out.bytes();
+}
+
+void writeAdifFile(Logger& logger) {
+  writeContestFile(logger, ".ADI", adifText(logger, qsoDateNow(logger)));
+}
+
+}  // namespace kalmo

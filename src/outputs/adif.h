@@ -1,0 +1,21 @@
+// The ADIF export for other logbooks and QSL tools: contestName + ".ADI".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalmo {
+
+struct Logger;
+
+// "<name:length>data " (with ":d" after the length for a date).
+std::string adifField(std::string_view name, std::string_view data, std::string_view type = {});
+// Stored DDMMYY as YYYYMMDD: years above 90 are 19YY, the others 20YY.
+std::string adifDate(std::string_view ddmmyy);
+
+// The header line, dated todayDdmmyy, and two lines per logged QSO (wiped
+// ones left out).
+std::string adifText(const Logger& logger, std::string_view todayDdmmyy);
+void writeAdifFile(Logger& logger);
+
+}  // namespace kalmo

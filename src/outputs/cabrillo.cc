@@ -1,0 +1,95 @@
+#include "outputs/cabrillo.h"
+
+#include "lifecycle/logger.h"
+#include "outputs/output_text.h"
+
+namespace kalmo {
+
+namespace {
+
+// The kHz figure of each band, five characters right-aligned. 160 m is given
+// its lower band edge like the other bands.
+std::string frequencyField(std::string_view band) {
+  switch (bandIndex(band)) {
+    case 1:
+      return " 1800";
+    case 2:
+      return " 3500";
+    case 3:
+      return " 7000";
+    case 4:
+      return "14000";
+    case 5:
+      return "21000";
+    case 6:
+      return "28000";
+    default:
+      return rightJustified(withoutBlanks(band), 5);
+  }
+}
+
+// Stored DDMMYY as YYYY-MM-DD, with the century the ADIF export gives it, so
+// that a QSO of 1999 is not entered as one of 2099.
+std::string cabrilloDate(std::string_view ddmmyy) {
+  return fullYear(ddmmyy) + "-" + copyChars(ddmmyy, 3, 2) + "-" + copyChars(ddmmyy, 1, 2);
+}
+
+std::string qsoLine(const QsoRecord& r, std::string_view stationCall) {
+  std::string mode = r.mode == "SSB" ? "PH" : "CW";
+  // Reports go out as stored: a two-character report shifts the later
+  // fields one column to the left.
+  return "QSO: " + frequencyField(r.band.str()) + " " + mode + " " + cabrilloDate(r.qsoDate.str()) +
+         " " + r.qsoTime.str() + " " + callField13(stationCall) + " " + r.rstSent.str() + " " +
+         numberField6(r.qsoNumber.str()) + " " + callField13(r.call.str()) + " " +
+         r.rstReceived.str() + " " + numberField6(r.numberReceived.str()) + " 0";
+}
+
+}  // namespace
+
+std::string_view powerClass(unsigned powerWatts) {
+  if (powerWatts <= 5) return "QRP";
+  if (powerWatts <= 100) return "LOW";
+  return "HIGH";
+}
+
+std::string callField13(std::string_view call) {
+  return paddedRight(withoutBlanks(call.substr(0, 13)), 13);
+}
+
+std::string numberField6(std::string_view number) {
+  return rightJustified(withoutBlanks(number.substr(0, 4)), 6);
+}
+
+std::string cabrilloText(const Logger& logger, const LogPrintDetails& details) {
+  const ContestParameters& p = logger.params;
+  OutputText out;
+  out.line("START-OF-LOG: 2.0");
+  out.line("CALLSIGN: " + p.stationCall);
+  out.line("CATEGORY: " + p.category + " ALL " + std::string(powerClass(details.powerWatts)));
+  out.line("CATEGORY-OVERLAY: " + details.categoryOverlay);
+  out.line("CLAIMED-SCORE: " + std::to_string(logger.stats.claimedScore()));
+  out.line("CLUB: " + details.club);
+  out.line("CONTEST: SAC-" + p.modeText);
+  out.line("NAME: " + p.operatorName);
+  out.line("ADDRESS: " + p.homeAddress);
+  out.line("ADDRESS: ");
+  out.line("OPERATORS: " + details.operators);
+  out.line("SOAPBOX: RIG:" + details.rigDescription);
+  out.line("SOAPBOX: PWR:" + std::to_string(details.powerWatts));
+  out.line("SOAPBOX: ANT:" + details.antennaDescription);
+  out.line("SOAPBOX: SW:TARVOLOG by ZEBRO ver " + std::string(kVersionText));
+  // A wiped QSO was deleted by the operator: submitting it would claim a
+  // contact with the wipe marker as its serial number.
+  for (int i = 1; i < logger.log.nextFreeIndex; ++i) {
+    const QsoRecord& r = logger.log[i];
+    if (!r.isWiped()) out.line(qsoLine(r, p.stationCall));
+  }
+  out.line("END-OF-LOG:");
+  return out.bytes();
+}
+
+void writeCabrilloFile(Logger& logger, const LogPrintDetails& details) {
+  writeContestFile(logger, ".CBR", cabrilloText(logger, details));
+}
+
+}  // namespace kalmo

@@ -1,0 +1,42 @@
+// Building blocks of the logger's output files: the text is put together in
+// memory, line by line with CR LF endings, and written in one go.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalmo {
+
+struct Logger;
+
+// The program's version as it appears in titles and output files: "4.02"
+// followed by the code page 437 beta (E1h).
+inline constexpr std::string_view kVersionText = "4.02\xE1";
+
+// A text file under construction; every line ends with CR LF.
+class OutputText {
+ public:
+  void line(std::string_view text = {});
+  // A page break: the form-feed byte just before a line end.
+  void formFeed() { line("\f"); }
+  void emptyLines(int count);
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Characters from..from + count - 1 (1-based) of s, fewer when s is shorter.
+std::string copyChars(std::string_view s, size_t from, size_t count);
+std::string withoutBlanks(std::string_view s);
+std::string paddedRight(std::string_view s, size_t width);
+
+// The four-digit year of a stored DDMMYY date: two-digit years above 90 are
+// 19YY, the others 20YY.
+std::string fullYear(std::string_view ddmmyy);
+
+// The contest's file with the given extension (".CBR"), written whole and
+// atomically; a failure throws the run-time error report.
+void writeContestFile(const Logger& logger, std::string_view extension, std::string_view bytes);
+
+}  // namespace kalmo

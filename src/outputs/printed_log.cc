@@ -1,0 +1,140 @@
+#include "outputs/printed_log.h"
+
+#include <array>
+#include <string_view>
+
+#include "lifecycle/logger.h"
+#include "outputs/output_text.h"
+
+namespace kalmo {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kBanner{"     ####          ###          #####   ",  //
+                                                   "   ###  ###      ### ###      ###   ### ",  //
+                                                   "  ###    ###    ###   ###    ###     ###",  //
+                                                   "  ###          ###     ###   ###        ",  //
+                                                   "    ###        ###     ###   ###        ",  //
+                                                   "       ###     ### ### ###   ###        ",  //
+                                                   "         ###   ###     ###   ###        ",  //
+                                                   "  ###    ###   ###     ###   ###     ###",  //
+                                                   "   ###  ###    ###     ###    ###   ### ",  //
+                                                   "     ####      ###     ###      #####"};
+
+constexpr int kMultsPerLine = 14;
+constexpr int kRuleWidth = 69;
+
+void writeCoverPage(OutputText& out, const Logger& logger, const LogPrintDetails& details,
+                    const platform::DateTime& today) {
+  const ContestParameters& p = logger.params;
+  out.emptyLines(6);
+  for (std::string_view line : kBanner) out.line(std::string(14, ' ') + std::string(line));
+  out.emptyLines(5);
+  out.line("           ***** SCANDINAVIAN ACTIVITY CONTEST " + std::to_string(today.year) +
+           " *****");
+  out.emptyLines(3);
+  out.line("               C  A  L  L       :  " + p.stationCall);
+  out.line("               M O D E          :  " + p.modeText);
+  out.line("               OPERATOR         :  " + p.operatorName);
+  out.line("               HOME ADRESS      :  " + p.homeAddress);
+  out.line("               PORTABLE ADRESS  :  " + p.portableAddress);
+  out.line("               C L A S S        :  " + p.category);
+  out.line();
+  out.line("               RIG DESCRIPTION");
+  out.line("               ================");
+  out.line("               TX/RX    : " + details.rigDescription);
+  out.line("               A N T    : " + details.antennaDescription);
+  out.line("               SOFTWARE : KALMO ver " + std::string(kVersionText) + " by ZEBRO");
+  out.emptyLines(2);
+  out.line("         This is to certify that in the contest I have operated");
+  out.line("         my station in accordance to the license resolution, contest");
+  out.line("         rules and ham-spirit principle`s.");
+  out.emptyLines(8);
+  out.line("       DATE  " + std::to_string(today.day) + "-" + std::to_string(today.month) + "-" +
+           std::to_string(today.year) + "                       SIGNATURE................");
+}
+
+// One section of the check list: the band's worked multipliers, fourteen to
+// a line, with its rule and total.
+void writeBandSection(OutputText& out, const ScoringState& scoring, int band) {
+  std::string name = withoutBlanks(kBandNames[band]);
+  out.line(std::string(kRuleWidth, band == 1 ? '=' : '-'));
+  out.line(" PASMO " + name + " m :");
+  int count = scoring.filledMultSlots(band);
+  std::string text;
+  for (int slot = 0; slot < count; ++slot) {
+    text += " " + scoring.workedMults[band][slot] + " ";
+    if ((slot + 1) % kMultsPerLine == 0) {
+      out.line(text);
+      text.clear();
+    }
+  }
+  out.line(text);
+  out.line(" TOTAL(" + name + " m):  " + std::to_string(count));
+}
+
+void writeCheckList(OutputText& out, const Logger& logger) {
+  out.formFeed();
+  out.line("                           PAGE : 2");
+  out.line();
+  out.line("                  *****  MULTIPLIER CHECK LIST *****");
+  out.emptyLines(2);
+  std::array<bool, kBandNames.size()> used{};
+  for (int i = 1; i < logger.log.nextFreeIndex; ++i)
+    used[bandIndex(logger.log[i].band.str())] = true;
+  for (int band = 1; band < static_cast<int>(kBandNames.size()); ++band)
+    if (used[band]) writeBandSection(out, logger.scoring, band);
+  out.line(std::string(kRuleWidth, '='));
+  out.emptyLines(2);
+}
+
+void writeSummary(OutputText& out, const Logger& logger) {
+  out.line("       NR OF QSO        :  " + std::to_string(logger.log.loggedCount()));
+  out.line("       TOTAL POINTS     :  " + std::to_string(logger.stats.totalPoints));
+  out.line("       TOTAL MULTIPIERS :  " + std::to_string(logger.stats.totalMults));
+  out.line("       CLAIMED SCORE    :  " + std::to_string(logger.stats.claimedScore()));
+}
+
+void writePageHeader(OutputText& out, int page) {
+  out.formFeed();
+  out.line();
+  out.line("                           PAGE : " + std::to_string(page));
+  out.emptyLines(2);
+}
+
+std::string qsoLine(const QsoRecord& r) {
+  std::string date = r.qsoDate.str();
+  return " " + r.qsoNumber.str() + "  " + copyChars(date, 1, 2) + "-" + copyChars(date, 3, 2) +
+         "-" + copyChars(date, 5, 2) + "  " + r.qsoTime.str() + "  " + r.mode.str() + "  " +
+         paddedRight(r.call.str(), 14) + " " + r.band.str() + " " + r.rstSent.str() + " " +
+         r.rstReceived.str() + " " + r.numberReceived.str() + " " + std::to_string(r.points) + " " +
+         r.newMultiplier.str();
+}
+
+// Page 3 on: every QSO, wiped ones included, linesPerPage to a page.
+void writeQsoPages(OutputText& out, const LogTable& log, int linesPerPage) {
+  int page = 3;
+  writePageHeader(out, page);
+  for (int i = 1; i < log.nextFreeIndex; ++i) {
+    out.line(qsoLine(log[i]));
+    if (linesPerPage > 0 && i % linesPerPage == 0) writePageHeader(out, ++page);
+  }
+}
+
+}  // namespace
+
+std::string printedLogText(const Logger& logger, const LogPrintDetails& details,
+                           const platform::DateTime& today) {
+  OutputText out;
+  writeCoverPage(out, logger, details, today);
+  writeCheckList(out, logger);
+  writeSummary(out, logger);
+  writeQsoPages(out, logger.log, details.linesPerPage);
+  return out.bytes();
+}
+
+void writePrintedLog(Logger& logger, const LogPrintDetails& details) {
+  writeContestFile(logger, ".FIL", printedLogText(logger, details, logger.platform.clock.now()));
+}
+
+}  // namespace kalmo

@@ -1,0 +1,26 @@
+#include "outputs/res_file.h"
+
+#include "lifecycle/logger.h"
+#include "outputs/output_text.h"
+
+namespace kalmo {
+
+std::string resText(const LogTable& log) {
+  OutputText out;
+  // The log position stands where the QSO number would, so a wiped QSO
+  // reads like any other line.
+  for (int i = 1; i < log.nextFreeIndex; ++i) {
+    const QsoRecord& r = log[i];
+    std::string date = r.qsoDate.str();
+    out.line(copyChars(date, 3, 2) + "/" + copyChars(date, 1, 2) + "/" + copyChars(date, 5, 2) +
+             " " + r.qsoTime.str() + " " + rightJustified(i, 4) + " " + r.band.str() + " " +
+             r.mode.str() + "  " + paddedRight(r.call.str(), 14) + " " + r.rstReceived.str());
+  }
+  return out.bytes();
+}
+
+void writeResFile(Logger& logger) {
+  writeContestFile(logger, ".RES", resText(logger.log));
+}
+
+}  // namespace kalmo

@@ -1,0 +1,200 @@
+// The log-print screen driven by keys: its labels, the power and lines-per-
+// page questions that are asked until valid, the overlay toggle, and the
+// PRINTLOG command with its files and status lines.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "outputs/printed_log.h"
+#include "outputs/test_logs.h"
+#include "ui/ui.h"
+
+namespace outputs_test {
+namespace {
+
+// The window's interior starts at screen column 16, row 8: a position (x, y)
+// inside it is the screen cell (15 + x, 7 + y).
+constexpr int kLeft = 15, kTop = 7;
+
+// Feeds the keyboard one answer at a time, each only when the screen waits
+// for a key with nothing typed ahead: the overlay question discards keys
+// typed ahead. The screen as it stood before each answer is kept.
+class Answers {
+ public:
+  Answers(LogFixture& f, std::vector<std::string> answers)
+      : f_(f), answers_(answers.begin(), answers.end()) {
+    f.fake.keyboard.beforeRead = [this] {
+      if (f_.fake.keyboard.remaining() > 0 || answers_.empty()) return;
+      before.push_back(f_.fake.screen);
+      f_.fake.keyboard.type(answers_.front());
+      answers_.pop_front();
+    };
+  }
+  ~Answers() { f_.fake.keyboard.beforeRead = nullptr; }
+
+  std::vector<platform::Screen> before;  // before each answer, in order
+
+ private:
+  LogFixture& f_;
+  std::deque<std::string> answers_;
+};
+
+std::string inside(const platform::Screen& s, int x, int y, int width) {
+  return s.rowText(kTop + y, kLeft + x, kLeft + x + width - 1);
+}
+
+const std::string kUp = std::string("\0H", 2), kDown = std::string("\0P", 2);
+
+// Answers in the order asked: rig, power, antenna, operators, club, the
+// overlay keys, lines per page.
+std::vector<std::string> answers(std::vector<std::string> power, std::vector<std::string> overlay,
+                                 std::vector<std::string> lines) {
+  std::vector<std::string> all{"IC-7300\r"};
+  for (auto& p : power) all.push_back(p + "\r");
+  all.insert(all.end(), {"DIPOLE 20M\r", "DL1ABC\r", "BCC\r"});
+  all.insert(all.end(), overlay.begin(), overlay.end());
+  for (auto& l : lines) all.push_back(l + "\r");
+  return all;
+}
+
+TEST(LogPrintScreen, DrawsItsLabelsAndCertification) {
+  LogFixture f;
+  fillSmallLog(f);
+  Answers a(f, answers({"100"}, {"\r"}, {"30"}));
+  kalmo::askLogPrintDetails(f.logger);
+  const platform::Screen& s = a.before.at(0);  // waiting for the rig
+  EXPECT_NE(s.rowText(kTop).find(" C O N T E S T   L O G   P R I N T "), std::string::npos);
+  EXPECT_EQ(inside(s, 5, 2, 15), "RIG DESCRIPTION");
+  EXPECT_EQ(inside(s, 5, 3, 7), "TX/RX :");
+  EXPECT_EQ(inside(s, 31, 3, 15), "POWER :       W");
+  EXPECT_EQ(inside(s, 5, 4, 7), "A N T :");
+  EXPECT_EQ(inside(s, 5, 5, 11), "OPERATORS :");
+  EXPECT_EQ(inside(s, 5, 6, 6), "CLUB :");
+  EXPECT_EQ(inside(s, 5, 7, 17), "CATEGORY-OVERLAY:");
+  EXPECT_EQ(s.cell(kLeft + 5, kTop + 2).attr & 0x0F, 15);
+  const char* certification[] = {" This is to certify that in the contest I have",
+                                 " have operated my station in accordance to the",
+                                 " license resolution, contest rules and",
+                                 " ham-spirit principle`s."};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(inside(s, 1, 10 + i, 49).substr(0, std::string(certification[i]).size()),
+              certification[i]);
+    EXPECT_EQ(s.cell(kLeft + 2, kTop + 10 + i).attr & 0x0F, 1);
+  }
+  // The overlay hint appears with the overlay question (answer 6).
+  const platform::Screen& overlay = a.before.at(5);
+  EXPECT_EQ(inside(overlay, 15, 8, 26), "\x18\x19 to toggle, ENTER to set");
+  EXPECT_EQ(overlay.cell(kLeft + 15, kTop + 8).attr & 0x0F, 7);
+  EXPECT_EQ(inside(a.before.at(6), 5, 15, 38), "Lines / page   :       (range 30 - 70)");
+  // The window is gone and the screen under it is back.
+  EXPECT_EQ(f.logger.ui.openWindowCount(), 0u);
+  EXPECT_EQ(f.fake.screen.rowText(kTop + 2), std::string(80, ' '));
+}
+
+TEST(LogPrintScreen, PowerIsAskedUntilItIsAWholeNumberFrom1To9999) {
+  LogFixture f;
+  fillSmallLog(f);
+  Answers a(f, answers({"0", "abc", "-5", "5"}, {"\r"}, {"30"}));
+  kalmo::LogPrintDetails d = kalmo::askLogPrintDetails(f.logger);
+  EXPECT_EQ(d.powerWatts, 5);
+  EXPECT_EQ(d.rigDescription, "IC-7300");
+  EXPECT_EQ(d.antennaDescription, "DIPOLE 20M");
+  EXPECT_EQ(d.operators, "DL1ABC");
+  EXPECT_EQ(d.club, "BCC");
+  // Each new try is asked at the same place, the earlier answer blanked.
+  EXPECT_EQ(inside(a.before.at(2), 39, 3, 4), "    ");     // after "0"
+  EXPECT_EQ(inside(a.before.at(3), 39, 3, 4), "    ");     // after "abc"
+  EXPECT_EQ(inside(a.before.at(4), 39, 3, 4), "    ");     // after "-5"
+  EXPECT_EQ(inside(a.before.at(5), 39, 3, 7), "5     W");  // taken
+  EXPECT_EQ(inside(a.before.at(5), 15, 3, 7), "IC-7300");
+}
+
+TEST(LogPrintScreen, LinesPerPageAreAskedUntilFrom30To70) {
+  struct Case {
+    std::vector<std::string> typed;
+    int expected;
+  };
+  for (const Case& c :
+       {Case{{"29", "71", "30"}, 30}, Case{{"70"}, 70}, Case{{"", "x", "45"}, 45}}) {
+    LogFixture f;
+    fillSmallLog(f);
+    Answers a(f, answers({"100"}, {"\r"}, c.typed));
+    EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).linesPerPage, c.expected);
+    size_t last = a.before.size() - 1;
+    for (size_t i = last - c.typed.size() + 2; i <= last; ++i)
+      EXPECT_EQ(inside(a.before[i], 23, 15, 4), "    ") << "try " << i;
+  }
+}
+
+TEST(LogPrintScreen, OverlayTogglesThroughTheChoicesWithAnyKey) {
+  struct Case {
+    int presses;
+    std::string_view expected;
+  };
+  for (Case c : {Case{0, ""}, Case{1, "ROOKIE"}, Case{4, "OVER-50 2-RADIOS"},
+                 Case{7, "ROOKIE 2-RADIOS OVER-50"}, Case{8, ""}, Case{9, "ROOKIE"}}) {
+    LogFixture f;
+    fillSmallLog(f);
+    // Arrows, letters and blanks all count as one press.
+    const std::string keys[] = {kUp, kDown, "x", " "};
+    std::vector<std::string> overlay;
+    for (int i = 0; i < c.presses; ++i) overlay.push_back(keys[i % 4]);
+    overlay.push_back("\r");
+    Answers a(f, answers({"100"}, overlay, {"30"}));
+    EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).categoryOverlay, c.expected) << c.presses;
+    // Before each press the field shows the choice it would take.
+    for (int i = 0; i <= c.presses; ++i)
+      EXPECT_EQ(inside(a.before.at(5 + i), 23, 7, 23),
+                std::string(kalmo::kOverlayChoices[i % 8]) +
+                    std::string(23 - kalmo::kOverlayChoices[i % 8].size(), ' '))
+          << c.presses << " presses, shown before press " << i;
+  }
+}
+
+TEST(LogPrintScreen, KeysTypedAheadOnTheOverlayAreDiscarded) {
+  LogFixture f;
+  fillSmallLog(f);
+  // One answer of three keys: the first shows the next choice, the two
+  // typed ahead are dropped, and Enter then takes "ROOKIE".
+  Answers a(f, answers({"100"}, {"abc", "\r"}, {"30"}));
+  EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).categoryOverlay, "ROOKIE");
+}
+
+TEST(LogPrintScreen, BackspaceTakesBackTheLastCharacter) {
+  LogFixture f;
+  fillSmallLog(f);
+  std::vector<std::string> all = answers({"12\b0"}, {"\r"}, {"30"});
+  all[0] = "IC-7\b\b\b\bFT-1000\r";
+  Answers a(f, all);
+  kalmo::LogPrintDetails d = kalmo::askLogPrintDetails(f.logger);
+  EXPECT_EQ(d.rigDescription, "FT-1000");
+  EXPECT_EQ(d.powerWatts, 10);
+}
+
+TEST(LogPrintScreen, FreeTextStopsAt35Characters) {
+  LogFixture f;
+  fillSmallLog(f);
+  std::vector<std::string> all = answers({"100"}, {"\r"}, {"30"});
+  all[0] = std::string(40, 'R') + "\r";
+  Answers a(f, all);
+  EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).rigDescription, std::string(35, 'R'));
+}
+
+TEST(PrintLog, WritesBothFilesThenTheThreeStatusLines) {
+  LogFixture f;
+  fillSmallLog(f);
+  Answers a(f, answers({"100"}, {kDown, "\r"}, {"30"}));
+  kalmo::printLog(f.logger);
+  // The answers are the small log's details, so the files are its goldens.
+  EXPECT_EQ(f.written(".FIL"), LogFixture::golden("small.FIL"));
+  EXPECT_EQ(f.written(".CBR"), LogFixture::golden("small.CBR"));
+  const platform::Screen& s = f.fake.screen;
+  EXPECT_NE(s.rowText(20).find("CONTEST LOG  OK -> SAC05.FIL !"), std::string::npos);
+  EXPECT_NE(s.rowText(21).find("CABRILLO FILE OK -> SAC05.CBR !"), std::string::npos);
+  EXPECT_NE(s.rowText(22).find("SEND BOTH FILE TO ORGANIZERS - PSE!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace outputs_test

@@ -1,0 +1,158 @@
+#include "outputs/test_logs.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+
+namespace outputs_test {
+
+using kalmo::QsoRecord;
+
+QsoRecord makeRecord(const Qso& q) {
+  QsoRecord r;
+  r.qsoNumber = q.number;
+  r.qsoDate = q.date;
+  r.qsoTime = q.time;
+  r.band = q.band;
+  r.call = q.call;
+  r.rstSent = q.sent;
+  r.rstReceived = q.received;
+  r.numberReceived = q.numberReceived;
+  r.mode = q.mode;
+  r.newMultiplier = q.mult;
+  r.points = static_cast<uint8_t>(q.points);
+  return r;
+}
+
+LogFixture::LogFixture() {
+  logger.log.logCapacity = 100;
+  logger.log.records.resize(101);
+  logger.scoring.clearCounters();
+}
+
+void LogFixture::add(const Qso& q) {
+  logger.log[logger.log.nextFreeIndex++] = makeRecord(q);
+}
+
+void LogFixture::addWorkedMult(int band, std::string_view mult) {
+  int slot = logger.scoring.filledMultSlots(band);
+  logger.scoring.workedMults[band][slot] = std::string(mult);
+}
+
+void LogFixture::setTotals(int points, int mults) {
+  logger.stats.totalPoints = points;
+  logger.stats.totalMults = mults;
+}
+
+std::string LogFixture::written(std::string_view extension) const {
+  return platform::files::readAll(logger.contestName + std::string(extension));
+}
+
+std::string LogFixture::golden(std::string_view name) {
+  std::ifstream in(std::string(KALMO_SOURCE_DIR) + "/tests/outputs/golden/" + std::string(name),
+                   std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+namespace {
+
+void setStation(LogFixture& f, std::string_view contest, const kalmo::ContestParameters& p) {
+  f.logger.contestName = contest;
+  f.logger.params = p;
+}
+
+kalmo::ContestParameters station(std::string_view call, std::string_view mode,
+                                 std::string_view name, std::string_view home,
+                                 std::string_view portable, std::string_view category) {
+  kalmo::ContestParameters p;
+  p.stationCall = call;
+  p.modeText = mode;
+  p.operatorName = name;
+  p.homeAddress = home;
+  p.portableAddress = portable;
+  p.category = category;
+  return p;
+}
+
+void longLogParameters(LogFixture& f) {
+  setStation(f, "LONG", station("G4ABC", "CW ", "JOHN SMITH", "LONDON", "", "SINGLE-SINGLE"));
+  f.fake.clock.set({2026, 1, 2, 18, 0, 0, 0});
+}
+
+std::string numbered(const char* format, int k) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, k);
+  return text;
+}
+
+}  // namespace
+
+void fillSmallLog(LogFixture& f) {
+  setStation(f, "SAC05", station("DL1ABC", "CW ", "HANS MEIER", "BERLIN", "", "SINGLE-SINGLE"));
+  f.add({"   1", "150305", "1200", "160", "OH1AA", "599", "599", "001", "CW ", "OH1", 3});
+  f.add({"   2", "150305", "1201", "80 ", "SM 5AB", "59 ", "59", "002", "SSB", "SM5", 3});
+  f.add({"   3", "150305", "1202", "40 ", "LA9XYZ", "599", "579", "123", "CW ", "LA9", 3});
+  f.add({kalmo::kWipeMarker, "150305", "1203", "20 ", "OZ1ABC", "599", "599", "045", "CW ", "", 0});
+  f.add({"   5", "311299", "2359", "15 ", "OH9ABCDEFGHIJK", "599", "599", "1234", "CW ", "OH9", 3});
+  f.add({"1000", "010190", "0005", "10 ", "OH0Z", "59", "59 ", "999", "SSB", "OH0", 1});
+  f.addWorkedMult(1, "OH1");
+  f.addWorkedMult(2, "SM5");
+  f.addWorkedMult(3, "LA9");
+  f.addWorkedMult(5, "OH9");
+  f.addWorkedMult(6, "OH0");
+  f.setTotals(13, 5);
+  f.fake.clock.set({2005, 3, 16, 9, 30, 0, 0});
+}
+
+kalmo::LogPrintDetails smallLogDetails() {
+  return {"IC-7300", 100, "DIPOLE 20M", "DL1ABC", "BCC", "ROOKIE", 30};
+}
+
+void fillEmptyLog(LogFixture& f) {
+  setStation(f, "EMPTY",
+             station("G4ABC", "SSB", "JOHN SMITH", "LONDON", "CAMBRIDGE", "MULTI-SINGLE"));
+  f.fake.clock.set({2026, 1, 1, 0, 0, 5, 0});
+}
+
+kalmo::LogPrintDetails emptyLogDetails() {
+  return {"", 5, "", "", "", "", 30};
+}
+
+void fillLongLog(LogFixture& f, int n) {
+  longLogParameters(f);
+  for (int k = 1; k <= n; ++k) {
+    std::string number = numbered("%4d", k), time = numbered("%04d", 1000 + k);
+    std::string call = numbered("OH1A%02d", k), received = numbered("%03d", k);
+    f.add({number, "010126", time, "20 ", call, "599", "599", received, "CW ", "", 1});
+  }
+  f.setTotals(n, 0);
+}
+
+void fillManyMultsLog(LogFixture& f) {
+  longLogParameters(f);
+  int k = 0;
+  auto addMult = [&](int band, std::string_view prefix, int digit, std::string_view suffix) {
+    ++k;
+    std::string mult = std::string(prefix) + std::to_string(digit);
+    std::string number = numbered("%4d", k), time = numbered("%04d", 1200 + k);
+    std::string received = numbered("%03d", k), call = mult + std::string(suffix);
+    f.add({number, "020126", time, kalmo::kBandNames[band], call, "599", "599", received, "CW ",
+           mult, 3});
+    f.addWorkedMult(band, mult);
+  };
+  for (int d = 0; d < 10; ++d) addMult(3, "OH", d, "AA");
+  for (int d = 0; d < 5; ++d) addMult(3, "SM", d, "AA");
+  for (int d = 0; d < 10; ++d) addMult(2, "LA", d, "BB");
+  for (int d = 0; d < 4; ++d) addMult(2, "OZ", d, "BB");
+  f.setTotals(87, 29);
+}
+
+kalmo::LogPrintDetails longLogDetails(int linesPerPage) {
+  return {"FT-1000", 400, "YAGI", "G4ABC", "", "", static_cast<uint8_t>(linesPerPage)};
+}
+
+}  // namespace outputs_test
