@@ -1,10 +1,8 @@
 #include "desk/prefix_list.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "lifecycle/logger.h"
 #include "platform/files.h"
@@ -17,33 +15,23 @@ namespace {
 constexpr size_t kPrefixLength = 3;
 constexpr size_t kFirstPrefixColumn = 5;
 
-bool isFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 std::string prefixListPath() {
   if (platform::files::exists(kPrefixListName)) return platform::files::resolve(kPrefixListName);
-  for (const char* dir : {KALMO_DATA_DIR, KALMO_SOURCE_DATA_DIR}) {
-    std::string path = std::string(dir) + "/" + std::string(kPrefixListName);
-    if (isFile(path)) return path;
+  std::vector<std::string> dirs{KALMO_DATA_DIR, KALMO_SOURCE_DATA_DIR};
+  if (const char* override = std::getenv("KALMO_DATA_DIR"); override && *override)
+    dirs = {override};
+  for (const std::string& dir : dirs) {
+    std::string path = dir + "/" + std::string(kPrefixListName);
+    if (platform::files::exists(path)) return path;
   }
   throw platform::RuntimeError(platform::error_code::kFileNotFound, std::string(kPrefixListName),
                                std::strerror(ENOENT));
 }
 
 std::vector<std::string> readPrefixListLines() {
-  std::string path = prefixListPath();
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw platform::RuntimeError(platform::errorCodeFromErrno(errno, false), path,
-                                 std::strerror(errno));
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad())
-    throw platform::RuntimeError(platform::error_code::kDiskRead, path, std::strerror(errno));
-  return platform::files::splitLines(text);
+  return platform::files::splitLines(platform::files::readAll(prefixListPath()));
 }
 
 std::vector<PrefixEntry> parsePrefixList(const std::vector<std::string>& lines) {

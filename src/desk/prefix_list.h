@@ -13,8 +13,10 @@ namespace kalmo {
 inline constexpr std::string_view kPrefixListName = "KALMOCTY.DAT";
 
 // Where the prefix list is read from: the current directory first (the name
-// without regard to case), then the installed data directory, then the data
-// directory of the source tree (for a program run from its build tree).
+// without regard to case), then the directory the environment variable
+// KALMO_DATA_DIR names or, without it, the installed data directory and then
+// the data directory of the source tree (for a program run from its build
+// tree).
 // Throws platform::RuntimeError (file not found) when there is none.
 std::string prefixListPath();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desk/entry_screen.h"
+#include "keyer/cw_messages.h"
 #include "lifecycle/logger.h"
 #include "ui/utility.h"
 
@@ -148,6 +149,7 @@ bool showWorkedBefore(Logger& logger, std::string_view call, std::string_view ba
     const QsoRecord& r = logger.log[i];
     if (normaliseCall(r.call.str()) != station) continue;
     bool sameBand = r.band == bandText;
+    if (sameBand && !dupe) sendDupeNotice(logger);
     dupe = dupe || sameBand;
     int line = bandIndex(r.band.str());
     if (line == 0) continue;  // a band this log cannot show

@@ -1,0 +1,330 @@
+#include "desk/entry_cycle.h"
+
+#include <algorithm>
+#include <string>
+
+#include "desk/clock.h"
+#include "desk/commands.h"
+#include "desk/partial_matches.h"
+#include "desk/scoring.h"
+#include "desk/statistics.h"
+#include "lifecycle/log_file.h"
+#include "lifecycle/logger.h"
+#include "lifecycle/startup.h"
+#include "platform/keyboard.h"
+
+namespace kalmo {
+
+namespace {
+
+namespace scan = platform::scan;
+
+constexpr int kCw = 2;
+constexpr int kLogFullRow = 20;
+
+// The field the cycle edits next.
+enum class Step { kCall, kRs, kRr, kNrr, kCommit };
+
+bool onEntryLine(const Logger& logger) {
+  return logger.log.currentIndex == logger.log.nextFreeIndex;
+}
+QsoRecord& currentRecord(Logger& logger) {
+  return logger.log[logger.log.currentIndex];
+}
+
+// Writes text at a column of the line under the cursor, with the cursor.
+void writeOnLine(Logger& logger, int column, std::string_view text) {
+  platform::Screen& screen = logger.platform.screen;
+  screen.gotoXY(column, logger.desk.logRow);
+  screen.write(text);
+}
+
+// The band of the line under the cursor: the current band on the entry line,
+// the record's own on a logged line (0 when its text is of no band).
+int lineBand(Logger& logger) {
+  return onEntryLine(logger) ? logger.desk.currentBand
+                             : bandIndex(currentRecord(logger).band.str());
+}
+
+// The entry line takes the current band and mode.
+void setEntryBandAndMode(Logger& logger) {
+  QsoRecord& r = currentRecord(logger);
+  r.band = kBandNames[logger.desk.currentBand];
+  r.mode = kModeNames[logger.desk.currentMode];
+}
+
+void showMultMark(Logger& logger, bool isNew) {
+  platform::Screen& screen = logger.platform.screen;
+  uint8_t attr = screen.attr();
+  if (isNew) screen.setTextColor(kBlinkWhite);
+  writeOnLine(logger, log_column::kMult, isNew ? logger.scoring.currentMult : "   ");
+  screen.setAttr(attr);
+}
+
+// The checks of a call left with Enter, Tab or Space. False when the text
+// was a command, which empties the call.
+bool checkCall(Logger& logger) {
+  QsoRecord& r = currentRecord(logger);
+  DeskState& desk = logger.desk;
+  std::string call = r.call.str();
+  if (call.find("ZEBRO") != std::string::npos) showGreeting(logger);
+  bool command = runCommand(logger, call);
+  writeOnLine(logger, log_column::kMode, r.mode.str());
+  writeOnLine(logger, log_column::kBand, r.band.str());
+  if (command) {
+    r.call = "";
+    return false;
+  }
+  warnCallWithoutDigit(logger, call);
+  if (onEntryLine(logger)) setEntryBandAndMode(logger);
+  r.points = static_cast<uint8_t>(classifyCall(logger, call, lineBand(logger), true));
+  markNeededBands(logger, logger.scoring.currentMult);
+  desk.isDupe = showWorkedBefore(logger, call, r.band.str());
+  if (desk.isDupe) r.points = 0;
+  showMultMark(logger, isNewMult(logger, logger.log.currentIndex, false));
+  writeOnLine(logger, log_column::kPoints, std::to_string(r.points));
+  return true;
+}
+
+void quit(Logger& logger) {
+  if (confirmQuit(logger)) logger.desk.quitConfirmed = true;
+}
+
+Step callStep(Logger& logger) {
+  DeskState& desk = logger.desk;
+  if (onEntryLine(logger)) {
+    QsoRecord& r = currentRecord(logger);
+    setEntryBandAndMode(logger);
+    r.rstSent = kDefaultReports[desk.currentMode];
+    r.rstReceived = kDefaultReports[desk.currentMode];
+  }
+  const QsoRecord& shown = currentRecord(logger);
+  writeOnLine(logger, log_column::kNumber, rightJustified(shown.qsoNumber.str(), 4) + " ");
+  writeOnLine(logger, log_column::kTime, shown.qsoTime.str() + " ");
+  writeOnLine(logger, log_column::kBand, shown.band.str() + " ");
+  writeOnLine(logger, log_column::kMode, shown.mode.str() + " ");
+  writeOnLine(logger, log_column::kRs, shown.rstSent.str() + " ");
+  writeOnLine(logger, log_column::kRr, shown.rstReceived.str() + " ");
+
+  FieldExit exit =
+      editCallField(logger, log_column::kCall, desk.logRow, 14, currentRecord(logger).call);
+  QsoRecord& r = currentRecord(logger);
+  if (exit != FieldExit::kQuit && r.call.empty()) return Step::kCall;
+  writeOnLine(logger, log_column::kCall, r.call.str());
+  switch (exit) {
+    case FieldExit::kAccept:
+    case FieldExit::kBack:
+    case FieldExit::kJump:
+      if (!checkCall(logger)) return Step::kCall;
+      return exit == FieldExit::kAccept ? Step::kRs
+             : exit == FieldExit::kBack ? Step::kRr
+                                        : Step::kNrr;
+    case FieldExit::kPartialCheck:
+      listPartialMatches(logger, r.call.str());
+      return Step::kCall;
+    case FieldExit::kQuit:
+      quit(logger);
+      return Step::kCall;
+    default:
+      return Step::kCall;
+  }
+}
+
+Step rsStep(Logger& logger) {
+  QsoRecord& r = currentRecord(logger);
+  FieldExit exit = editReportField(logger, log_column::kRs, logger.desk.logRow, 3, r.rstSent);
+  writeOnLine(logger, log_column::kRs, currentRecord(logger).rstSent.str() + " ");
+  switch (exit) {
+    case FieldExit::kAccept:
+    case FieldExit::kJump:
+      return Step::kRr;
+    case FieldExit::kBack:
+    case FieldExit::kWiped:
+      return Step::kCall;
+    case FieldExit::kQuit:
+      quit(logger);
+      return Step::kRs;
+    default:
+      return Step::kRs;
+  }
+}
+
+Step rrStep(Logger& logger) {
+  QsoRecord& r = currentRecord(logger);
+  FieldExit exit = editReportField(logger, log_column::kRr, logger.desk.logRow, 3, r.rstReceived);
+  writeOnLine(logger, log_column::kRr, currentRecord(logger).rstReceived.str() + " ");
+  switch (exit) {
+    case FieldExit::kAccept:
+    case FieldExit::kJump:
+    case FieldExit::kSent:
+      return Step::kNrr;
+    case FieldExit::kBack:
+      return Step::kRs;
+    case FieldExit::kWiped:
+      return Step::kCall;
+    case FieldExit::kQuit:
+      quit(logger);
+      return Step::kRr;
+    default:
+      return Step::kRr;
+  }
+}
+
+Step nrrStep(Logger& logger) {
+  QsoRecord& r = currentRecord(logger);
+  FieldExit exit =
+      editNumberField(logger, log_column::kNrr, logger.desk.logRow, 4, r.numberReceived);
+  QsoRecord& line = currentRecord(logger);
+  std::string number = line.numberReceived.str();
+  if (!number.empty() && number.size() < 3) {
+    number.insert(0, 3 - number.size(), '0');
+    line.numberReceived = number;
+  }
+  writeOnLine(logger, log_column::kNrr, number);
+  switch (exit) {
+    case FieldExit::kAccept:
+      return Step::kCommit;
+    case FieldExit::kBack:
+      return Step::kRr;
+    case FieldExit::kJump:
+    case FieldExit::kWiped:
+      return Step::kCall;
+    case FieldExit::kQuit:
+      quit(logger);
+      return Step::kNrr;
+    default:
+      return Step::kNrr;
+  }
+}
+
+// After '+' on CW: the F3 message follows; when the call was corrected after
+// it was sent, the corrected call goes out first instead of what was queued.
+void sendAfterPlus(Logger& logger) {
+  const std::string call = currentRecord(logger).call.str();
+  const std::string& f3 = logger.params.cwMessages[3];
+  if (logger.desk.callCorrected && !sentText(logger).starts_with(call))
+    logger.keyer.replaceSendBuffer(call + f3);
+  else
+    logger.keyer.appendToSendBuffer(f3);
+}
+
+Step commit(Logger& logger) {
+  LogTable& log = logger.log;
+  DeskState& desk = logger.desk;
+  ScoringState& scoring = logger.scoring;
+  platform::Screen& screen = logger.platform.screen;
+  const bool entryLine = onEntryLine(logger);
+  if (entryLine && log.full()) {
+    showStatusLine(logger, kLogFullRow,
+                   "Log full (" + std::to_string(log.logCapacity) + " QSO) - not logged");
+    return Step::kNrr;
+  }
+  QsoRecord& r = currentRecord(logger);
+  desk.qsoNumberText = rightJustified(log.currentIndex, 4);
+  r.qsoNumber = desk.qsoNumberText;
+  if (entryLine) {
+    r.qsoTime = qsoTimeNow(logger);
+    r.qsoDate = qsoDateNow(logger);
+    r.band = kBandNames[desk.currentBand];
+    scoring.pointsByBand[desk.currentBand] += r.points;
+    writeOnLine(logger, log_column::kTime, r.qsoTime.str());
+  }
+  writeOnLine(logger, log_column::kMode, r.mode.str());
+  screen.gotoXY(log_column::kMult, desk.logRow);
+  if (entryLine) {
+    scoring.qsoCountByBand[desk.currentBand] += 1;
+    if (isNewMult(logger, log.currentIndex, true)) screen.write(scoring.currentMult);
+  } else {
+    rescoreLog(logger, log.currentIndex);
+  }
+  screen.writeLn();
+  storeQso(logger, log.currentIndex);
+  showStatistics(logger, entryLine ? log.nextFreeIndex : log.nextFreeIndex - 1);
+  if (desk.plusPressed && desk.currentMode == kCw) sendAfterPlus(logger);
+
+  log.currentIndex += 1;
+  log.nextFreeIndex = std::max(log.nextFreeIndex, log.currentIndex);
+  desk.logRow = std::min(desk.logRow + 1, kLogWindowLines);
+  desk.qsoNumberText = rightJustified(log.currentIndex, 4);
+  desk.callSent = desk.callCorrected = desk.isDupe = desk.plusPressed = false;
+  return Step::kCall;
+}
+
+}  // namespace
+
+void entryCycle(Logger& logger) {
+  Step step = Step::kCall;
+  logger.desk.quitConfirmed = false;
+  while (!logger.desk.quitConfirmed) {
+    switch (step) {
+      case Step::kCall:
+        step = callStep(logger);
+        break;
+      case Step::kRs:
+        step = rsStep(logger);
+        break;
+      case Step::kRr:
+        step = rrStep(logger);
+        break;
+      case Step::kNrr:
+        step = nrrStep(logger);
+        break;
+      case Step::kCommit:
+        step = commit(logger);
+        break;
+    }
+  }
+}
+
+void changeBand(Logger& logger, uint8_t scanCode) {
+  constexpr int kBands = ScoringState::kBands;
+  auto step = [&](int band) {
+    if (scanCode == scan::kAltF1) return band % kBands + 1;
+    return band <= 1 ? kBands : band - 1;
+  };
+  if (onEntryLine(logger)) {
+    logger.desk.currentBand = step(logger.desk.currentBand);
+    showStatistics(logger, logger.log.nextFreeIndex - 1);
+    return;
+  }
+  QsoRecord& r = currentRecord(logger);
+  r.band = kBandNames[step(bandIndex(r.band.str()))];
+}
+
+void changeMode(Logger& logger, uint8_t scanCode) {
+  int mode = scanCode == scan::kAltF1 + 2 ? 1 : kCw;
+  if (onEntryLine(logger)) {
+    logger.desk.currentMode = mode;
+    return;
+  }
+  QsoRecord& r = currentRecord(logger);
+  r.mode = kModeNames[mode];
+  r.rstSent = kDefaultReports[mode];
+  r.rstReceived = kDefaultReports[mode];
+}
+
+void wipeQso(Logger& logger, int index) {
+  LogTable& log = logger.log;
+  QsoRecord& r = log[index];
+  platform::Screen& screen = logger.platform.screen;
+  const int row = logger.desk.logRow;
+  logger.keyer.holdTicks()->typedAhead.clear();
+  r.points = 0;
+  screen.writeAt(log_column::kPoints, row, "0", screen.attr());
+  if (index == log.nextFreeIndex) {
+    r.qsoDate = "";
+    r.qsoTime = "";
+    r.call = "";
+    r.numberReceived = "";
+    r.newMultiplier = "";
+    screen.fillAt(log_column::kNrr, row, log_column::kNrrWidth, ' ', screen.attr());
+    return;
+  }
+  r.qsoNumber = kWipeMarker;
+  screen.writeAt(log_column::kNumber, row, kWipeMarker, screen.attr());
+  if (!r.newMultiplier.empty()) moveMultiplier(logger, index, r.newMultiplier.str(), r.band.str());
+  rescoreLog(logger, index);
+  showStatistics(logger, log.nextFreeIndex - 1);
+}
+
+}  // namespace kalmo

@@ -1,0 +1,66 @@
+// A logger on the fake platform with an allocated log, the shipped prefix
+// list and the log window current, for the desk's scoring and entry tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "desk/entry_screen.h"
+#include "desk/prefix_list.h"
+#include "desk/scoring.h"
+#include "lifecycle/log_file.h"
+#include "lifecycle/logger.h"
+#include "platform/files.h"
+#include "support/fake_platform.h"
+
+namespace kalmo {
+
+inline std::vector<std::string> shippedPrefixList() {
+  return platform::files::splitLines(
+      platform::files::readAll(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT"));
+}
+
+class DeskTest : public ::testing::Test {
+ protected:
+  explicit DeskTest(int capacity = 60) {
+    logger.log.logCapacity = capacity;
+    allocateTables(logger);
+    logger.contestName = "TEST";
+    logger.logFileName = "TEST.LOG";
+    logger.scoring.prefixTable = parsePrefixList(shippedPrefixList());
+    selectLogWindow(logger);
+  }
+
+  // A QSO as a commit on the entry line leaves it, counted by the scoring
+  // as the log reader counts it.
+  int logQso(std::string_view call, std::string_view band, std::string_view mode = "SSB") {
+    LogTable& log = logger.log;
+    int index = log.nextFreeIndex;
+    QsoRecord& r = log[index];
+    r.qsoNumber = rightJustified(index, 4);
+    r.qsoDate = "221226";
+    r.qsoTime = "1200";
+    r.band = band;
+    r.call = call;
+    r.mode = mode;
+    r.rstSent = r.rstReceived = mode == "CW " ? "599" : "59 ";
+    r.numberReceived = "001";
+    countLoggedQso(logger, index);
+    log.nextFreeIndex = log.currentIndex = index + 1;
+    return index;
+  }
+
+  // Text and attribute of absolute screen cells.
+  std::string screenText(int x, int y, int width) const {
+    return fake.screen.rowText(y, x, x + width - 1);
+  }
+  uint8_t attrAt(int x, int y) const { return fake.screen.cell(x, y).attr; }
+
+  testing_support::TempDir dir;
+  testing_support::FakePlatform fake;
+  Logger logger{fake.platform};
+};
+
+}  // namespace kalmo
