@@ -1,0 +1,181 @@
+#include "platform/config.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+std::string trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+bool knownKey(std::string_view key) {
+  for (const ConfigKey& k : configKeys())
+    if (k.name == key) return true;
+  return false;
+}
+
+std::string lowerCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// "KEY=VALUE" of --set.
+std::pair<std::string, std::string> splitSetting(std::string_view s) {
+  size_t eq = s.find('=');
+  if (eq == std::string_view::npos)
+    throw ConfigError("--set needs KEY=VALUE, not \"" + std::string(s) + "\"");
+  std::string key = lowerCase(trim(s.substr(0, eq)));
+  if (!knownKey(key)) throw ConfigError("--set: unknown key \"" + key + "\"");
+  return {key, trim(s.substr(eq + 1))};
+}
+
+std::string homeBased(const Environment& env, const char* xdgVariable, const char* fallback) {
+  if (auto xdg = env(xdgVariable); xdg && !xdg->empty() && (*xdg)[0] == '/') return *xdg;
+  auto home = env("HOME");
+  return (home && !home->empty() ? *home : std::string(".")) + fallback;
+}
+
+}  // namespace
+
+const std::vector<ConfigKey>& configKeys() {
+  static const std::vector<ConfigKey> keys = {
+      {"com1", "device of COM1, e.g. /dev/ttyUSB0 (\"none\": no COM1)"},
+      {"com2", "device of COM2"},
+      {"com3", "device of COM3"},
+      {"com4", "device of COM4"},
+      {"lpt1", "keying device of LPT1, e.g. /dev/parport0"},
+      {"lpt2", "keying device of LPT2"},
+      {"printer.lpt1", "printer behind LPT1: cups:QUEUE or a device such as /dev/usb/lp0"},
+      {"printer.lpt2", "printer behind LPT2"},
+      {"sound.device", "sound device for the sidetone: part of its name, or \"none\""},
+      {"sound.stderr-log", "where the sound libraries' messages go (\"none\": nowhere)"},
+  };
+  return keys;
+}
+
+std::string environmentName(std::string_view key) {
+  std::string name = "KALMO_";
+  for (char c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '.' || c == '-') c = '_';
+    name.push_back(c);
+  }
+  return name;
+}
+
+std::optional<std::string> Config::get(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Config::set(std::string_view key, std::string value) {
+  if (value.empty()) {
+    values_.erase(std::string(key));  // an empty value leaves the key unset
+    return;
+  }
+  values_[std::string(key)] = std::move(value);
+}
+
+void Config::parse(std::string_view text, const std::string& origin) {
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    std::string line = trim(raw.substr(0, raw.find('#')));
+    if (line.empty()) continue;
+    std::string where = origin + ":" + std::to_string(lineNumber);
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) throw ConfigError(where + ": expected \"key = value\"");
+    std::string key = lowerCase(trim(std::string_view(line).substr(0, eq)));
+    if (!knownKey(key)) throw ConfigError(where + ": unknown key \"" + key + "\"");
+    set(key, trim(std::string_view(line).substr(eq + 1)));
+  }
+}
+
+ConfigArguments takeConfigArguments(std::vector<std::string>& args) {
+  ConfigArguments result;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string_view option) -> std::string {
+      if (a.size() > option.size()) return a.substr(option.size() + 1);  // --option=VALUE
+      if (i + 1 >= args.size()) throw ConfigError(std::string(option) + " needs a value");
+      return args[++i];
+    };
+    if (a == "--config" || a.rfind("--config=", 0) == 0) {
+      result.file = value("--config");
+    } else if (a == "--set" || a.rfind("--set=", 0) == 0) {
+      result.settings.push_back(splitSetting(value("--set")));
+    } else {
+      rest.push_back(a);
+    }
+  }
+  args = std::move(rest);
+  return result;
+}
+
+std::optional<std::string> processEnvironment(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  if (v == nullptr) return std::nullopt;
+  return std::string(v);
+}
+
+std::string defaultConfigPath(const Environment& env) {
+  return homeBased(env, "XDG_CONFIG_HOME", "/.config") + "/kalmo/kalmo.conf";
+}
+
+std::string stateDirectory(const Environment& env) {
+  return homeBased(env, "XDG_STATE_HOME", "/.local/state") + "/kalmo";
+}
+
+Config loadConfig(const ConfigArguments& args, const Environment& env) {
+  Config config;
+  std::optional<std::string> named = args.file;
+  if (!named) named = env("KALMO_CONFIG");
+  config.setPath(named ? *named : defaultConfigPath(env));
+  std::ifstream in(config.path(), std::ios::binary);
+  if (in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    config.parse(text.str(), config.path());
+  } else if (named) {
+    throw ConfigError("cannot read the configuration file " + config.path());
+  }
+  for (const ConfigKey& k : configKeys())
+    if (auto v = env(environmentName(k.name))) config.set(k.name, *v);
+  for (const auto& [key, value] : args.settings) config.set(key, value);
+  return config;
+}
+
+std::string configHelp(const Config& config) {
+  std::string text =
+      "Configuration (which devices stand for the PC's ports and sound):\n"
+      "  file " +
+      config.path() +
+      "\n"
+      "  (--config FILE or KALMO_CONFIG name another), lines \"key = value\", # comments.\n"
+      "  Each key can be overridden by the environment (KALMO_COM1=...) and by\n"
+      "  --set key=value on the command line.\n"
+      "Keys:\n";
+  for (const ConfigKey& k : configKeys()) {
+    std::string name(k.name);
+    text += "  " + name + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') +
+            std::string(k.meaning) + "\n";
+  }
+  return text;
+}
+
+}  // namespace platform

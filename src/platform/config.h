@@ -1,0 +1,85 @@
+// The machine's side of the configuration, which DOS took from the hardware:
+// which device is COM1..COM4 and LPT1..LPT2, where the printers' output goes,
+// which sound device plays the sidetone. One file of "key = value" lines
+// with "#" comments, $XDG_CONFIG_HOME/kalmo/kalmo.conf (~/.config/kalmo/
+// kalmo.conf by default); the environment (KALMO_CONFIG for the file,
+// KALMO_<KEY> for a value) overrides the file, the command line (--config
+// FILE, --set KEY=VALUE) overrides both. Both programs read it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A configuration that cannot be used: the message names the place.
+struct ConfigError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A key the configuration knows, with what it means (for --help).
+struct ConfigKey {
+  std::string_view name;
+  std::string_view meaning;
+};
+const std::vector<ConfigKey>& configKeys();
+
+// The variable that overrides a key: KALMO_ and the key in upper case with
+// "." and "-" as "_" (sound.device: KALMO_SOUND_DEVICE).
+std::string environmentName(std::string_view key);
+
+class Config {
+ public:
+  // The value given for a key, if any. "none" is a value: it unbinds.
+  std::optional<std::string> get(std::string_view key) const;
+  void set(std::string_view key, std::string value);
+
+  // Reads "key = value" lines; origin names the file in messages. An unknown
+  // key or a line without "=" is an error, so that a typing mistake does not
+  // silently leave a port unbound.
+  void parse(std::string_view text, const std::string& origin);
+
+  // The file that was read (or would have been, when it does not exist).
+  const std::string& path() const { return path_; }
+  void setPath(std::string path) { path_ = std::move(path); }
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+  std::string path_;
+};
+
+// What the command line says about the configuration.
+struct ConfigArguments {
+  std::optional<std::string> file;                            // --config FILE
+  std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE
+};
+
+// Takes --config and --set (also as --config=FILE, --set=KEY=VALUE) out of
+// args, which keep the rest in order.
+ConfigArguments takeConfigArguments(std::vector<std::string>& args);
+
+using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+// The process's own environment.
+std::optional<std::string> processEnvironment(const std::string& name);
+
+// The file read when neither the command line nor KALMO_CONFIG names one.
+std::string defaultConfigPath(const Environment& env);
+
+// The configuration with its overrides: the file (missing is fine unless it
+// was named explicitly), then the environment, then the command line.
+Config loadConfig(const ConfigArguments& args, const Environment& env = processEnvironment);
+
+// The help text on the configuration, for --help.
+std::string configHelp(const Config& config);
+
+// A directory for the programs' own state (logs of the sound libraries):
+// $XDG_STATE_HOME/kalmo, by default ~/.local/state/kalmo.
+std::string stateDirectory(const Environment& env = processEnvironment);
+
+}  // namespace platform

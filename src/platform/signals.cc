@@ -1,0 +1,78 @@
+#include "platform/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A signal handler can reach nothing but static storage: the first signal
+// not yet reported, and the pipe that wakes the key wait.
+std::atomic<int> pendingSignal{0};
+int wakePipe[2] = {-1, -1};
+struct sigaction previous[3];
+struct sigaction previousPipe;
+
+void noteSignal(int signo) {
+  int expected = 0;
+  pendingSignal.compare_exchange_strong(expected, signo);
+  int savedErrno = errno;
+  char byte = 1;
+  [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void drainWakePipe() {
+  char buffer[64];
+  while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace
+
+Interrupted::Interrupted(int s)
+    : std::runtime_error(std::string("stopped by signal ") + strsignal(s)), signo(s) {}
+
+SignalHandlers::SignalHandlers() {
+  if (wakePipe[0] >= 0) throw std::logic_error("signal handlers installed twice");
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &action, &previous[i]);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previousPipe);
+}
+
+SignalHandlers::~SignalHandlers() {
+  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &previous[i], nullptr);
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+  close(wakePipe[0]);
+  close(wakePipe[1]);
+  wakePipe[0] = wakePipe[1] = -1;
+  pendingSignal = 0;
+}
+
+int signalWakeFd() {
+  return wakePipe[0];
+}
+
+void throwIfInterrupted() {
+  int signo = pendingSignal.exchange(0);
+  if (signo == 0) return;
+  if (wakePipe[0] >= 0) drainWakePipe();
+  throw Interrupted(signo);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// The signals that end the programs (SIGINT, SIGTERM, SIGHUP): their handlers
+// only note the signal and wake the key wait through a pipe; the key waits
+// and delays then raise Interrupted on the main thread, where the program can
+// save and give the machine back. SIGPIPE is ignored: a vanished printer or
+// terminal shows up as a failed write instead.
+#pragma once
+
+#include <stdexcept>
+
+namespace platform {
+
+// A signal asked the program to end.
+struct Interrupted : std::runtime_error {
+  explicit Interrupted(int signo);
+  int signo;
+};
+
+// Installs the handlers for the life of the object and puts the previous
+// ones back afterwards. One at a time per process: signal dispositions are
+// the process's own.
+class SignalHandlers {
+ public:
+  SignalHandlers();
+  ~SignalHandlers();
+  SignalHandlers(const SignalHandlers&) = delete;
+  SignalHandlers& operator=(const SignalHandlers&) = delete;
+};
+
+// The read end of the pipe a handler writes to, for poll: readable once a
+// signal has arrived. -1 while no handlers are installed.
+int signalWakeFd();
+
+// Throws Interrupted for a signal that arrived since the last throw.
+void throwIfInterrupted();
+
+}  // namespace platform

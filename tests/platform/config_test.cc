@@ -1,0 +1,111 @@
+#include "platform/config.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/fake_platform.h"
+
+namespace {
+
+using platform::Config;
+using platform::ConfigArguments;
+using platform::ConfigError;
+
+platform::Environment environment(std::map<std::string, std::string> vars) {
+  return [vars](const std::string& name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+TEST(Config, ReadsKeyValueLinesWithComments) {
+  Config c;
+  c.parse(
+      "# keying\n"
+      "com1 = /dev/ttyUSB0   # the USB adapter\n"
+      "  LPT1=/dev/parport0\r\n"
+      "\n"
+      "printer.lpt1 = cups:Label_Printer\n"
+      "sound.device = none\n"
+      "com2 =\n",
+      "kalmo.conf");
+  EXPECT_EQ(c.get("com1"), "/dev/ttyUSB0");
+  EXPECT_EQ(c.get("lpt1"), "/dev/parport0");
+  EXPECT_EQ(c.get("printer.lpt1"), "cups:Label_Printer");
+  EXPECT_EQ(c.get("sound.device"), "none");
+  EXPECT_EQ(c.get("com2"), std::nullopt);
+  EXPECT_EQ(c.get("com3"), std::nullopt);
+}
+
+TEST(Config, MistakesAreReportedWithTheirLine) {
+  for (const char* text : {"com1 /dev/ttyS0\n", "comm1 = /dev/ttyS0\n"}) {
+    Config c;
+    try {
+      c.parse(std::string("# first\n") + text, "kalmo.conf");
+      FAIL() << text;
+    } catch (const ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("kalmo.conf:2: ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(Config, CommandLineOptionsAreTakenOutOfTheArguments) {
+  std::vector<std::string> args = {"--set", "com1=/dev/ttyS0", "SAC", "--config=/x.conf",
+                                   "--set=sound.device=none"};
+  ConfigArguments a = platform::takeConfigArguments(args);
+  EXPECT_EQ(args, std::vector<std::string>{"SAC"});
+  EXPECT_EQ(a.file, "/x.conf");
+  ASSERT_EQ(a.settings.size(), 2u);
+  EXPECT_EQ(a.settings[0], (std::pair<std::string, std::string>{"com1", "/dev/ttyS0"}));
+  EXPECT_EQ(a.settings[1], (std::pair<std::string, std::string>{"sound.device", "none"}));
+
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--set", "com1"}, std::vector<std::string>{"--set", "bogus=1"},
+        std::vector<std::string>{"--config"}})
+    EXPECT_THROW(platform::takeConfigArguments(bad), ConfigError);
+}
+
+TEST(Config, CommandLineBeatsEnvironmentBeatsFile) {
+  testing_support::TempDir dir;
+  dir.write("kalmo.conf", "com1 = /dev/file1\ncom2 = /dev/file2\ncom3 = /dev/file3\n");
+  ConfigArguments args;
+  args.file = dir.path() + "/kalmo.conf";
+  args.settings = {{"com1", "/dev/line1"}};
+  Config c = platform::loadConfig(
+      args, environment({{"KALMO_COM1", "/dev/env1"}, {"KALMO_COM2", "/dev/env2"}}));
+  EXPECT_EQ(c.get("com1"), "/dev/line1");
+  EXPECT_EQ(c.get("com2"), "/dev/env2");
+  EXPECT_EQ(c.get("com3"), "/dev/file3");
+  EXPECT_EQ(c.path(), dir.path() + "/kalmo.conf");
+}
+
+TEST(Config, TheFileIsFoundThroughTheEnvironment) {
+  testing_support::TempDir dir;
+  dir.write("other.conf", "printer.lpt2 = /dev/usb/lp1\n");
+  Config c = platform::loadConfig({}, environment({{"KALMO_CONFIG", dir.path() + "/other.conf"},
+                                                   {"KALMO_PRINTER_LPT1", "cups:Q"}}));
+  EXPECT_EQ(c.get("printer.lpt2"), "/dev/usb/lp1");
+  EXPECT_EQ(c.get("printer.lpt1"), "cups:Q");
+
+  // The default file may be missing; a file named explicitly may not.
+  Config none = platform::loadConfig({}, environment({{"HOME", dir.path()}}));
+  EXPECT_EQ(none.path(), dir.path() + "/.config/kalmo/kalmo.conf");
+  EXPECT_EQ(none.get("com1"), std::nullopt);
+  EXPECT_THROW(platform::loadConfig({}, environment({{"KALMO_CONFIG", dir.path() + "/missing"}})),
+               ConfigError);
+}
+
+TEST(Config, DefaultPlacesFollowTheXdgVariables) {
+  EXPECT_EQ(platform::defaultConfigPath(environment({{"HOME", "/home/op"}})),
+            "/home/op/.config/kalmo/kalmo.conf");
+  EXPECT_EQ(
+      platform::defaultConfigPath(environment({{"HOME", "/home/op"}, {"XDG_CONFIG_HOME", "/cfg"}})),
+      "/cfg/kalmo/kalmo.conf");
+  EXPECT_EQ(platform::stateDirectory(environment({{"HOME", "/home/op"}})),
+            "/home/op/.local/state/kalmo");
+  EXPECT_EQ(platform::environmentName("sound.stderr-log"), "KALMO_SOUND_STDERR_LOG");
+}
+
+}  // namespace
