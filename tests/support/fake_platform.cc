@@ -53,9 +53,23 @@ std::unique_ptr<platform::PortRegister> FakePortDevices::open(const std::string&
       return nullptr;
     }
   }
-  auto reg = std::make_unique<SimulatedRegister>();
+  auto& reg = registers_[device];
+  if (reg == nullptr) reg = std::make_unique<SimulatedRegister>();
   opened[device] = reg.get();
-  return reg;
+  ++openCount;
+
+  class Handle : public platform::PortRegister {
+   public:
+    Handle(SimulatedRegister& target, int& closed) : target_(target), closed_(closed) {}
+    ~Handle() override { ++closed_; }
+    uint8_t read() override { return target_.read(); }
+    void write(uint8_t v) override { target_.write(v); }
+
+   private:
+    SimulatedRegister& target_;
+    int& closed_;
+  };
+  return std::make_unique<Handle>(*reg, closedCount);
 }
 
 FakePlatform::FakePlatform()

@@ -102,10 +102,17 @@ class FakePortDevices : public platform::PortDevices {
  public:
   std::unique_ptr<platform::PortRegister> open(const std::string& device, platform::PortKind kind,
                                                std::string& error) override;
-  // The register of every device opened so far, by device name. The fake
-  // keeps a shared view; the caller owns the opened object.
+  // The register of every device opened so far, by device name. Like the
+  // hardware it outlives the handle the caller owns (which only forwards to
+  // it), so a test reads the lines after the port was given up, and opening
+  // the device again finds them as they were left.
   std::map<std::string, SimulatedRegister*> opened;
   std::vector<std::string> failing;
+  int openCount = 0;   // handles opened
+  int closedCount = 0; // handles given back
+
+ private:
+  std::map<std::string, std::unique_ptr<SimulatedRegister>> registers_;
 };
 
 // A tick source that never ticks by itself: a test calls tick() by hand.
