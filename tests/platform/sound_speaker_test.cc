@@ -1,0 +1,67 @@
+#include "platform/sound_speaker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using platform::ToneGenerator;
+
+constexpr double kRate = 48000;
+constexpr size_t kEdge = 192;  // 4 ms at 48 kHz
+
+std::vector<float> run(ToneGenerator& g, size_t frames, bool down, int hz) {
+  std::vector<float> out(frames, 99.0f);
+  g.generate(out.data(), frames, down, hz);
+  return out;
+}
+
+float peak(const std::vector<float>& s, size_t from, size_t to) {
+  float p = 0;
+  for (size_t i = from; i < to; ++i) p = std::max(p, std::abs(s[i]));
+  return p;
+}
+
+TEST(ToneGenerator, SilentUntilTheKeyGoesDown) {
+  ToneGenerator g(kRate);
+  auto s = run(g, 1000, false, 600);
+  EXPECT_EQ(peak(s, 0, s.size()), 0.0f);
+}
+
+TEST(ToneGenerator, RisesAndFallsOverRaisedCosineEdges) {
+  ToneGenerator g(kRate);
+  auto on = run(g, 4800, true, 600);
+  // The first samples are far below full level, the level grows smoothly,
+  // and after the edge the tone is at full amplitude.
+  EXPECT_LT(peak(on, 0, 20), 0.01f);
+  EXPECT_LT(peak(on, 0, kEdge / 2), ToneGenerator::kAmplitude * 0.55f);
+  EXPECT_NEAR(peak(on, kEdge, 4800), ToneGenerator::kAmplitude, 0.001f);
+  for (size_t i = 1; i < on.size(); ++i) ASSERT_LT(std::abs(on[i] - on[i - 1]), 0.05f) << i;
+
+  auto off = run(g, 4800, false, 600);
+  EXPECT_GT(peak(off, 0, kEdge / 4), ToneGenerator::kAmplitude * 0.5f);
+  EXPECT_EQ(peak(off, kEdge, 4800), 0.0f);         // silence after the falling edge
+  EXPECT_LT(std::abs(off[0] - on.back()), 0.05f);  // no step where the key opened
+}
+
+TEST(ToneGenerator, PlaysTheRequestedPitch) {
+  for (int hz : {400, 600, 1000}) {
+    ToneGenerator g(kRate);
+    auto s = run(g, 48000, true, hz);  // one second
+    int crossings = 0;
+    for (size_t i = kEdge + 1; i < s.size(); ++i)
+      if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    // Counted after the rising edge: one second less 4 ms.
+    EXPECT_NEAR(crossings / 2.0, hz * (1 - 0.004), 1) << hz;
+  }
+}
+
+TEST(ToneGenerator, APitchOfZeroIsSilence) {
+  ToneGenerator g(kRate);
+  auto s = run(g, 2000, true, 0);
+  EXPECT_EQ(peak(s, 0, s.size()), 0.0f);
+}
+
+}  // namespace
