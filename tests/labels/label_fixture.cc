@@ -53,7 +53,15 @@ std::string logBytes(const std::vector<kalmo::QsoRecord>& qsos) {
   return bytes;
 }
 
-LabelPrinterTest::LabelPrinterTest() = default;
+LabelPrinterTest::LabelPrinterTest() {
+  fake.keyboard.beforeRead = [this] {
+    if (fake.keyboard.remaining() == 0 && !stages.empty()) {
+      std::function<void()> next = std::move(stages.front());
+      stages.pop_front();
+      next();
+    }
+  };
+}
 
 void LabelPrinterTest::bindPrinter() {
   auto p = std::make_unique<FakePrinter>();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ class LabelPrinterTest : public ::testing::Test {
   void typeStartChoices();
   void type(std::string_view text) { fake.keyboard.type(text); }
   void key(uint16_t code) { fake.keyboard.pushKey(code); }
+  // Keys typed only once every key before them was read: the program
+  // throws pending keys away in places, as a fast typist's would be.
+  void later(std::function<void()> typeKeys) { stages.push_back(std::move(typeKeys)); }
   // Runs the program until it ends (its exit code) or the keys run out (-1).
   int run();
 
@@ -61,6 +66,7 @@ class LabelPrinterTest : public ::testing::Test {
   platform::PrinterPorts printers;
   FakePrinter* printer = nullptr;
   runoqsl::LabelPrinter lp{fake.platform, ui, printers};
+  std::deque<std::function<void()>> stages;
 };
 
 }  // namespace runoqsl_test
