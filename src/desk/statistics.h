@@ -1,11 +1,31 @@
-// The statistics panel's totals, rate and operating time.
+// The statistics panel at the right edge of the main screen (QSOs, multipliers
+// and points per band, totals, claimed score, rate, operating time) and the
+// QSO-per-hour chart of the command QSO/H.
 #pragma once
+
+#include <cstdint>
+
+#include "desk/hour_chart.h"
 
 namespace kalmo {
 
+struct Logger;
+
+// The totals of the panel's last redraw; the Cabrillo file and the printed
+// log print them.
 struct StatisticsState {
-  long totalPoints = 0;
-  int totalMults = 0;
+  int32_t totalPoints = 0;
+  int32_t totalMults = 0;
+
+  // totalMults x totalPoints, computed in 32 bits.
+  int32_t claimedScore() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(totalMults) *
+                                static_cast<uint32_t>(totalPoints));
+  }
 };
+
+// Redraws the statistics panel; qsoCount is the number shown as "#QSO".
+// Recounts multCountByBand from workedMults and sets the totals.
+void showStatistics(Logger& logger, int qsoCount);
 
 }  // namespace kalmo

@@ -1,0 +1,95 @@
+#include "desk/statistics.h"
+
+#include <string>
+
+#include "desk/entry_screen.h"
+#include "lifecycle/logger.h"
+#include "ui/utility.h"
+
+namespace kalmo {
+namespace {
+
+constexpr platform::Rect kStatisticsPanel{62, 2, 80, 23};
+constexpr uint8_t kPanelAttr = 0x3F;  // white on cyan
+constexpr uint8_t kBandHighlightMask = 0x50;
+constexpr int kBarWidth = 17;
+constexpr int32_t kTicksPerHour = 65535;
+// Operating minutes are counted with 1094 ticks, not the clock's 1092.
+constexpr int32_t kTicksPerOperatingMinute = 1094;
+
+const std::string kRule(17, '\xCD');
+
+struct FixedText {
+  int line, column;
+  std::string_view text;
+};
+
+constexpr FixedText kFixedTexts[] = {
+    {2, 6, "STATISTICS"},
+    {4, 2, "BAN QSO MULT  POI"},
+    {5, 2, "-----------------"},
+    {12, 2, "-----------------"},
+    {13, 2, "TOTAL"},
+    {15, 2, "#QSO"},
+    {16, 2, "#QSO/hour"},
+    {18, 2, "SCORE"},
+    {20, 3, "EFECT. WKD  TIME"},
+};
+constexpr int kRuleLines[] = {1, 3, 14, 17, 19, 22};
+
+std::string operatingTimeText(int32_t ticks) {
+  return rightJustified(ticks / kTicksPerHour, 2) + " HOUR " +
+         rightJustified((ticks % kTicksPerHour) / kTicksPerOperatingMinute, 2) + " MIN";
+}
+
+// The plain QSO count until an hour of operating time is reached, then QSOs
+// per operating hour.
+std::string rateText(int loggedQsos, int32_t ticks) {
+  if (ticks >= 65536)
+    return ui::formatReal(loggedQsos / (static_cast<double>(ticks) / kTicksPerHour), 5, 1);
+  return rightJustified(loggedQsos, 5);
+}
+
+}  // namespace
+
+void showStatistics(Logger& logger, int qsoCount) {
+  platform::Screen& screen = logger.platform.screen;
+  ScoringState& scoring = logger.scoring;
+  StatisticsState& stats = logger.stats;
+  stats.totalMults = 0;
+  stats.totalPoints = 0;
+  scoring.multCountByBand.fill(0);
+
+  screen.setWindow(kStatisticsPanel);
+  screen.setAttr(kPanelAttr);
+  screen.clrScr();
+  for (int line : kRuleLines) screen.writeAt(2, line, kRule, kPanelAttr);
+  for (const FixedText& t : kFixedTexts) screen.writeAt(t.column, t.line, t.text, kPanelAttr);
+
+  const int32_t ticks = logger.params.operatingTicks;
+  screen.writeAt(3, 21, operatingTimeText(ticks), kPanelAttr);
+
+  for (int band = 1; band <= ScoringState::kBands; ++band) {
+    const int line = 5 + band;
+    const int mults = scoring.filledMultSlots(band);
+    scoring.multCountByBand[band] = static_cast<uint8_t>(mults);
+    screen.writeAt(2, line, kBandNames[band], kPanelAttr);
+    screen.writeAt(6, line, rightJustified(scoring.qsoCountByBand[band], 3), kPanelAttr);
+    screen.writeAt(10, line, rightJustified(mults, 3), kPanelAttr);
+    screen.writeAt(14, line, rightJustified(scoring.pointsByBand[band], 5), kPanelAttr);
+    stats.totalMults += mults;
+    stats.totalPoints += scoring.pointsByBand[band];
+    if (band == logger.desk.currentBand)
+      logger.ui.toggleBar(2, line, kBarWidth, kBandHighlightMask);
+  }
+
+  screen.writeAt(13, 16, rateText(logger.log.loggedCount(), ticks), kPanelAttr);
+  screen.writeAt(10, 13,
+                 rightJustified(stats.totalMults, 3) + " " + rightJustified(stats.totalPoints, 5),
+                 kPanelAttr);
+  screen.writeAt(11, 18, rightJustified(stats.claimedScore(), 7), kPanelAttr);
+  screen.writeAt(14, 15, rightJustified(qsoCount, 4), kPanelAttr);
+  selectLogWindow(logger);
+}
+
+}  // namespace kalmo
