@@ -1,0 +1,248 @@
+// The logger's ADIF and Cabrillo files read back by readers that other
+// programs use: the npm package tcadif and the Cabrillo reader of the
+// trustedqsl library. scripts/check-outputs-external installs them; a test
+// skips only when that is not possible on this machine.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "outputs/adif.h"
+#include "outputs/cabrillo.h"
+#include "outputs/test_logs.h"
+#include "platform/files.h"
+
+namespace outputs_test {
+namespace {
+
+constexpr int kCannotInstall = 77;
+
+struct CommandResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the helper script with arguments, collecting its output and errors.
+CommandResult runHelper(const std::string& arguments) {
+  std::string command = std::string(KALMO_SOURCE_DIR) + "/scripts/check-outputs-external " +
+                        arguments + " 2>helper.err";
+  CommandResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = platform::files::readAll("helper.err");
+  return result;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The QSOs of an ADIF file as tcadif reads them, one line each:
+// CALL|QSO_DATE|TIME_ON|BAND|MODE|RST_SENT|RST_RCVD.
+void readWithTcadif(const std::string& file, std::vector<std::string>& qsos) {
+  CommandResult r = runHelper("adif " + file);
+  if (r.status == kCannotInstall) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  qsos = lines(r.out);
+}
+
+// tcadif rejects a file whose records lack a required field or carry a
+// malformed date or time, or a band or mode outside the ADIF enumerations;
+// what it accepts must be the small log's QSOs exactly, the wiped one left
+// out.
+TEST(ExternalReaders, TcadifReadsTheAdifFile) {
+  LogFixture f;
+  fillSmallLog(f);
+  kalmo::writeAdifFile(f.logger);
+  std::vector<std::string> got;
+  readWithTcadif("SAC05.ADI", got);
+  if (IsSkipped() || HasFatalFailure()) return;
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "OH1AA|20050315|1200|160M|CW|599|599",
+                     "SM5AB|20050315|1201|80M|SSB|59|59",
+                     "LA9XYZ|20050315|1202|40M|CW|599|579",
+                     "OH9ABCDEFGHI|19991231|2359|15M|CW|599|599",
+                     "OH0Z|20900101|0005|10M|SSB|59|59",
+                 }));
+}
+
+TEST(ExternalReaders, TcadifReadsALongLog) {
+  LogFixture f;
+  fillManyMultsLog(f);
+  kalmo::writeAdifFile(f.logger);
+  std::vector<std::string> got;
+  readWithTcadif("LONG.ADI", got);
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(got.size(), 29u);
+  EXPECT_EQ(got.front(), "OH0AA|20260102|1201|40M|CW|599|599");
+  EXPECT_EQ(got.back(), "OZ3BB|20260102|1229|80M|CW|599|599");
+}
+
+// The few entry points of the trustedqsl library's Cabrillo reader, looked
+// up at run time.
+class CabrilloReader {
+ public:
+  struct Field {
+    char name[65];
+    char value[41];
+  };
+  static constexpr int kEndOfFile = 1, kEndOfRecord = 6, kHf = 0;
+
+  explicit CabrilloReader(const std::string& library) {
+    handle_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) return;
+    init = reinterpret_cast<int (*)()>(dlsym(handle_, "tqsl_init"));
+    setMapEntry = reinterpret_cast<int (*)(const char*, int, int)>(
+        dlsym(handle_, "tqsl_setCabrilloMapEntry"));
+    begin = reinterpret_cast<int (*)(void**, const char*)>(dlsym(handle_, "tqsl_beginCabrillo"));
+    contest =
+        reinterpret_cast<int (*)(void*, char*, int)>(dlsym(handle_, "tqsl_getCabrilloContest"));
+    field = reinterpret_cast<int (*)(void*, Field*, int*)>(dlsym(handle_, "tqsl_getCabrilloField"));
+    line = reinterpret_cast<int (*)(void*, int*)>(dlsym(handle_, "tqsl_getCabrilloLine"));
+    end = reinterpret_cast<int (*)(void**)>(dlsym(handle_, "tqsl_endCabrillo"));
+  }
+  ~CabrilloReader() {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  bool usable() const { return init && setMapEntry && begin && contest && field && line && end; }
+  std::string error() const { return handle_ == nullptr ? dlerror() : "an entry point is missing"; }
+
+  int (*init)() = nullptr;
+  int (*setMapEntry)(const char*, int, int) = nullptr;
+  int (*begin)(void**, const char*) = nullptr;
+  int (*contest)(void*, char*, int) = nullptr;
+  int (*field)(void*, Field*, int*) = nullptr;
+  int (*line)(void*, int*) = nullptr;
+  int (*end)(void**) = nullptr;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+struct ReadCabrillo {
+  std::string contest;
+  std::vector<std::map<std::string, std::string>> qsos;  // each with its "LINE"
+};
+
+// Reads a Cabrillo file through the library, field by field.
+ReadCabrillo readCabrillo(CabrilloReader& reader, const std::string& file) {
+  ReadCabrillo result;
+  void* cab = nullptr;
+  EXPECT_EQ(reader.begin(&cab, file.c_str()), 0) << "the reader does not open " << file;
+  if (cab == nullptr) return result;
+  char contest[64] = {};
+  EXPECT_EQ(reader.contest(cab, contest, sizeof contest), 0);
+  result.contest = contest;
+  std::map<std::string, std::string> qso;
+  for (;;) {
+    CabrilloReader::Field f{};
+    int error = 0;
+    if (reader.field(cab, &f, &error) != 0) {
+      ADD_FAILURE() << "the reader stops in " << file << " with error " << error;
+      break;
+    }
+    if (error == CabrilloReader::kEndOfFile) break;
+    qso[f.name] = f.value;
+    if (error == CabrilloReader::kEndOfRecord) {
+      int number = 0;
+      reader.line(cab, &number);
+      qso["LINE"] = std::to_string(number);
+      result.qsos.push_back(qso);
+      qso.clear();
+    }
+  }
+  reader.end(&cab);
+  return result;
+}
+
+class CabrilloByTrustedQsl : public testing::Test {
+ protected:
+  void SetUp() override {
+    CommandResult r = runHelper("trustedqsl");
+    if (r.status == kCannotInstall) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    reader_ = std::make_unique<CabrilloReader>(lines(r.out).at(0));
+    ASSERT_TRUE(reader_->usable()) << reader_->error();
+    // The library keeps its own files under TQSLDIR: the test's directory.
+    setenv("TQSLDIR", f_.dir.path().c_str(), 1);
+    ASSERT_EQ(reader_->init(), 0);
+    // The contest is not in the library's list: the worked call is field 8
+    // (QSO:, frequency, mode, date, time, own call, report, number, call).
+    for (const char* contest : {"SAC-CW", "SAC-SSB"})
+      ASSERT_EQ(reader_->setMapEntry(contest, 8, CabrilloReader::kHf), 0);
+  }
+
+  LogFixture f_;
+  std::unique_ptr<CabrilloReader> reader_;
+};
+
+// The file's text at a line the reader reported, split at blanks as the
+// reader splits it; the reader itself keeps no reports.
+std::vector<std::string> wordsOfLine(const std::string& file, int number) {
+  std::vector<std::string> all = platform::files::splitLines(platform::files::readAll(file));
+  std::istringstream in(all.at(number - 1));
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
+  fillSmallLog(f_);
+  kalmo::writeCabrilloFile(f_.logger, smallLogDetails());
+  ReadCabrillo got = readCabrillo(*reader_, "SAC05.CBR");
+  EXPECT_EQ(got.contest, "SAC-CW");
+  struct Expected {
+    const char *call, *band, *mode, *date, *time, *freq, *sent, *received;
+    int line;
+  };
+  // Lines 16.. follow the fifteen header lines; the wiped QSO has none.
+  const Expected expected[] = {
+      {"OH1AA", "160M", "CW", "2005-03-15", "1200", "1.800000", "599", "599", 16},
+      {"SM5AB", "80M", "SSB", "2005-03-15", "1201", "3.500000", "59", "59", 17},
+      {"LA9XYZ", "40M", "CW", "2005-03-15", "1202", "7.000000", "599", "579", 18},
+      {"OH9ABCDEFGHIJ", "15M", "CW", "1999-12-31", "2359", "21.000000", "599", "599", 19},
+      {"OH0Z", "10M", "SSB", "2090-01-01", "0005", "28.000000", "59", "59", 20},
+  };
+  ASSERT_EQ(got.qsos.size(), std::size(expected));
+  for (size_t i = 0; i < got.qsos.size(); ++i) {
+    const Expected& e = expected[i];
+    auto& q = got.qsos[i];
+    SCOPED_TRACE(e.call);
+    EXPECT_EQ(q["CALL"], e.call);
+    EXPECT_EQ(q["BAND"], e.band);
+    EXPECT_EQ(q["MODE"], e.mode);
+    EXPECT_EQ(q["QSO_DATE"], e.date);
+    EXPECT_EQ(q["TIME_ON"], e.time);
+    EXPECT_EQ(q["FREQ"], e.freq);
+    EXPECT_EQ(q["MYCALL"], "DL1ABC");
+    EXPECT_EQ(q["LINE"], std::to_string(e.line));
+    std::vector<std::string> words = wordsOfLine("SAC05.CBR", e.line);
+    ASSERT_EQ(words.size(), 12u);
+    EXPECT_EQ(words[6], e.sent);
+    EXPECT_EQ(words[9], e.received);
+  }
+}
+
+TEST_F(CabrilloByTrustedQsl, ReadsTheEmptyLog) {
+  fillEmptyLog(f_);
+  kalmo::writeCabrilloFile(f_.logger, emptyLogDetails());
+  ReadCabrillo got = readCabrillo(*reader_, "EMPTY.CBR");
+  EXPECT_EQ(got.contest, "SAC-SSB");
+  EXPECT_TRUE(got.qsos.empty());
+}
+
+}  // namespace
+}  // namespace outputs_test
