@@ -1,5 +1,7 @@
 #include "keyer/keying_port.h"
 
+#include <cmath>
+
 #include "desk/commands.h"
 #include "keyer/cw_messages.h"
 #include "keyer/keyer.h"
@@ -30,6 +32,16 @@ std::string currentCall(const Logger& logger) {
   return record != nullptr ? record->call.str() : std::string();
 }
 
+// The space factor is a real of the PC's six-byte format (a 40-bit
+// significand): kept to that precision, its steps of 0.1 land where the
+// operator's setup files expect them (from 1.0 down, just below 0.6).
+double sixByteReal(double x) {
+  if (x == 0 || !std::isfinite(x)) return x;
+  int exponent = 0;
+  const double significand = std::frexp(x, &exponent);
+  return std::ldexp(std::round(std::ldexp(significand, 40)), exponent - 40);
+}
+
 // Changes one setting; false when the key is not a speed or ratio key.
 bool changeSetting(KeyerState& state, uint8_t scanCode) {
   switch (scanCode) {
@@ -40,10 +52,10 @@ bool changeSetting(KeyerState& state, uint8_t scanCode) {
       if (state.dotDashRatio > 400) state.dotDashRatio -= 25;
       return true;
     case kCtrlF3:
-      if (state.dotSpaceRatio < 1.5) state.dotSpaceRatio += 0.1;
+      if (state.dotSpaceRatio < 1.5) state.dotSpaceRatio = sixByteReal(state.dotSpaceRatio + 0.1);
       return true;
     case kCtrlF4:
-      if (state.dotSpaceRatio >= 0.6) state.dotSpaceRatio -= 0.1;
+      if (state.dotSpaceRatio >= 0.6) state.dotSpaceRatio = sixByteReal(state.dotSpaceRatio - 0.1);
       return true;
     case scan::kCtrlLeft:
       if (state.cwSpeed > 10) state.cwSpeed -= 2;
