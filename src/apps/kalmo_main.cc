@@ -1,1 +1,190 @@
-int main() { return 0; }
+// kalmo, the contest logger: reads the command line and the configuration,
+// takes the terminal and runs the logger. A fatal error or a signal gives
+// the machine back (port lines released, ticks stopped, terminal restored)
+// and ends with the run-time error report on stderr.
+#include <langinfo.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lifecycle/logger.h"
+#include "lifecycle/startup.h"
+#include "platform/config.h"
+#include "platform/cp437.h"
+#include "platform/real_platform.h"
+#include "platform/runtime_error.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kalmo [OPTIONS] [CONTEST]\n"
+    "The contest logger for the Scandinavian Activity Contest.\n"
+    "\n"
+    "CONTEST is the contest's file name (at most 8 characters, no blank and none of\n"
+    "( ) * + , . / : ; < = > ? [ \\ ]). Its files CONTEST.PAR, CONTEST.LOG and\n"
+    "CONTEST.NOT are kept in the current directory. Without CONTEST, kalmo lists\n"
+    "the contests it finds there and asks for the name.\n"
+    "\n"
+    "Options:\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n"
+    "  --list-ports       the serial and parallel ports and their devices\n"
+    "  --config FILE      read FILE instead of the default configuration file\n"
+    "  --set KEY=VALUE    override one key of the configuration\n"
+    "\n"
+    "Keys that the desktop may keep for itself: F12 and then the key gives\n"
+    "Alt-F1..F10 (F12 F1..F10), Ctrl-PgUp/PgDn, Ctrl-Left/Right, Ctrl-Home/End\n"
+    "(F12 and the key) and Alt-letters (F12 and the letter).\n"
+    "\n";
+
+void printError(const std::string& text) {
+  std::string line = platform::cp437::toUtf8(text) + "\n";
+  fputs(line.c_str(), stderr);
+}
+
+void listPorts(const platform::Config& config) {
+  platform::PortTable ports;
+  platform::bindConfiguredPorts(ports, config);
+  printf("Configuration: %s\n", config.path().c_str());
+  auto show = [](const char* kind, int n, const platform::PortBinding& p) {
+    printf("%s%d  %03Xh  %s\n", kind, n, p.base, p.present() ? p.device.c_str() : "not present");
+  };
+  for (size_t i = 0; i < ports.com.size(); ++i) show("COM", static_cast<int>(i + 1), ports.com[i]);
+  for (size_t i = 0; i < ports.lpt.size(); ++i) show("LPT", static_cast<int>(i + 1), ports.lpt[i]);
+}
+
+// The screen shows UTF-8; a locale without it gets the C one with UTF-8.
+void chooseLocale() {
+  setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::string signalName(int signo) {
+  switch (signo) {
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "signal " + std::to_string(signo);
+  }
+}
+
+struct Outcome {
+  int exitCode = 0;
+  std::string report;  // printed once the terminal is back
+};
+
+// Gives the machine back after a failure; a second failure on the way
+// changes nothing of the first report.
+void releaseAfterFailure(kalmo::Logger* logger) {
+  if (logger == nullptr) return;
+  try {
+    kalmo::emergencyRelease(*logger);
+  } catch (...) {
+  }
+}
+
+Outcome runOnTerminal(const platform::Config& config, const std::optional<std::string>& contest) {
+  Outcome outcome;
+  std::unique_ptr<kalmo::Logger> logger;
+  std::optional<platform::RealPlatform> real;
+  try {
+    real.emplace(config, [&logger] {
+      if (logger) kalmo::onIdle(*logger);
+    });
+    logger = std::make_unique<kalmo::Logger>(real->platform());
+    outcome.exitCode = kalmo::runLogger(*logger, contest);
+  } catch (const platform::RuntimeError& e) {
+    releaseAfterFailure(logger.get());
+    outcome = {1, e.report()};
+  } catch (const platform::Interrupted& e) {
+    std::string report = platform::RuntimeError(platform::error_code::kSignal, signalName(e.signo),
+                                                strsignal(e.signo))
+                             .report();
+    if (logger && e.signo == SIGHUP) {
+      // The line is gone: save as the confirmed quit would.
+      try {
+        kalmo::shutdown(*logger);
+      } catch (const platform::RuntimeError& saveError) {
+        report += "\n" + saveError.report();
+      } catch (const platform::Interrupted&) {
+      }
+    }
+    releaseAfterFailure(logger.get());
+    outcome = {128 + e.signo, report};
+  } catch (const std::bad_alloc&) {
+    releaseAfterFailure(logger.get());
+    outcome = {1, platform::RuntimeError(platform::error_code::kHeapOverflow, "heap").report()};
+  } catch (const std::exception& e) {
+    releaseAfterFailure(logger.get());
+    outcome = {1, std::string("kalmo: ") + e.what()};
+  }
+  logger.reset();
+  real.reset();  // the terminal and stderr are back from here
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  chooseLocale();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::Config config;
+  bool help = false, version = false, ports = false;
+  std::optional<std::string> contest;
+  try {
+    platform::ConfigArguments configArguments = platform::takeConfigArguments(args);
+    for (const std::string& a : args) {
+      if (a == "--help" || a == "-h") {
+        help = true;
+      } else if (a == "--version") {
+        version = true;
+      } else if (a == "--list-ports") {
+        ports = true;
+      } else if (a.size() > 1 && a[0] == '-') {
+        throw platform::ConfigError("unknown option " + a + " (see kalmo --help)");
+      } else if (contest) {
+        throw platform::ConfigError("only one contest name, please (see kalmo --help)");
+      } else {
+        contest = a;
+      }
+    }
+    config = platform::loadConfig(configArguments);
+  } catch (const platform::ConfigError& e) {
+    printError(std::string("kalmo: ") + e.what());
+    return 2;
+  }
+  if (help) {
+    fputs(kUsage, stdout);
+    fputs(platform::configHelp(config).c_str(), stdout);
+    return 0;
+  }
+  if (version) {
+    printf("kalmo %s\n", KALMO_VERSION);
+    return 0;
+  }
+  if (ports) {
+    listPorts(config);
+    return 0;
+  }
+  if (contest && !kalmo::isValidFileName(*contest)) {
+    printError("kalmo: \"" + *contest +
+               "\" is not a contest name: it may not be empty nor hold a blank or any of"
+               " ( ) * + , . / : ; < = > ? [ \\ ]");
+    return 2;
+  }
+  Outcome outcome = runOnTerminal(config, contest);
+  if (!outcome.report.empty()) printError(outcome.report);
+  return outcome.exitCode;
+}
