@@ -1,0 +1,316 @@
+#include "lifecycle/setup_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lifecycle/header_panel.h"
+#include "lifecycle/logger_fixture.h"
+#include "platform/files.h"
+#include "ui/ui.h"
+
+namespace kalmo {
+namespace {
+
+// A setup file's text from its lines, each ended with CR LF.
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::string kStartSetup =
+    crlf({"22", "0", "TRUE", "TRUE", "500", " 1.0000000000E+00", "600", "FALSE", "0"});
+const std::string kOperatorSetup =
+    crlf({"30", "5", "FALSE", "TRUE", "700", " 9.0000000000E-01", "650", "TRUE", "54"});
+
+class SetupFileTest : public LoggerTest {
+ protected:
+  SetupFileTest() { selectLogWindow(logger); }
+
+  KeyerState keyer() { return logger.keyer.snapshot(); }
+
+  // Settings far from the start values, so that a kept one shows.
+  void setUnusualSettings() {
+    {
+      auto k = logger.keyer.holdTicks();
+      k->cwSpeed = 40;
+      k->cwAbbrev = false;
+      k->sidetoneOn = false;
+      k->cwToneHz = 900;
+      k->dotSpaceRatio = 1.2;
+      k->dotDashRatio = 800;
+      k->cqLoopOn = false;
+      k->cqLoopHeld = false;
+      k->cqLoopDelay = 99;
+    }
+    logger.params.cwAccelSpeed = 7;
+  }
+
+  void press(std::initializer_list<uint16_t> keys) {
+    for (uint16_t k : keys) fake.keyboard.pushKey(k);
+  }
+};
+
+TEST_F(SetupFileTest, StartSettingsAreWrittenInTheNineLineForm) {
+  EXPECT_EQ(setupFileText(logger), kStartSetup);
+}
+
+TEST_F(SetupFileTest, RoundTripIsByteForByte) {
+  dir.write("OP1.SET", kOperatorSetup);
+  readSetupFile(logger, "OP1.SET");
+  writeSetupFile(logger, "COPY.SET");
+  EXPECT_EQ(dir.read("COPY.SET"), kOperatorSetup);
+}
+
+TEST_F(SetupFileTest, ReadingSetsEverySettingAndTheTiming) {
+  applySetupText(logger, kOperatorSetup);
+  const KeyerState k = keyer();
+  EXPECT_EQ(k.cwSpeed, 30);
+  EXPECT_EQ(logger.params.cwAccelSpeed, 5);
+  EXPECT_FALSE(k.cwAbbrev);
+  EXPECT_TRUE(k.sidetoneOn);
+  EXPECT_EQ(k.cwToneHz, 700);
+  EXPECT_DOUBLE_EQ(k.dotSpaceRatio, 0.9);
+  EXPECT_EQ(k.dotDashRatio, 650);
+  EXPECT_EQ(k.cqLoopDelay, 54);
+  EXPECT_EQ(k.dotTicks, 200 / 30);  // setSpeed ran for the new speed
+  EXPECT_EQ(k.dashTicks, 650 / 30);
+}
+
+TEST_F(SetupFileTest, LoopSwitchedOnBySetupWaitsForF1) {
+  applySetupText(logger, kOperatorSetup);
+  EXPECT_TRUE(keyer().cqLoopOn);
+  EXPECT_TRUE(keyer().cqLoopHeld);
+  EXPECT_TRUE(keyer().sendBuffer.empty());
+}
+
+struct FlagCase {
+  const char* line;
+  bool on;
+};
+
+class SetupFlagTest : public SetupFileTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(SetupFlagTest, OnlyTrueInCapitalsIsOn) {
+  for (bool before : {false, true}) {
+    {
+      auto k = logger.keyer.holdTicks();
+      k->cwAbbrev = before;
+      k->sidetoneOn = before;
+      k->cqLoopOn = before;
+    }
+    applySetupText(logger, crlf({"22", "0", GetParam().line, GetParam().line, "500",
+                                 " 1.0000000000E+00", "600", GetParam().line, "0"}));
+    EXPECT_EQ(keyer().cwAbbrev, GetParam().on) << before;
+    EXPECT_EQ(keyer().sidetoneOn, GetParam().on) << before;
+    EXPECT_EQ(keyer().cqLoopOn, GetParam().on) << before;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, SetupFlagTest,
+                         ::testing::Values(FlagCase{"TRUE", true}, FlagCase{"true", false},
+                                           FlagCase{"TRUE ", false}, FlagCase{"FALSE", false},
+                                           FlagCase{"", false}));
+
+TEST_F(SetupFileTest, TruncatedFileKeepsTheSettingsOfItsMissingLines) {
+  setUnusualSettings();
+  applySetupText(logger, crlf({"30", "5", "TRUE"}));
+  const KeyerState k = keyer();
+  EXPECT_EQ(k.cwSpeed, 30);
+  EXPECT_EQ(logger.params.cwAccelSpeed, 5);
+  EXPECT_TRUE(k.cwAbbrev);
+  EXPECT_FALSE(k.sidetoneOn);
+  EXPECT_EQ(k.cwToneHz, 900);
+  EXPECT_DOUBLE_EQ(k.dotSpaceRatio, 1.2);
+  EXPECT_EQ(k.dotDashRatio, 800);
+  EXPECT_FALSE(k.cqLoopOn);
+  EXPECT_EQ(k.cqLoopDelay, 99);
+  EXPECT_EQ(k.dotTicks, 200 / 30);
+}
+
+TEST_F(SetupFileTest, EmptyFileChangesNothing) {
+  setUnusualSettings();
+  const std::string before = setupFileText(logger);
+  applySetupText(logger, "");
+  EXPECT_EQ(setupFileText(logger), before);
+}
+
+struct RangeCase {
+  const char* name;
+  std::vector<std::string> lines;
+};
+
+class SetupRangeTest : public SetupFileTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SetupRangeTest, ValueOutOfRangeKeepsTheSetting) {
+  setUnusualSettings();
+  const std::string before = setupFileText(logger);
+  applySetupText(logger, crlf(GetParam().lines));
+  EXPECT_EQ(setupFileText(logger), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SetupRangeTest,
+    ::testing::Values(
+        RangeCase{"SpeedZero", {"0"}}, RangeCase{"SpeedAbove60", {"61"}},
+        RangeCase{"SpeedNotANumber", {"fast"}}, RangeCase{"AccelAbove60", {"40", "61"}},
+        RangeCase{"ToneZero", {"40", "7", "FALSE", "FALSE", "0"}},
+        RangeCase{"ToneBeyond16Bits", {"40", "7", "FALSE", "FALSE", "70000"}},
+        RangeCase{"SpaceRatioZero", {"40", "7", "FALSE", "FALSE", "900", " 0.0000000000E+00"}},
+        RangeCase{"DashRatioZero", {"40", "7", "FALSE", "FALSE", "900", " 1.2000000000E+00", "0"}},
+        RangeCase{"LoopDelayNegative",
+                  {"40", "7", "FALSE", "FALSE", "900", " 1.2000000000E+00", "800", "FALSE", "-5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupFileTest, NumbersSkipTheRestOfTheirLine) {
+  applySetupText(logger,
+                 crlf({"  28 WPM", "3", "TRUE", "TRUE", "650 Hz", "1.1", "700", "FALSE", "36"}));
+  EXPECT_EQ(keyer().cwSpeed, 28);
+  EXPECT_EQ(keyer().cwToneHz, 650);
+  EXPECT_DOUBLE_EQ(keyer().dotSpaceRatio, 1.1);
+}
+
+TEST_F(SetupFileTest, DefaultSetupIsReadWhenItExists) {
+  loadDefaultSetup(logger);  // no file: nothing happens
+  EXPECT_EQ(setupFileText(logger), kStartSetup);
+  dir.write("default.set", kOperatorSetup);
+  loadDefaultSetup(logger);
+  EXPECT_EQ(setupFileText(logger), kOperatorSetup);
+}
+
+TEST_F(SetupFileTest, CtrlDWritesDefaultSetupAndSaysSo) {
+  applySetupText(logger, kOperatorSetup);
+  fake.screen.gotoXY(14, 3);
+  saveDefaultSetup(logger);
+  EXPECT_EQ(dir.read("DEFAULT.SET"), kOperatorSetup);
+  EXPECT_EQ(fake.screen.rowText(20, 14, 49), "  START SETUP SAVED -> DEFAULT.SET  ");
+  EXPECT_EQ(fake.screen.window(), kLogWindow);
+  EXPECT_EQ(fake.screen.whereX(), 14);
+  EXPECT_EQ(fake.screen.whereY(), 3);
+}
+
+struct OperatorCase {
+  const char* typed;
+  const char* file;  // empty: nothing written
+};
+
+class SaveOperatorTest : public SetupFileTest,
+                         public ::testing::WithParamInterface<OperatorCase> {};
+
+TEST_P(SaveOperatorTest, CtrlSWritesTheOperatorsFile) {
+  applySetupText(logger, kOperatorSetup);
+  const auto screenBefore = fake.screen.cells();
+  std::vector<std::string> prompts;
+  fake.keyboard.beforeRead = [&] { prompts.push_back(fake.screen.rowText(4, 46, 58)); };
+  fake.keyboard.type(GetParam().typed);
+  press({ui::key::kEnter});
+  saveOperatorSetup(logger);
+  ASSERT_FALSE(prompts.empty());
+  EXPECT_EQ(prompts.front(), " OPERATOR :  ");
+  EXPECT_EQ(fake.screen.cells(), screenBefore);
+  EXPECT_EQ(logger.ui.openWindowCount(), 0u);
+  const std::vector<std::string> files = platform::files::listMatching("*.*");
+  if (std::string(GetParam().file).empty()) {
+    EXPECT_TRUE(files.empty());
+  } else {
+    ASSERT_EQ(files, std::vector<std::string>{GetParam().file});
+    EXPECT_EQ(dir.read(GetParam().file), kOperatorSetup);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveOperatorTest,
+                         ::testing::Values(OperatorCase{"OP1", "OP1.SET"},
+                                           OperatorCase{"op2", "op2.SET"},
+                                           OperatorCase{"OPERATOR12", "OPERATOR.SET"},
+                                           OperatorCase{"OP.1", ""}, OperatorCase{"", ""},
+                                           OperatorCase{"OP 1", ""}));
+
+class LoadOperatorTest : public SetupFileTest {
+ protected:
+  void drawHeader() { showHeaderPanel(logger, "LPT1", "DEFAULT.SET"); }
+  std::string headerRow(int row) const { return fake.screen.rowText(row, 2, 60); }
+};
+
+TEST_F(LoadOperatorTest, WithoutSetupFilesNothingHappens) {
+  drawHeader();
+  fake.screen.gotoXY(20, 4);
+  const auto before = fake.screen.cells();
+  loadOperatorSetup(logger);
+  EXPECT_EQ(fake.screen.cells(), before);
+  EXPECT_EQ(fake.screen.whereX(), 20);
+  EXPECT_EQ(fake.keyboard.remaining(), 0u);
+}
+
+TEST_F(LoadOperatorTest, ChosenFileIsLoadedAndShownInTheHeader) {
+  dir.write("OP1.SET", kOperatorSetup);
+  drawHeader();
+  fake.screen.gotoXY(20, 4);
+  std::vector<std::string> menu;
+  fake.keyboard.beforeRead = [&] {
+    menu.push_back(fake.screen.rowText(2, 57, 78) + "|" + fake.screen.rowText(3, 57, 78) + "|" +
+                   fake.screen.rowText(4, 57, 78));
+  };
+  press({ui::key::kEnter});
+  loadOperatorSetup(logger);
+  ASSERT_EQ(menu.size(), 1u);
+  const std::string edge(4, '\xCD');
+  EXPECT_EQ(menu[0], "\xC9" + edge + " LOAD SETUP " + edge + "\xBB|\xBA     A.  OP1" +
+                         std::string(8, ' ') + "\xBA|\xC8" + std::string(20, '\xCD') + "\xBC");
+  EXPECT_EQ(setupFileText(logger), kOperatorSetup);
+  EXPECT_EQ(logger.setup.setupName, "OP1.SET");
+  EXPECT_EQ(fake.screen.rowText(8, 6, 30), "S E T U P :   OP1.SET    ");
+  EXPECT_EQ(fake.screen.rowText(8, 34, 52), "F1 LOOP   :  ON 3 s");
+  EXPECT_EQ(fake.screen.rowText(6, 34, 53), "SPEED     :  30 WPM ");
+  EXPECT_EQ(fake.screen.window(), kLogWindow);
+  EXPECT_EQ(fake.screen.attr(), kLogWindowAttr);
+  EXPECT_EQ(fake.screen.whereX(), 20);
+  EXPECT_EQ(fake.screen.whereY(), 4);
+  EXPECT_EQ(logger.ui.openWindowCount(), 0u);
+}
+
+TEST_F(LoadOperatorTest, EscLoadsNothingAndLeavesTheHeader) {
+  dir.write("OP1.SET", kOperatorSetup);
+  drawHeader();
+  const auto before = fake.screen.cells();
+  press({ui::key::kDown, ui::key::kEsc});
+  loadOperatorSetup(logger);
+  EXPECT_EQ(fake.screen.cells(), before);
+  EXPECT_EQ(setupFileText(logger), kStartSetup);
+  EXPECT_EQ(logger.setup.setupName, "DEFAULT.SET");
+}
+
+TEST_F(LoadOperatorTest, SavedDefaultSetupReloadsTheSameValues) {
+  applySetupText(logger, kOperatorSetup);
+  saveDefaultSetup(logger);
+  setUnusualSettings();
+  press({ui::key::kEnter});
+  loadOperatorSetup(logger);
+  EXPECT_EQ(setupFileText(logger), kOperatorSetup);
+  EXPECT_EQ(fake.screen.rowText(8, 6, 33), "S E T U P :   DEFAULT.SET   ");
+  EXPECT_EQ(fake.screen.rowText(8, 34, 55), "F1 LOOP   :  ON 3 sec.");
+}
+
+TEST_F(LoadOperatorTest, TwentyFiveFilesListTwentyWithLettersAToT) {
+  for (int i = 0; i < 25; ++i) dir.write("OP" + std::to_string(i) + ".SET", kOperatorSetup);
+  std::vector<std::string> lines;
+  std::string bottom;
+  fake.keyboard.beforeRead = [&] {
+    if (!lines.empty()) return;
+    for (int row = 3; row <= 22; ++row) lines.push_back(fake.screen.rowText(row, 63, 77));
+    bottom = fake.screen.rowText(23, 57, 78);
+  };
+  press({'t', ui::key::kEnter});
+  loadOperatorSetup(logger);
+  ASSERT_EQ(lines.size(), 20u);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(lines[i].substr(0, 6), std::string(1, static_cast<char>('A' + i)) + ".  OP") << i;
+  EXPECT_EQ(bottom, "\xC8" + std::string(20, '\xCD') + "\xBC");  // the window reaches row 23
+  // "t" moved the bar to the twentieth file, Enter loaded it.
+  const std::string twentieth = lines[19].substr(4, lines[19].find(' ', 4) - 4);
+  EXPECT_EQ(logger.setup.setupName, twentieth + ".SET");
+}
+
+}  // namespace
+}  // namespace kalmo
