@@ -12,6 +12,8 @@
 #include "keyer/cw_messages.h"
 #include "keyer/keying_port.h"
 #include "lifecycle/logger.h"
+#include "lifecycle/notebook.h"
+#include "lifecycle/setup_file.h"
 #include "outputs/output_text.h"
 #include "platform/keyboard.h"
 #include "ui/ui.h"
@@ -23,6 +25,8 @@ namespace {
 namespace scan = platform::scan;
 
 enum class FieldKind { kCall, kReport, kNumber };
+
+constexpr uint8_t kCtrlD = 4, kCtrlL = 12, kCtrlN = 14, kCtrlS = 19;
 
 bool isDigit(int c) {
   return c >= '0' && c <= '9';
@@ -116,11 +120,33 @@ class FieldEditor {
         return FieldExit::kAccept;
     }
     if (isCall()) {
-      if (isCallCharacter(c)) type(c);
+      if (isCallCharacter(c))
+        type(c);
+      else
+        handleCallControlKey(static_cast<uint8_t>(code));
     } else if (isDigit(c)) {
       type(c);
     }
     return FieldExit::kNone;
+  }
+
+  // Ctrl-D, Ctrl-S, Ctrl-L and Ctrl-N of the CALL field: the setups and the
+  // notebook file.
+  void handleCallControlKey(uint8_t code) {
+    switch (code) {
+      case kCtrlD:
+        saveDefaultSetup(logger_);
+        break;
+      case kCtrlS:
+        saveOperatorSetup(logger_);
+        break;
+      case kCtrlL:
+        loadOperatorSetup(logger_);
+        break;
+      case kCtrlN:
+        saveNotebook(logger_);
+        break;
+    }
   }
 
   FieldExit handleExtendedKey(uint8_t s) {
@@ -232,6 +258,7 @@ class FieldEditor {
         checkSystemTime(logger_);
         return FieldExit::kMoved;
       case scan::kAltN:
+        editNotebook(logger_);
         return FieldExit::kMoved;
       case scan::kAltM:
         runScreenSaver();
