@@ -1,5 +1,7 @@
 #include "outputs/cabrillo.h"
 
+#include <array>
+
 #include "lifecycle/logger.h"
 #include "outputs/output_text.h"
 
@@ -7,25 +9,15 @@ namespace kalmo {
 
 namespace {
 
-// The kHz figure of each band, five characters right-aligned. 160 m is given
-// its lower band edge like the other bands.
+// The kHz figure of each band, five characters right-aligned, indexed as
+// kBandNames. 160 m is given its lower band edge like the other bands.
+constexpr std::array<std::string_view, 7> kBandKhz{"",      " 1800", " 3500", " 7000",
+                                                   "14000", "21000", "28000"};
+
 std::string frequencyField(std::string_view band) {
-  switch (bandIndex(band)) {
-    case 1:
-      return " 1800";
-    case 2:
-      return " 3500";
-    case 3:
-      return " 7000";
-    case 4:
-      return "14000";
-    case 5:
-      return "21000";
-    case 6:
-      return "28000";
-    default:
-      return rightJustified(withoutBlanks(band), 5);
-  }
+  int index = bandIndex(band);
+  if (index == 0) return rightJustified(withoutBlanks(band), 5);  // a damaged record
+  return std::string(kBandKhz[index]);
 }
 
 // Stored DDMMYY as YYYY-MM-DD, with the century the ADIF export gives it, so

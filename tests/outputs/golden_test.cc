@@ -13,8 +13,7 @@ namespace outputs_test {
 namespace {
 
 // The small log covers, line by line:
-//  - 160 m, which the Cabrillo file gives as 1800 kHz (not a band edge the
-//    format leaves open);
+//  - 160 m, which the Cabrillo file gives as 1800 kHz;
 //  - "SM 5AB": the blank goes in the Cabrillo and ADIF calls, stays in the
 //    printed log and the RES listing;
 //  - the two-character reports "59" moving the later Cabrillo fields left;
