@@ -5,6 +5,7 @@
 
 #include "desk/clock.h"
 #include "desk/commands.h"
+#include "desk/navigation.h"
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
@@ -255,6 +256,7 @@ Step commit(Logger& logger) {
 void entryCycle(Logger& logger) {
   Step step = Step::kCall;
   logger.desk.quitConfirmed = false;
+  setInsertModeCursor(logger);
   while (!logger.desk.quitConfirmed) {
     switch (step) {
       case Step::kCall:

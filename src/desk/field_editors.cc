@@ -96,7 +96,11 @@ class FieldEditor {
     screen_.writeAt(column_, row_, shown, screen_.attr());
   }
   void placeCursor() { screen_.gotoXY(column_ + desk_.fieldCursor - 1, row_); }
-  void store() { field_ = text_; }
+  // The keyer's macros read the record's fields on the tick thread.
+  void store() {
+    auto held = logger_.keyer.holdTicks();
+    field_ = text_;
+  }
 
   FieldExit handleKey(uint16_t code) {
     if (code >= 256) return handleExtendedKey(static_cast<uint8_t>(code >> 8));

@@ -98,7 +98,7 @@ TEST_F(EntryTest, DelRemovesTheCharacterAtTheCursor) {
 TEST_F(EntryTest, OverwriteAndInsertMode) {
   run({"SM5ABC", ext(scan::kHome), "O", "H"});
   EXPECT_EQ(record(1).call.str(), "OH5ABC");
-  EXPECT_EQ(fake.screen.cursorShape(), (platform::CursorShape{6, 7}));
+  EXPECT_EQ(fake.screen.cursorShape(), (platform::CursorShape{30, 31}));
   run({ext(scan::kHome), ext(scan::kAltI), "X"});
   EXPECT_EQ(record(1).call.str(), "XOH5ABC");
   EXPECT_EQ(fake.screen.cursorShape(), (platform::CursorShape{0, 31}));
