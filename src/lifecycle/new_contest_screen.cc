@@ -1,0 +1,229 @@
+#include "lifecycle/new_contest_screen.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lifecycle/contest_parameters.h"
+#include "lifecycle/logger.h"
+#include "outputs/output_text.h"
+#include "ui/ui.h"
+#include "ui/utility.h"
+
+namespace kalmo {
+
+namespace {
+
+constexpr uint8_t kMenuBar = 0x40;  // the bar: red background over the line
+constexpr int kFieldColumn = 26;
+constexpr int kCallWidth = 14;
+
+bool isFormCharacter(uint16_t key) {
+  return key == ' ' || key == '/' || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
+}
+
+// A framed menu window with one line per item at column itemColumn; the
+// vertical menu runs over them with the hot keys and returns the chosen
+// index (the start index on Esc). The window is closed again.
+int runMenuWindow(Logger& logger, int x1, int y1, int x2, std::string_view title,
+                  const std::vector<std::string>& items, int itemColumn, std::string_view hotKeys,
+                  int start) {
+  platform::Screen& screen = logger.platform.screen;
+  const int lines = static_cast<int>(items.size());
+  screen.setTextBackground(0);
+  logger.ui.openWindow(x1, y1, x2, y1 + lines + 1, title, 14, 15);
+  screen.clrScr();
+  for (int i = 0; i < lines; ++i) {
+    screen.gotoXY(itemColumn, i + 1);
+    screen.write(items[static_cast<size_t>(i)]);
+  }
+  const int width = screen.window().width();
+  const int choice = logger.ui.chooseFromMenuOrKeep(2, 1, width, lines, start, kMenuBar, hotKeys);
+  logger.ui.closeWindow();
+  return choice;
+}
+
+// Writes text where the form shows a chosen value, leaving the cursor behind it.
+void showFormValue(platform::Screen& screen, int row, std::string_view text) {
+  screen.gotoXY(kFieldColumn, row);
+  screen.write(text);
+}
+
+void chooseMode(Logger& logger) {
+  const int choice =
+      runMenuWindow(logger, 55, 5, 70, " M O D E ", {"1. C W", "2. SSB"}, 4, "12", 0);
+  logger.desk.currentMode = choice == 0 ? 2 : 1;
+  logger.params.modeText = std::string(kModeNames[logger.desk.currentMode]);
+  showFormValue(logger.platform.screen, 7, logger.params.modeText);
+}
+
+void chooseLocation(Logger& logger) {
+  const int choice =
+      runMenuWindow(logger, 45, 4, 63, " LOCATION ", {"1. EUROPE", "2. DX"}, 4, "12", 0);
+  logger.params.location = choice == 0 ? 1 : 2;
+  showFormValue(logger.platform.screen, 9, choice == 0 ? "EUROPE" : "DX");
+}
+
+void chooseCategory(Logger& logger) {
+  static constexpr std::string_view kCategories[] = {"SINGLE-SINGLE", "MULTI-SINGLE", "SWL"};
+  const int choice = runMenuWindow(logger, 50, 5, 73, " CATEGORY ",
+                                   {"1. SINGLE-OP", "2. MULTI-OP", "3. SWL"}, 3, "123", 0);
+  logger.params.category = std::string(kCategories[choice]);
+  showFormValue(logger.platform.screen, 17, logger.params.category);
+}
+
+// The CW PORT menu lists the machine's serial ports, then its parallel
+// ports; only a listed port can be chosen. It starts on the second line, or
+// on the only one; a machine without ports offers "1. NONE" and keys none.
+void chooseKeyingPort(Logger& logger) {
+  const platform::PortTable& ports = logger.platform.ports;
+  const int comCount = ui::biosComPortCount(ports);
+  const int lptCount = ui::biosLptPortCount(ports);
+  std::vector<std::string> items;
+  std::string hotKeys;
+  for (int i = 1; i <= comCount + lptCount; ++i) {
+    const bool serial = i <= comCount;
+    const int number = serial ? i : i - comCount;
+    items.push_back(std::to_string(i) + (serial ? ". COM" : ". LPT") + std::to_string(number));
+    hotKeys += static_cast<char>('0' + i);
+  }
+  if (items.empty()) {
+    items.push_back("1. NONE");
+    hotKeys = "1";
+  }
+  const int start = items.size() >= 2 ? 1 : 0;
+  const int s = runMenuWindow(logger, 57, 10, 73, " CW PORT ", items, 4, hotKeys, start) + 1;
+  if (s <= comCount) {
+    logger.params.keyingPort = static_cast<uint16_t>(ui::biosComPortBase(ports, s) + 4);
+  } else if (s <= comCount + lptCount) {
+    logger.params.keyingPort = static_cast<uint16_t>(ui::biosLptPortBase(ports, s - comCount) + 2);
+  } else {
+    logger.params.keyingPort = 0;
+  }
+}
+
+// Edits a field that only Enter or Down leave.
+void editRequiredField(Logger& logger, int row, std::string& text) {
+  for (;;) {
+    const uint16_t exit = editFormField(logger, kFieldColumn, row, 35, text);
+    if (exit == ui::key::kEnter || exit == ui::key::kDown) return;
+  }
+}
+
+// The frame, the title and the labels of the screen.
+void drawNewContestForm(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  screen.setWindow(1, 1, platform::Screen::kWidth, platform::Screen::kHeight);
+  screen.setTextBackground(0);
+  screen.clrScr();
+  logger.ui.drawDoubleBox(1, 1, 79, 21, 1);
+  screen.gotoXY(1, 3);
+  screen.write("\xCC" + std::string(77, '\xCD') + "\xB9");
+  screen.setTextColor(11);
+  screen.gotoXY(12, 2);
+  screen.write("TARVO (WW users)  ver. " + std::string(kVersionText));
+  static constexpr std::string_view kLabels[] = {
+      "C  A  L  L      :", "MODE            :", "LOCATION        :", "OPERATOR        :",
+      "HOME ADRESS     :", "PORTABLE ADRESS :", "C L A S S       :"};
+  screen.setTextColor(15);
+  for (int i = 0; i < 7; ++i) {
+    screen.gotoXY(5, 5 + 2 * i);
+    screen.write(kLabels[i]);
+  }
+  screen.setTextColor(12);
+  screen.gotoXY(5, 20);
+  screen.write("FILE NAME  :  " + logger.logFileName + "  &  " + logger.parameterFileName);
+}
+
+}  // namespace
+
+uint16_t editFormField(Logger& logger, int column, int line, int width, std::string& text) {
+  platform::Screen& screen = logger.platform.screen;
+  const size_t limit = static_cast<size_t>(width);
+  size_t cursor = 0;
+  auto draw = [&] {
+    std::string shown = text;
+    if (shown.size() < limit) shown.append(limit - shown.size(), ' ');
+    screen.writeAt(column, line, shown, screen.attr());
+    screen.gotoXY(column + static_cast<int>(cursor), line);
+  };
+  draw();
+  for (;;) {
+    const uint16_t key = logger.ui.readKeyCode();
+    switch (key) {
+      case ui::key::kEnter:
+      case ui::key::kTab:
+      case ui::key::kUp:
+      case ui::key::kDown:
+      case ui::key::kEsc:
+        return key;
+      case ui::key::kLeft:
+        if (cursor > 0) --cursor;
+        break;
+      case ui::key::kRight:
+        if (cursor + 1 < limit) ++cursor;
+        break;
+      case ui::key::kDel:
+        if (cursor < text.size()) text.erase(cursor, 1);
+        break;
+      case ui::key::kBackspace:
+        if (!text.empty()) text.pop_back();
+        cursor = text.size();
+        break;
+      default: {
+        const uint16_t c = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+        if (!isFormCharacter(c) || text.size() >= limit) break;
+        if (cursor < text.size()) {
+          text[cursor] = static_cast<char>(c);
+        } else {
+          text += static_cast<char>(c);
+        }
+        ++cursor;
+        logger.clock.formFieldTyped = true;
+      }
+    }
+    draw();
+  }
+}
+
+void setDefaultCwMessages(Logger& logger) {
+  ContestParameters& p = logger.params;
+  const std::string& call = p.stationCall;
+  const std::string messages[ContestParameters::kMessages] = {"CQ TEST  " + call + "  " + call,
+                                                              "%2 %3",
+                                                              "TU  " + call,
+                                                              call,
+                                                              "%1",
+                                                              "QRZ ? " + call,
+                                                              "RST?",
+                                                              "?",
+                                                              "SRI QSO B4 ",
+                                                              "%1#### %2 %3"};
+  for (int i = 1; i <= ContestParameters::kMessages; ++i)
+    p.cwMessages[i] = messages[i - 1].substr(0, ContestParameters::kTextWidth);
+}
+
+void newContestScreen(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  ContestParameters& p = logger.params;
+  for (;;) {
+    drawNewContestForm(logger);
+    screen.setTextColor(7);
+    editFormField(logger, kFieldColumn, 5, kCallWidth, p.stationCall);
+    chooseMode(logger);
+    chooseLocation(logger);
+    editRequiredField(logger, 11, p.operatorName);
+    editRequiredField(logger, 13, p.homeAddress);
+    editFormField(logger, kFieldColumn, 15, 35, p.portableAddress);
+    chooseCategory(logger);
+    chooseKeyingPort(logger);
+    screen.write("          Ctrl/Enter to accept...");
+    if (logger.ui.readKeyCode() == ui::key::kCtrlEnter) break;
+  }
+  setDefaultCwMessages(logger);
+  p.operatingTicks = 0;
+  p.cwAccelSpeed = 0;
+  saveContestParameters(logger);
+}
+
+}  // namespace kalmo
