@@ -203,7 +203,8 @@ Step nrrStep(Logger& logger) {
 void sendAfterPlus(Logger& logger) {
   const std::string call = currentRecord(logger).call.str();
   const std::string& f3 = logger.params.cwMessages[3];
-  if (logger.desk.callCorrected && !sentText(logger).starts_with(call))
+  auto held = logger.keyer.holdTicks();  // the test and the change are one step
+  if (logger.desk.callCorrected && !held->sentText.starts_with(call))
     logger.keyer.replaceSendBuffer(call + f3);
   else
     logger.keyer.appendToSendBuffer(f3);
