@@ -67,7 +67,7 @@ StderrLog::StderrLog(const Config& config) {
   if (path != "none") {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   }
   if (fd < 0) fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (fd < 0) return;

@@ -32,7 +32,7 @@ class ToneGenerator {
   double phase_ = 0;
 };
 
-// Sends the process's stderr to a log file (or nowhere) while it lives, so
+// Sends the process's stderr to a log file of this run (or nowhere) while it lives, so
 // that the sound libraries' diagnostics and any other stray message never
 // land on the screen. release() puts stderr back early, for the fatal
 // report that follows.

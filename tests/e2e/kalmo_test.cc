@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "e2e/harness.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+using e2e::PtyProcess;
+using testing_support::TempDir;
+
+PtyProcess startKalmo(const TempDir& dir, std::vector<std::string> args = {}) {
+  return PtyProcess(e2e::binaryPath("kalmo"), args, dir.path(), e2e::testEnvironment(dir.path()));
+}
+
+TEST(Kalmo, HelpAndVersionPrintAndEnd) {
+  TempDir dir;
+  {
+    PtyProcess kalmo = startKalmo(dir, {"--version"});
+    EXPECT_TRUE(kalmo.waitForText("kalmo 4.02")) << kalmo.terminal().dump();
+    EXPECT_EQ(kalmo.waitExit(), 0);
+  }
+  {
+    PtyProcess kalmo = startKalmo(dir, {"--help"});
+    // The end of the text stays on the screen.
+    EXPECT_TRUE(kalmo.waitForText("--set key=value on the command line."));
+    EXPECT_TRUE(kalmo.waitForText("sound.stderr-log")) << kalmo.terminal().dump();
+    EXPECT_EQ(kalmo.waitExit(), 0);
+  }
+}
+
+TEST(Kalmo, ABadContestNameOnTheCommandLineTouchesNoFile) {
+  TempDir dir;
+  PtyProcess kalmo = startKalmo(dir, {"TEST.1"});
+  EXPECT_TRUE(kalmo.waitForText("\"TEST.1\" is not a contest name")) << kalmo.terminal().dump();
+  EXPECT_EQ(kalmo.waitExit(), 2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Kalmo, ThePickerWithNoContestsIsOneLineHigh) {
+  TempDir dir;
+  PtyProcess kalmo = startKalmo(dir);
+  ASSERT_TRUE(kalmo.waitForText("Enter file name (max. 8 char) : ")) << kalmo.terminal().dump();
+  EXPECT_NE(kalmo.screenRow(3).find(" ARCHIVED CONTEST FILES "), std::string::npos);
+  EXPECT_NE(kalmo.screenRow(4).find(" kB free"), std::string::npos);
+  EXPECT_EQ(kalmo.screenRow(5).substr(4, 1), "\xC8");  // the bottom-left corner
+  EXPECT_EQ(kalmo.screenRow(6).substr(4, 32), "Enter file name (max. 8 char) : ");
+}
+
+TEST(Kalmo, ThePickerListsSevenContestsOnTwoLines) {
+  TempDir dir;
+  std::set<std::string> names = {"SAC98", "SAC99", "CQWW", "TEST", "A1", "B2", "C3"};
+  for (const auto& n : names) dir.write(n + ".PAR", "");
+  dir.write("OTHER.LOG", "");
+  PtyProcess kalmo = startKalmo(dir);
+  ASSERT_TRUE(kalmo.waitForText("Enter file name")) << kalmo.terminal().dump();
+  std::set<std::string> shown;
+  for (int y : {4, 5})
+    for (int k = 0; k < 5; ++k) {
+      std::string cell = kalmo.screenRow(y).substr(static_cast<size_t>(14 * k + 7), 8);
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      if (!cell.empty()) {
+        shown.insert(cell);
+        EXPECT_EQ(kalmo.cellAttr(14 * k + 8, y), 0x0E) << cell;  // yellow on black
+      }
+    }
+  EXPECT_EQ(shown, names);
+  EXPECT_NE(kalmo.screenRow(6).find(" kB free"), std::string::npos);
+  EXPECT_EQ(kalmo.screenRow(7).substr(4, 1), "\xC8");
+  EXPECT_EQ(kalmo.screenRow(8).substr(4, 32), "Enter file name (max. 8 char) : ");
+}
+
+TEST(Kalmo, ANameTypedAtThePromptStartsANewContest) {
+  TempDir dir;
+  PtyProcess kalmo = startKalmo(dir);
+  ASSERT_TRUE(kalmo.waitForText("Enter file name"));
+  kalmo.sendKeys("TEST.1\r");
+  kalmo.settle();
+  EXPECT_EQ(kalmo.screenRow(6).substr(4, 32), "Enter file name (max. 8 char) : ");
+  kalmo.sendKeys("sac99\r");
+  EXPECT_TRUE(kalmo.waitForText("sac99.LOG  &  sac99.PAR")) << kalmo.terminal().dump();
+}
+
+// A copy of the demo contest, ready to log.
+void writeDemoContest(const TempDir& dir) {
+  for (const char* name : {"DEMO.PAR", "KALMOCTY.DAT"})
+    std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/" + name,
+                               dir.path() + "/" + name);
+}
+
+// Starts the demo contest and goes past the help pages and the clock check
+// into the entry cycle.
+void enterLog(PtyProcess& kalmo) {
+  ASSERT_TRUE(kalmo.waitForText("H E L P")) << kalmo.terminal().dump();
+  kalmo.sendKeys("\e");
+  ASSERT_TRUE(kalmo.waitForText("GMT OK?")) << kalmo.terminal().dump();
+  // Enter takes the time and the date as they are.
+  for (int i = 0; i < 3 && kalmo.terminal().contains("GMT OK?"); ++i) {
+    kalmo.sendKeys("\r");
+    kalmo.settle();
+  }
+  ASSERT_FALSE(kalmo.terminal().contains("GMT OK?")) << kalmo.terminal().dump();
+}
+
+TEST(Kalmo, AltXAndYQuitWithExitCodeZero) {
+  TempDir dir;
+  writeDemoContest(dir);
+  PtyProcess kalmo = startKalmo(dir, {"demo"});
+  enterLog(kalmo);
+  kalmo.sendKeys("\ex");
+  ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
+  kalmo.sendKeys("y");
+  EXPECT_EQ(kalmo.waitExit(), 0) << kalmo.terminal().dump();
+  EXPECT_TRUE(dir.exists("DEMO.LOG"));  // the quit writes the whole log
+}
+
+TEST(Kalmo, AHangUpSavesAsTheQuitDoesAndReportsTheSignal) {
+  TempDir dir;
+  writeDemoContest(dir);
+  PtyProcess kalmo = startKalmo(dir, {"DEMO"});
+  enterLog(kalmo);
+  kalmo.signal(SIGHUP);
+  EXPECT_EQ(kalmo.waitExit(), 128 + SIGHUP);
+  EXPECT_TRUE(kalmo.terminal().contains("Runtime error 255 at SIGHUP")) << kalmo.terminal().dump();
+  EXPECT_TRUE(dir.exists("DEMO.LOG"));
+}
+
+TEST(Kalmo, AFatalFileErrorGivesTheTerminalBackWithTheReport) {
+  TempDir dir;
+  writeDemoContest(dir);
+  std::filesystem::create_directory(dir.path() + "/DEMO.LOG");  // cannot be read as a log
+  PtyProcess kalmo = startKalmo(dir, {"DEMO"});
+  EXPECT_EQ(kalmo.waitExit(), 1);
+  EXPECT_TRUE(kalmo.waitForText("Runtime error ")) << kalmo.terminal().dump();
+  EXPECT_TRUE(kalmo.terminal().contains("DEMO.LOG")) << kalmo.terminal().dump();
+}
+
+}  // namespace
