@@ -44,7 +44,7 @@ void showLogPage(Logger& logger, PageAnchor anchor) {
   const int first = anchor == PageAnchor::kTop ? log.currentIndex : log.currentIndex - 8;
   for (int line = 1; line <= kPageLines; ++line) {
     const int index = first + line - 1;
-    if (index >= 1 && index <= log.logCapacity && index < static_cast<int>(log.records.size()))
+    if (index >= 1 && index < static_cast<int>(log.records.size()))
       showQsoLine(logger, index, line);
     else
       logger.platform.screen.fillAt(1, line, kLogWindow.width(), ' ', kLogWindowAttr);

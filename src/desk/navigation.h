@@ -16,7 +16,7 @@ enum class PageAnchor {
 };
 
 // Redraws the nine lines of the log window around currentIndex. Lines past
-// the last allocated record are left empty.
+// the last allocated record (the table's end) are left empty.
 void showLogPage(Logger& logger, PageAnchor anchor);
 
 // The one-line moves; the caller checks currentIndex > 1 before lineUp and
