@@ -30,6 +30,11 @@ class NewContestScreenTest : public LoggerTest {
   void type(const std::string& text) { fake.keyboard.type(text); }
   void key(uint16_t code) { fake.keyboard.pushKey(code); }
   void enter() { key(ui::key::kEnter); }
+  // Ctrl-Enter after the keys so far, and the screen run over them.
+  void acceptAndRun() {
+    key(ui::key::kCtrlEnter);
+    newContestScreen(logger);
+  }
 
   // Keys that fill the form: the call, a key string for each menu (hot keys
   // followed by Enter or Esc), the three addresses.
@@ -63,8 +68,7 @@ class NewContestScreenTest : public LoggerTest {
 TEST_F(NewContestScreenTest, AcceptedScreenWritesTheParameterFile) {
   bindPorts(2, 1);
   fillForm("sm5abc", "\r", "\r", "\r", "\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   EXPECT_EQ(dir.read("TEST.PAR"),
             "SM5ABC\r\nCW \r\nJOHN\r\nSTREET 1\r\n\r\nSINGLE-SINGLE\r\n764\r\n"
             "CQ TEST  SM5ABC  SM5ABC\r\n%2 %3\r\nTU  SM5ABC\r\nSM5ABC\r\n%1\r\n"
@@ -76,8 +80,7 @@ TEST_F(NewContestScreenTest, AcceptedScreenWritesTheParameterFile) {
 TEST_F(NewContestScreenTest, ScreenIsDrawnAsTheFormWithTheChosenValues) {
   bindPorts(1, 1);
   fillForm("sm5abc", "2\r", "2\r", "3\r", "\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   const platform::Screen& s = fake.screen;
   EXPECT_EQ(s.cell(1, 1), (platform::Cell{0xC9, 0x01}));
   EXPECT_EQ(s.cell(79, 21), (platform::Cell{0xBC, 0x01}));
@@ -120,8 +123,7 @@ TEST_P(NewContestMenuTest, MenuKeysChooseTheirLines) {
   const MenuCase& c = GetParam();
   bindPorts(2, 1);
   fillForm("SM5ABC", c.mode, c.location, c.category, c.port);
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   const std::vector<std::string> lines = fileLines();
   ASSERT_EQ(lines.size(), 20u);
   EXPECT_EQ(lines[1], c.modeText);
@@ -151,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NewContestScreenTest, PortMenuListsSerialPortsFirstAndStartsOnTheSecondLine) {
   bindPorts(2, 1);
   fillForm("SM5ABC", "\r", "\r", "\r", "3\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   const platform::Screen* menu = screenShowing(61, 11, "1. COM1");
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->rowText(10, 57, 73), "\xC9\xCD\xCD\xCD CW PORT \xCD\xCD\xCD\xBB");
@@ -167,8 +168,7 @@ TEST_F(NewContestScreenTest, PortMenuListsSerialPortsFirstAndStartsOnTheSecondLi
 TEST_F(NewContestScreenTest, OnePortIsTheOnlyChoiceAndTheMenuStartsOnIt) {
   bindPorts(1, 0);
   fillForm("SM5ABC", "\r", "\r", "\r", "\x00\x50\x00\x50"s + kEscKey);
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   const platform::Screen* menu = screenShowing(61, 11, "1. COM1");
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->rowText(12, 57, 57), "\xC8");
@@ -178,8 +178,7 @@ TEST_F(NewContestScreenTest, OnePortIsTheOnlyChoiceAndTheMenuStartsOnIt) {
 TEST_F(NewContestScreenTest, MachineWithoutPortsOffersNoneAndKeysNoPort) {
   bindPorts(0, 0);
   fillForm("SM5ABC", "\r", "\r", "\r", "1\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   const platform::Screen* menu = screenShowing(61, 11, "1. NONE");
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->rowText(12, 57, 57), "\xC8");
@@ -194,8 +193,7 @@ TEST_F(NewContestScreenTest, AnyOtherKeyShowsTheScreenAgainWithTheTypedFieldsKep
   // The second round: the fields are left as they are, the menus start on
   // their first lines again.
   type("\r\r\r\r\r\r\r\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   const std::vector<std::string> lines = fileLines();
   EXPECT_EQ(lines[0], "SM5ABC");
   EXPECT_EQ(lines[1], "CW ");
@@ -225,8 +223,7 @@ TEST_F(NewContestScreenTest, AddressFieldsAreLeftOnlyWithEnterOrDown) {
   key(ui::key::kDown);
   type("PORTABLE\t");
   type("\r\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   EXPECT_EQ(logger.params.operatorName, "HN");
   EXPECT_EQ(logger.params.homeAddress, "HOME");
   EXPECT_EQ(logger.params.portableAddress, "PORTABLE");
@@ -236,8 +233,7 @@ TEST_F(NewContestScreenTest, AddressFieldsAreLeftOnlyWithEnterOrDown) {
 TEST_F(NewContestScreenTest, DefaultMessagesOfAFourteenCharacterCallAreCutTo35) {
   bindPorts(2, 1);
   fillForm("SM5ABCDEFGHIJKL", "\r", "\r", "\r", "\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   const ContestParameters& p = logger.params;
   EXPECT_EQ(p.stationCall, "SM5ABCDEFGHIJK");
   EXPECT_EQ(p.cwMessages[1], "CQ TEST  SM5ABCDEFGHIJK  SM5ABCDEFG");
@@ -253,8 +249,7 @@ TEST_F(NewContestScreenTest, NewContestStartsWithNoOperatingTimeAndNoAcceleratio
   logger.params.operatingTicks = 999;
   logger.params.cwAccelSpeed = 7;
   fillForm("SM5ABC", "\r", "\r", "\r", "\r");
-  key(ui::key::kCtrlEnter);
-  newContestScreen(logger);
+  acceptAndRun();
   EXPECT_EQ(fileLines()[17], "0");
   EXPECT_EQ(fileLines()[18], "0");
 }
