@@ -1,1 +1,152 @@
-int main() { return 0; }
+// runoqsl, the QSL label printer: reads the configuration (which printer is
+// LPT1 and LPT2), takes the terminal and runs the label printer on the logs
+// of the current directory. What the program leaves on its screen when it
+// ends (its title line, a fatal message) is printed once the terminal is back.
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "labels/label_printer.h"
+#include "platform/config.h"
+#include "platform/cp437.h"
+#include "platform/printer.h"
+#include "platform/real_platform.h"
+#include "platform/runtime_error.h"
+#include "platform/signals.h"
+#include "ui/ui.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: runoqsl [OPTIONS]\n"
+    "The QSL label printer: lists the QSOs of a log that kalmo wrote (a *.LOG file\n"
+    "in the current directory) and prints one label per QSO, to the printer behind\n"
+    "LPT1 or LPT2 or to the label file LOGNAME.QSL. The sender's call, rig, antenna\n"
+    "and name come from an operator file NAME.USR, which runoqsl asks for and saves.\n"
+    "\n"
+    "Options:\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n"
+    "  --config FILE      read FILE instead of the default configuration file\n"
+    "  --set KEY=VALUE    override one key of the configuration\n"
+    "\n"
+    "Printers: printer.lpt1 and printer.lpt2 name a CUPS queue (cups:QUEUE; each\n"
+    "label is one raw job) or a printer device (/dev/usb/lp0, /dev/lp0). A port with\n"
+    "nothing bound shows \"Printer error\" when the printer is chosen.\n"
+    "\n";
+
+void printError(const std::string& text) {
+  std::string line = platform::cp437::toUtf8(text) + "\n";
+  fputs(line.c_str(), stderr);
+}
+
+void chooseLocale() {
+  setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// LPT1 and LPT2 as the configuration binds them; "none" or nothing leaves
+// a port unbound.
+platform::PrinterPorts configuredPrinters(const platform::Config& config) {
+  std::unique_ptr<platform::Printer> bound[2];
+  for (int i = 0; i < 2; ++i) {
+    std::string key = "printer.lpt" + std::to_string(i + 1);
+    std::optional<std::string> binding = config.get(key);
+    if (!binding || *binding == "none") continue;
+    std::string error;
+    bound[i] = platform::makePrinter(*binding, error);
+    if (!bound[i] && !error.empty()) throw platform::ConfigError(key + ": " + error);
+  }
+  return platform::PrinterPorts(std::move(bound[0]), std::move(bound[1]));
+}
+
+// The text rows of the screen down to the last one that holds anything.
+std::string screenText(const platform::Screen& screen) {
+  std::vector<std::string> rows;
+  for (int y = 1; y <= platform::Screen::kHeight; ++y) {
+    std::string row = screen.rowText(y);
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string text;
+  for (const std::string& r : rows) text += platform::cp437::toUtf8(r) + "\n";
+  return text;
+}
+
+struct Outcome {
+  int exitCode = 0;
+  std::string farewell;  // the screen's last words, for stdout
+  std::string report;    // a fatal error, for stderr
+};
+
+Outcome runOnTerminal(const platform::Config& config, platform::PrinterPorts& printers) {
+  Outcome outcome;
+  std::optional<platform::RealPlatform> real;
+  try {
+    real.emplace(config, [] {});
+    platform::Platform& p = real->platform();
+    ui::Ui ui(p.screen, p.keyboard, p.clock);
+    runoqsl::LabelPrinter labelPrinter(p, ui, printers);
+    outcome.exitCode = runoqsl::runLabelPrinter(labelPrinter);
+    outcome.farewell = screenText(p.screen);
+  } catch (const platform::RuntimeError& e) {
+    outcome = {1, "", e.report()};
+  } catch (const platform::Interrupted& e) {
+    outcome = {128 + e.signo, "",
+               platform::RuntimeError(platform::error_code::kSignal,
+                                      "signal " + std::to_string(e.signo), strsignal(e.signo))
+                   .report()};
+  } catch (const std::bad_alloc&) {
+    outcome = {1, "", platform::RuntimeError(platform::error_code::kHeapOverflow, "heap").report()};
+  } catch (const std::exception& e) {
+    outcome = {1, "", std::string("runoqsl: ") + e.what()};
+  }
+  real.reset();  // the terminal and stderr are back from here
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  chooseLocale();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::Config config;
+  platform::PrinterPorts printers;
+  bool help = false, version = false;
+  try {
+    platform::ConfigArguments configArguments = platform::takeConfigArguments(args);
+    for (const std::string& a : args) {
+      if (a == "--help" || a == "-h")
+        help = true;
+      else if (a == "--version")
+        version = true;
+      else
+        throw platform::ConfigError("unexpected argument " + a + " (see runoqsl --help)");
+    }
+    config = platform::loadConfig(configArguments);
+    if (!help && !version) printers = configuredPrinters(config);
+  } catch (const platform::ConfigError& e) {
+    printError(std::string("runoqsl: ") + e.what());
+    return 2;
+  }
+  if (help) {
+    fputs(kUsage, stdout);
+    fputs(platform::configHelp(config).c_str(), stdout);
+    return 0;
+  }
+  if (version) {
+    printf("runoqsl 1.0 (kalmo %s)\n", KALMO_VERSION);
+    return 0;
+  }
+  Outcome outcome = runOnTerminal(config, printers);
+  fputs(outcome.farewell.c_str(), stdout);
+  if (!outcome.report.empty()) printError(outcome.report);
+  return outcome.exitCode;
+}
