@@ -52,7 +52,7 @@ void printError(const std::string& text) {
 
 void listPorts(const platform::Config& config) {
   platform::PortTable ports;
-  platform::bindConfiguredPorts(ports, config);
+  platform::bindPorts(ports, config);
   printf("Configuration: %s\n", config.path().c_str());
   auto show = [](const char* kind, int n, const platform::PortBinding& p) {
     printf("%s%d  %03Xh  %s\n", kind, n, p.base, p.present() ? p.device.c_str() : "not present");

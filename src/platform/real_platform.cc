@@ -4,30 +4,15 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
+
+#include "platform/port_discovery.h"
 
 namespace platform {
 
 namespace {
-
-// Until the machine's keyboard lock state is read, CapsLock never differs
-// from its state at start: SSB stays on receive.
-class UnchangingCapsLock : public CapsLock {
- public:
-  bool on() override { return false; }
-  void reset() override {}
-};
-
-// Until the port drivers are wired in, no keying device opens.
-class NoPortDevices : public PortDevices {
- public:
-  std::unique_ptr<PortRegister> open(const std::string& device, PortKind,
-                                     std::string& error) override {
-    error = device + ": keying ports are not available in this build";
-    return nullptr;
-  }
-};
 
 int openTerminalDevice() {
   int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -36,19 +21,13 @@ int openTerminalDevice() {
   throw std::runtime_error(std::string("no terminal: /dev/tty: ") + std::strerror(errno));
 }
 
-template <size_t N>
-void bind(std::array<PortBinding, N>& ports, const char* prefix, const Config& config) {
-  for (size_t i = 0; i < N; ++i) {
-    auto value = config.get(prefix + std::to_string(i + 1));
-    if (value) ports[i].device = (*value == "none") ? std::string() : *value;
-  }
-}
-
 }  // namespace
 
-void bindConfiguredPorts(PortTable& ports, const Config& config) {
-  bind(ports.com, "com", config);
-  bind(ports.lpt, "lpt", config);
+void bindPorts(PortTable& ports, const Config& config) {
+  std::map<std::string, std::string> overrides;
+  for (const char* name : {"com1", "com2", "com3", "com4", "lpt1", "lpt2"})
+    if (auto device = config.get(name)) overrides[name] = *device;
+  discoverPorts(ports, overrides);
 }
 
 RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
@@ -61,11 +40,10 @@ RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
           ttyFd_, [this] { this->idle(); }, terminal_.keyStrings()),
       clock_([this] { this->idle(); }),
       vectors_(dosVectorTable()),
-      capsLock_(std::make_unique<UnchangingCapsLock>()),
-      portDevices_(std::make_unique<NoPortDevices>()),
-      platform_{screen_, keyboard_,     clock_,   speaker_, *capsLock_,
-                ports_,  *portDevices_, vectors_, &ticks_} {
-  bindConfiguredPorts(ports_, config);
+      capsLock_("/sys/class/leds", ttyFd_),
+      platform_{screen_, keyboard_,    clock_,   speaker_, capsLock_,
+                ports_,  portDevices_, vectors_, &ticks_} {
+  bindPorts(ports_, config);
 }
 
 RealPlatform::~RealPlatform() {

@@ -5,22 +5,23 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "platform/config.h"
+#include "platform/led_caps_lock.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/sound_speaker.h"
 #include "platform/system_clock.h"
+#include "platform/system_port_devices.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/tick_source.h"
 
 namespace platform {
 
-// Binds COM1..COM4 and LPT1..LPT2 to the devices the configuration names
-// ("none" unbinds a port found on the machine).
-void bindConfiguredPorts(PortTable& ports, const Config& config);
+// Binds COM1..COM4 and LPT1..LPT2 to the ports found on the machine, or to
+// the devices the configuration names instead ("none" unbinds a port).
+void bindPorts(PortTable& ports, const Config& config);
 
 class RealPlatform {
  public:
@@ -55,8 +56,8 @@ class RealPlatform {
   ThreadTickSource ticks_;
   PortTable ports_;
   VectorTable vectors_;
-  std::unique_ptr<CapsLock> capsLock_;
-  std::unique_ptr<PortDevices> portDevices_;
+  LedCapsLock capsLock_;
+  SystemPortDevices portDevices_;
   Platform platform_;
 };
 
