@@ -3,6 +3,8 @@
 // earlier QSOs whose call contains it. Both show in the band panel.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "lifecycle/qso_record.h"
@@ -14,12 +16,18 @@ struct Logger;
 inline constexpr int kPartialMatchColumns[] = {3, 17, 31, 45};
 inline constexpr int kPartialMatchLines = 6;
 
-// Whether the record's call contains text; no allocation, so that it can run
-// over the whole log after every key.
+// Whether the record's call contains text. It runs over the whole log after
+// every key, so it works on the record's bytes in place: no allocation, and
+// a call shorter than the text is passed over at once.
 inline bool callContains(const QsoRecord& record, std::string_view text) {
-  const std::string_view call(reinterpret_cast<const char*>(&record.call.bytes[1]),
-                              record.call.length());
-  return call.size() >= text.size() && call.find(text) != std::string_view::npos;
+  const size_t n = record.call.length(), m = text.size();
+  if (m > n) return false;
+  if (m == 0) return true;
+  const uint8_t* call = &record.call.bytes[1];
+  const auto first = static_cast<uint8_t>(text[0]);
+  for (size_t i = 0; i + m <= n; ++i)
+    if (call[i] == first && std::memcmp(call + i + 1, text.data() + 1, m - 1) == 0) return true;
+  return false;
 }
 
 // The live list: up to 24 calls of the log (the line under the cursor left
