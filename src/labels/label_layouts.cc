@@ -108,6 +108,9 @@ std::string writeLabel(const LabelSettings& s, const kalmo::QsoRecord& q, const 
 PreviewLayout previewLayout(const LabelSettings& s, const kalmo::QsoRecord& q,
                             const OperatorData& u) {
   LabelPieces p = piecesFor(q, u);
+  // The two 1.5 inch sizes show the same rows in windows of their widths.
+  std::vector<std::string> tallRows =
+      withPrefix({"", "", p.to, "", p.conf, p.line3, p.rig, p.ant, p.vy, "", ""});
   switch (s.labelSize) {
     case kSizeA:
       return {16,
@@ -117,12 +120,7 @@ PreviewLayout previewLayout(const LabelSettings& s, const kalmo::QsoRecord& q,
               " V I E W   1 X 3.5 ",
               withPrefix({"", p.to, p.conf, p.line3, p.rig, p.ant, p.vy})};
     case kSizeB:
-      return {16,
-              5,
-              64,
-              18,
-              " V I E W   1.5 X 3.5 ",
-              withPrefix({"", "", p.to, "", p.conf, p.line3, p.rig, p.ant, p.vy, "", ""})};
+      return {16, 5, 64, 18, " V I E W   1.5 X 3.5 ", tallRows};
     case kSizeC:
       return {10,
               5,
@@ -131,12 +129,7 @@ PreviewLayout previewLayout(const LabelSettings& s, const kalmo::QsoRecord& q,
               " V I E W  1 X 4 ",
               withPrefix({"", p.to, p.conf, p.line3, p.rigAnt, p.vy, ""})};
     case kSizeD:
-      return {10,
-              5,
-              70,
-              18,
-              " V I E W  1.5 X 4 ",
-              withPrefix({"", "", p.to, "", p.conf, p.line3, p.rig, p.ant, p.vy, "", ""})};
+      return {10, 5, 70, 18, " V I E W  1.5 X 4 ", tallRows};
     case kSizeE:
       return {10,
               5,

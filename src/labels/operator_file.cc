@@ -52,7 +52,10 @@ void listFiles(LabelPrinter& lp, std::string_view extension) {
   FileNameList& list = extension == "USR" ? lp.operatorFiles : lp.logFiles;
   list.names.clear();
   for (const std::string& file : platform::files::listMatching("*." + std::string(extension))) {
-    list.names.push_back(file.substr(0, file.find('.')));
+    // Only NAME.EXT: a name with more dots would be cut to another file's name.
+    std::string base = file.substr(0, file.find('.'));
+    if (base.size() + 1 + extension.size() != file.size()) continue;
+    list.names.push_back(base);
     if (static_cast<int>(list.names.size()) == kMaxListedFiles) break;
   }
 }

@@ -165,6 +165,13 @@ TEST_F(LogChoiceTest, TwentyFiveLogFilesOfferTwentyTwo) {
   EXPECT_EQ(s.cell(54, 25).ch, 0xC8);
 }
 
+TEST_F(LogChoiceTest, NamesWithMoreDotsAreNotListed) {
+  writeLog("SAC.2026", numberedQsos(1));
+  writeLog("SAC", numberedQsos(1));
+  listFiles(lp, "LOG");
+  EXPECT_EQ(lp.logFiles.names, std::vector<std::string>{"SAC"});
+}
+
 TEST_F(LogChoiceTest, ChosenLogNamesTheLabelFile) {
   writeLog("first", numberedQsos(1));
   dir.write("second.log", logBytes(numberedQsos(3)));
