@@ -1,0 +1,219 @@
+#include "lifecycle/startup.h"
+
+#include <algorithm>
+#include <string>
+
+#include "desk/clock.h"
+#include "desk/commands.h"
+#include "desk/entry_cycle.h"
+#include "desk/entry_screen.h"
+#include "desk/prefix_list.h"
+#include "desk/scoring.h"
+#include "desk/statistics.h"
+#include "keyer/keyer.h"
+#include "keyer/keying_port.h"
+#include "keyer/timer_hooks.h"
+#include "lifecycle/contest_parameters.h"
+#include "lifecycle/header_panel.h"
+#include "lifecycle/log_file.h"
+#include "lifecycle/logger.h"
+#include "lifecycle/notebook.h"
+#include "lifecycle/setup_file.h"
+#include "platform/files.h"
+#include "ui/utility.h"
+
+namespace kalmo {
+
+namespace {
+
+constexpr size_t kContestNameLength = 8;
+
+// The name of a directory entry without its extension.
+std::string withoutExtension(std::string_view name) {
+  return std::string(name.substr(0, name.rfind('.')));
+}
+
+}  // namespace
+
+bool isValidFileName(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name.substr(0, 12)) {
+    if (c == 0x20 || (c >= 0x28 && c <= 0x2C) || c == 0x2E || c == 0x2F ||
+        (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5D))
+      return false;
+  }
+  return true;
+}
+
+std::string contestNameFromArgument(std::string_view argument) {
+  return ui::upperCase(argument.substr(0, kContestNameLength));
+}
+
+int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, int x2,
+                        uint8_t titleColour, uint8_t frameColour) {
+  constexpr int kNamesPerLine = 5, kMaxRows = 11, kLinesPerPage = 12;
+  platform::Screen& screen = logger.platform.screen;
+  const std::vector<std::string> names = platform::files::listMatching(mask, true);
+  const int count = static_cast<int>(names.size());
+  const int rows = std::min(count / kNamesPerLine + (count % kNamesPerLine != 0 ? 1 : 0), kMaxRows);
+
+  logger.ui.openWindow(x1, y1, x2, y1 + rows + 2, " ARCHIVED CONTEST FILES ", titleColour,
+                       frameColour);
+  screen.clrScr();
+  int line = 1, position = 0;
+  for (const std::string& name : names) {
+    if (name.starts_with(".")) continue;
+    if (line > kLinesPerPage) {  // a full page: the next name waits for a key
+      logger.ui.readKeyCode();
+      screen.clrScr();
+      line = 1;
+    }
+    screen.writeAt(14 * position + 3, line, withoutExtension(name), 0x0E);
+    if (++position == kNamesPerLine) {
+      position = 0;
+      ++line;
+    }
+  }
+  const uint64_t kiloBytes = platform::files::freeSpace() / 1000;
+  screen.writeAt(2, rows + 1, rightJustified(static_cast<long>(kiloBytes), 8) + " kB free",
+                 static_cast<uint8_t>(frameColour + 2));
+  return y1 + rows + 3;
+}
+
+std::string askContestName(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  screen.writeLn();
+  const int row = pickArchivedContest(logger, "*.PAR", 5, 3, 73, 11, 10);
+  std::string name;
+  do {
+    screen.setWindow(1, 1, platform::Screen::kWidth, platform::Screen::kHeight);
+    screen.gotoXY(5, row);
+    screen.write("Enter file name (max. 8 char) : ");
+    screen.clrEol();
+    name = logger.ui.readLine().substr(0, kContestNameLength);
+  } while (!isValidFileName(name));
+  logger.ui.closeWindow();
+  return name;
+}
+
+void drawMainScreen(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  constexpr std::string_view kColumnTitles =
+      "#\xCD\xCDUTC\xCD\xCD\xCD\xCD"
+      "CALL\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+      "BAND\xCDRS\xCD\xCDRR\xCD\xCDNRR\xCD\xCDMOD\xCD\xCDP\xCD\xCDMULT";
+  screen.setWindow(1, 1, platform::Screen::kWidth, platform::Screen::kHeight);
+  screen.normVideo();
+  screen.clrScr();
+  screen.writeAt(63, 1, "TIME -", screen.attr());
+  logger.ui.drawDoubleBox(1, 9, 61, 19, 7);
+  for (size_t i = 0; i < kColumnTitles.size(); ++i) {
+    const char c = kColumnTitles[i];
+    screen.writeAt(7 + static_cast<int>(i), 9, std::string_view(&c, 1), c == '\xCD' ? 0x07 : 0x0B);
+  }
+  selectLogWindow(logger);
+  screen.clrScr();
+}
+
+void showGreeting(Logger& logger) {
+  logger.ui.openWindow(15, 22, 50, 24, " NICE TO MEET YOU ", 11, 12);
+  logger.platform.screen.write(" Good luck in the ctest (ZEBRO)");
+  logger.platform.clock.delayMs(1000);
+  logger.ui.closeWindow();
+}
+
+void warnCallWithoutDigit(Logger& logger, std::string_view call) {
+  if (std::any_of(call.begin(), call.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+  showMessageLine(logger, 20, 45, 23, " call require a digit...", kMessageAttr);
+  logger.platform.speaker.toneOn(300);
+  logger.platform.clock.delayMs(500);
+  logger.platform.speaker.toneOff();
+}
+
+bool confirmQuit(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  logger.ui.openWindow(18, 22, 45, 24, " QUIT ", 12, 14);
+  screen.clrScr();
+  screen.gotoXY(2, 1);
+  screen.write("  Are you sure ?  (Y/N) ");
+  screen.gotoXY(21, 1);
+  const uint16_t key = logger.ui.readKeyCode();
+  logger.ui.closeWindow();
+  if (key == 'Y' || key == 'y' || key == ui::key::kEnter) {
+    shutdown(logger);
+    logger.desk.quitConfirmed = true;  // the entry cycle ends
+    return true;
+  }
+  selectLogWindow(logger);
+  screen.fillAt(log_column::kCall, logger.desk.logRow, 14, ' ', screen.attr());
+  screen.gotoXY(log_column::kCall, logger.desk.logRow);
+  return false;
+}
+
+void emergencyRelease(Logger& logger) {
+  abortSending(logger);
+  releaseKeyingLines(logger);
+  restoreTimerHooks(logger);
+}
+
+void shutdown(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  emergencyRelease(logger);
+  screen.setTextColor(7);
+  screen.normVideo();
+  screen.setWindow(1, 1, platform::Screen::kWidth, platform::Screen::kHeight);
+  screen.clrScr();
+  if (!logger.contestLoaded) return;
+  saveContestParameters(logger);
+  rewriteLog(logger);
+}
+
+void onIdle(Logger& logger) {
+  showClockIfDue(logger);
+}
+
+int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
+  platform::Screen& screen = logger.platform.screen;
+  logger.ui.resetWindowStack();
+  logger.platform.capsLock.reset();
+  logger.keyerVector = ui::findFreeInterruptVector(logger.platform.vectors);
+  loadPrefixList(logger);
+
+  logger.log.logCapacity = computeLogCapacity();
+  screen.clrScr();
+  logger.scoring.clearCounters();
+  allocateTables(logger);
+  setSpeed(logger, logger.keyer.snapshot().cwSpeed);
+
+  if (contestArgument && isValidFileName(*contestArgument)) {
+    logger.contestName = contestNameFromArgument(*contestArgument);
+  } else {
+    logger.contestName = askContestName(logger);
+  }
+  logger.logFileName = logger.contestName + ".LOG";
+  logger.parameterFileName = logger.contestName + ".PAR";
+  if (!platform::files::exists(logger.parameterFileName)) newContestScreen(logger);
+
+  drawMainScreen(logger);
+  loadContestParameters(logger);
+  QsoRecord& entry = logger.log[logger.log.nextFreeIndex];
+  entry.rstSent = entry.rstReceived = kDefaultReports[logger.desk.currentMode];
+  if (platform::files::exists(logger.logFileName)) loadLog(logger);
+  logger.contestLoaded = true;
+  if (platform::files::exists(notebookFileName(logger))) loadNotebook(logger);
+  loadDefaultSetup(logger);
+
+  const std::string portName = setUpKeyingPort(logger);
+  showHeaderPanel(logger, portName, "DEFAULT.SET");
+  showStatistics(logger, logger.log.loggedCount());
+  logger.keyer.holdTicks()->sidetoneOn = true;
+  runCommand(logger, "HELP");
+  showWorkedBefore(logger, "", "");
+
+  installTimerHooks(logger);
+  checkSystemTime(logger);
+  entryCycle(logger);
+  return 0;
+}
+
+}  // namespace kalmo
