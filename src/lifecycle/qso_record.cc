@@ -2,7 +2,9 @@
 
 namespace kalmo {
 
-bool QsoRecord::isWiped() const { return qsoNumber.length() == 4 && qsoNumber.str() == kWipeMarker; }
+bool QsoRecord::isWiped() const {
+  return qsoNumber.length() == 4 && qsoNumber.str() == kWipeMarker;
+}
 
 void QsoRecord::wipe() {
   qsoNumber.set(kWipeMarker);
@@ -33,7 +35,9 @@ int modeIndex(std::string_view mode) {
   return 0;
 }
 
-std::string rightJustified(long n, int width) { return rightJustified(std::to_string(n), width); }
+std::string rightJustified(long n, int width) {
+  return rightJustified(std::to_string(n), width);
+}
 
 std::string rightJustified(std::string_view s, int width) {
   std::string out(s);
