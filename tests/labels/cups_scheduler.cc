@@ -112,8 +112,11 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
   }
   auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!accepts(port_)) {
-    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0)
-      throw std::runtime_error("the scheduler did not start: " + readFile(output) + readFile(log_));
+    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+      std::string why = "the scheduler did not start: " + readFile(output) + readFile(log_);
+      stop();
+      throw std::runtime_error(why);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::string server = "127.0.0.1:" + std::to_string(port_);
@@ -122,12 +125,17 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
 }
 
 PrivateCupsScheduler::~PrivateCupsScheduler() {
+  stop();
+  ::unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+}
+
+void PrivateCupsScheduler::stop() {
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
-  ::unsetenv("CUPS_SERVER");
-  cupsSetServer(nullptr);
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }

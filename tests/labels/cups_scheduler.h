@@ -29,6 +29,7 @@ class PrivateCupsScheduler {
 
  private:
   void run(const std::vector<std::string>& argv) const;
+  void stop();  // ends the scheduler and removes its directories
 
   std::string root_;
   std::string log_;
