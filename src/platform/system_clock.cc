@@ -12,8 +12,10 @@ DateTime SystemClock::now() {
   return toDateTime(systemNow() + offset_);
 }
 
+// Whole milliseconds, as the offset is kept: a time just set then reads back
+// as exactly that time, never a fraction before it.
 std::chrono::system_clock::time_point SystemClock::systemNow() {
-  return std::chrono::system_clock::now();
+  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
 }
 
 void SystemClock::delayMs(uint32_t ms) {
