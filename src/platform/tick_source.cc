@@ -70,6 +70,7 @@ void ThreadTickSource::run(std::function<void()> onTick) {
   started_ = true;
 
   const int64_t start = monotonicNs();
+  origin_ = start;
   uint64_t n = 0;
   while (running_) {
     ++n;

@@ -42,6 +42,9 @@ class ThreadTickSource : public TickSource {
   std::string schedulingText() const override;
   bool realTime() const { return realTime_.load(); }
   uint64_t skippedTicks() const { return skipped_.load(); }
+  // CLOCK_MONOTONIC time of the grid's origin: tick n is due at
+  // originNs() + tickOffsetNs(n). 0 until the thread runs.
+  int64_t originNs() const { return origin_.load(); }
 
  private:
   void run(std::function<void()> onTick);
@@ -51,6 +54,7 @@ class ThreadTickSource : public TickSource {
   std::atomic<bool> realTime_{false};
   std::atomic<bool> started_{false};
   std::atomic<uint64_t> skipped_{0};
+  std::atomic<int64_t> origin_{0};
 };
 
 }  // namespace platform

@@ -1,0 +1,171 @@
+// The keyer on the real tick thread: a text sent at 40 WPM into a register
+// that stamps every change of its lines with CLOCK_MONOTONIC. Each edge is
+// compared with the time of its tick on the ideal grid (5957 / 1193182 s per
+// tick); the figures are the error of the edges (p50, p99, max, in µs) and
+// the drift of the whole text (the last edge's error less the first's),
+// idle and with every core kept busy.
+//
+// Quick run: keyer_timing --benchmark_filter=seconds:5/   (5-second texts)
+// Full run:  keyer_timing --benchmark_filter=seconds:60/  (60-second texts)
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "keyer/keyer.h"
+#include "keyer/timer_hooks.h"
+#include "lifecycle/logger.h"
+#include "platform/system_clock.h"
+
+namespace {
+
+int64_t monotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+// The services the keyer needs and nothing more.
+class NoKeyboard : public platform::Keyboard {
+ public:
+  uint8_t readKey() override { return 27; }
+  bool keyPending() override { return false; }
+};
+class SilentSpeaker : public platform::Speaker {
+ public:
+  void toneOn(int) override {}
+  void toneOff() override {}
+};
+class OffCapsLock : public platform::CapsLock {
+ public:
+  bool on() override { return false; }
+  void reset() override {}
+};
+class NoDevices : public platform::PortDevices {
+ public:
+  std::unique_ptr<platform::PortRegister> open(const std::string&, platform::PortKind,
+                                               std::string& error) override {
+    error = "none";
+    return nullptr;
+  }
+};
+
+struct Edge {
+  int64_t ns;     // when the line changed
+  uint64_t tick;  // the timer tick it changed in
+};
+
+// Stamps every change of the key line with the time and the tick.
+class StampingRegister : public platform::PortRegister {
+ public:
+  explicit StampingRegister(const std::atomic<uint64_t>& tick) : tick_(tick) {
+    edges.reserve(1 << 16);
+  }
+  uint8_t read() override { return value_; }
+  void write(uint8_t value) override {
+    if ((value ^ value_) & 0x01) edges.push_back({monotonicNs(), tick_.load()});
+    value_ = value;
+  }
+  std::vector<Edge> edges;
+
+ private:
+  const std::atomic<uint64_t>& tick_;
+  uint8_t value_ = 0;
+};
+
+double percentileUs(std::vector<int64_t> errors, double p) {
+  if (errors.empty()) return 0;
+  std::sort(errors.begin(), errors.end());
+  const size_t at = std::min(errors.size() - 1, static_cast<size_t>(p * (errors.size() - 1)));
+  return errors[at] / 1000.0;
+}
+
+void keyerEdges(benchmark::State& state) {
+  const int seconds = static_cast<int>(state.range(0));
+  const bool busy = state.range(1) != 0;
+
+  platform::Screen screen;
+  NoKeyboard keyboard;
+  platform::SystemClock clock([] {});
+  SilentSpeaker speaker;
+  OffCapsLock capsLock;
+  platform::PortTable ports;
+  NoDevices devices;
+  platform::VectorTable vectors = platform::dosVectorTable();
+  platform::ThreadTickSource ticks;
+  platform::Platform machine{screen, keyboard, clock,   speaker, capsLock,
+                             ports,  devices,  vectors, &ticks};
+
+  for (auto _ : state) {
+    kalmo::Logger logger(machine);
+    logger.desk.currentMode = 2;
+    std::atomic<uint64_t> tick{0};
+    auto reg = std::make_unique<StampingRegister>(tick);
+    StampingRegister* edges = reg.get();
+    logger.keyer.installProfile(&kalmo::kSerialProfile, std::move(reg), "COM1");
+    logger.keyer.holdTicks()->cwSpeed = 40;
+    logger.keyer.setSpeed(40);
+
+    std::atomic<bool> loading{busy};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; busy && i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+      load.emplace_back([&loading] {
+        volatile uint64_t spin = 0;
+        while (loading.load(std::memory_order_relaxed)) spin = spin + 1;
+      });
+    }
+
+    logger.keyer.startTicks([&logger, &tick] {
+      tick.fetch_add(1);
+      kalmo::timerTick(logger);
+    });
+    // Fed a word at a time, as an operator's messages come, until the time
+    // is up; then what is queued runs out.
+    const std::vector<std::string> words{"CQ ",  "SAC ", "SM5ABC ", "TEST ", "5NN ",
+                                         "123 ", "TU ",  "73 ",     "QRZ? "};
+    size_t next = 0;
+    const int64_t until = monotonicNs() + seconds * 1'000'000'000LL;
+    while (monotonicNs() < until) {
+      {
+        auto held = logger.keyer.holdTicks();
+        if (held->sendBuffer.size() < 6) {
+          logger.keyer.appendToSendBuffer(words[next++ % words.size()]);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    while (logger.keyer.sending()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    logger.keyer.stopTicks();
+    loading = false;
+    for (auto& t : load) t.join();
+
+    std::vector<int64_t> errors;
+    for (const Edge& e : edges->edges) {
+      errors.push_back(e.ns - (ticks.originNs() + platform::tickOffsetNs(e.tick)));
+    }
+    state.counters["edges"] = static_cast<double>(errors.size());
+    state.counters["p50_us"] = percentileUs(errors, 0.50);
+    state.counters["p99_us"] = percentileUs(errors, 0.99);
+    state.counters["max_us"] = percentileUs(errors, 1.0);
+    state.counters["drift_us"] = errors.empty() ? 0 : (errors.back() - errors.front()) / 1000.0;
+    state.counters["skipped_ticks"] = static_cast<double>(ticks.skippedTicks());
+    state.SetLabel(ticks.schedulingText() + (busy ? ", all cores busy" : ", idle"));
+  }
+}
+
+BENCHMARK(keyerEdges)
+    ->ArgNames({"seconds", "busy"})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Args({60, 0})
+    ->Args({60, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

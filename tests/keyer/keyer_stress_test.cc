@@ -1,0 +1,96 @@
+// The real tick thread keys at 44 WPM while the main side appends, replaces
+// and aborts thousands of times. Every character queued must be sent once or
+// be taken away by a replace or an abort, never sent twice and never lost.
+// Built with KALMO_SANITIZE=thread this is the race check of the keyer.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "keyer/keyer.h"
+#include "keyer/timer_hooks.h"
+#include "lifecycle/logger.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
+  testing_support::FakePlatform fake;
+  platform::ThreadTickSource ticks;
+  platform::Platform machine = fake.platform;
+  machine.ticks = &ticks;
+  fake.ports.com[0].device = "/dev/ttyS0";
+  kalmo::Logger logger(machine);
+  logger.desk.currentMode = 2;
+  logger.keyer.installProfile(&kalmo::kSerialProfile,
+                              std::make_unique<testing_support::SimulatedRegister>(), "COM1");
+  {
+    auto held = logger.keyer.holdTicks();
+    held->cwSpeed = 44;
+    logger.keyer.setSpeed(44);
+  }
+
+  // What must come out: every character that went into the buffer, less
+  // what a replace or an abort took away. The buffer is always its tail.
+  std::string expected;
+  std::string sent;
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/";
+  size_t next = 0;
+  auto nextText = [&](size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += alphabet[next++ % alphabet.size()];
+    return text;
+  };
+  auto harvest = [&](kalmo::KeyerState& state) {
+    sent += state.sentText;
+    state.sentText.clear();
+  };
+
+  std::mt19937 random(20261222);
+  kalmo::installTimerHooks(logger);
+  for (int op = 0; op < 8000; ++op) {
+    {
+      auto held = logger.keyer.holdTicks();
+      harvest(*held);
+      ASSERT_TRUE(expected.ends_with(held->sendBuffer)) << "op " << op;
+      const int kind = static_cast<int>(random() % 1000);
+      if (kind < 997) {
+        const size_t before = held->sendBuffer.size();
+        logger.keyer.appendToSendBuffer(nextText(1 + random() % 6));
+        const std::string& buffer = held->sendBuffer;
+        expected += buffer.substr(before);
+      } else if (kind < 999) {
+        expected.resize(expected.size() - held->sendBuffer.size());
+        const std::string text = nextText(1 + random() % 4);
+        logger.keyer.replaceSendBuffer(text);
+        expected += text;
+      } else {
+        expected.resize(expected.size() - held->sendBuffer.size());
+        logger.keyer.abortSending();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
+  }
+  {
+    // Let what is left run out, shortly.
+    auto held = logger.keyer.holdTicks();
+    harvest(*held);
+    expected.resize(expected.size() - held->sendBuffer.size());
+    logger.keyer.replaceSendBuffer("EE");
+    expected += "EE";
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (logger.keyer.sending() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kalmo::restoreTimerHooks(logger);
+  harvest(*logger.keyer.holdTicks());
+
+  EXPECT_FALSE(logger.keyer.sending());
+  EXPECT_EQ(sent, expected);
+  EXPECT_GT(sent.size(), 5u);
+}
+
+}  // namespace
