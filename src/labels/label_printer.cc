@@ -58,14 +58,6 @@ void writeHotkeyLines(LabelPrinter& lp, int column, const std::string_view* line
     lp.ui.writeHotkeyItem(column, i + 1, lines[i], kHotkeyRestAttr, kHotkeyLetterAttr);
 }
 
-// Writes the text and the title line on a cleared screen and ends the program.
-[[noreturn]] void endWithText(LabelPrinter& lp, std::string_view first, std::string_view second) {
-  platform::Screen& s = lp.screen;
-  if (!first.empty()) s.writeLn(first);
-  s.writeLn(second);
-  throw ProgramEnd{0};
-}
-
 void startUp(LabelPrinter& lp) {
   platform::Screen& s = lp.screen;
   lp.operatorFiles = {};
@@ -376,7 +368,8 @@ void confirmQuit(LabelPrinter& lp) {
   fullScreen(s);
   s.clrScr();
   s.setTextColor(7);
-  endWithText(lp, "", " RUNO-QSL ver " + std::string(kVersion) + " by ZEBRO");
+  s.writeLn(" RUNO-QSL ver " + std::string(kVersion) + " by ZEBRO");
+  throw ProgramEnd{0};
 }
 
 void fatalStop(LabelPrinter& lp, std::string_view message) {
@@ -385,7 +378,9 @@ void fatalStop(LabelPrinter& lp, std::string_view message) {
   fullScreen(s);
   s.clrScr();
   s.normVideo();
-  endWithText(lp, message, "RUNOQSL ver " + std::string(kVersion) + " by ZEBRO");
+  s.writeLn(message);
+  s.writeLn("RUNOQSL ver " + std::string(kVersion) + " by ZEBRO");
+  throw ProgramEnd{0};
 }
 
 }  // namespace runoqsl
