@@ -188,10 +188,14 @@ void soundCommand(Logger& logger, const std::string& text) {
 void accelCommand(Logger& logger, const std::string& text) {
   constexpr int kMaxSpeed = 60;
   const std::optional<int32_t> wpm = decimalValue(argument(text, 3, 2));
-  uint8_t& accel = logger.params.cwAccelSpeed;
-  const int speed = logger.keyer.snapshot().cwSpeed;
-  if (wpm) accel = static_cast<uint8_t>(*wpm);
-  if (speed + accel > kMaxSpeed) accel = static_cast<uint8_t>(kMaxSpeed - speed);
+  {
+    // The keyer's ticks read the accelerated speed too.
+    auto keyer = logger.keyer.holdTicks();
+    uint8_t& accel = logger.params.cwAccelSpeed;
+    if (wpm) accel = static_cast<uint8_t>(*wpm);
+    if (keyer->cwSpeed + accel > kMaxSpeed)
+      accel = static_cast<uint8_t>(kMaxSpeed - keyer->cwSpeed);
+  }
   showAccelValue(logger);
 }
 

@@ -411,6 +411,36 @@ TEST_F(CommandsTest, ListShowsThePrefixFile18LinesAPage) {
 }
 
 // ---------------------------------------------------------------------------
+// Commands that open a window of other work and close it again.
+
+struct WindowCase {
+  const char* text;
+  const char* title;  // seen while the window waits for its key
+  uint16_t key;       // the key that ends it
+};
+
+class WindowCommandTest : public CommandsTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowCommandTest, OpensItsWindowAndGivesTheScreenBack) {
+  std::string seen;
+  fake.keyboard.beforeRead = [&] {
+    for (int y = 1; y <= 25; ++y) seen += fake.screen.rowText(y) + "\n";
+  };
+  fake.keyboard.pushKey(GetParam().key);
+  const auto before = fake.screen.cells();
+  ASSERT_TRUE(runCommand(logger, GetParam().text));
+  EXPECT_NE(seen.find(GetParam().title), std::string::npos);
+  EXPECT_EQ(logger.ui.openWindowCount(), 0u);
+  EXPECT_EQ(fake.screen.cells(), before);
+  EXPECT_EQ(fake.screen.window(), kLogWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WindowCommandTest,
+                         ::testing::Values(WindowCase{"QSO/H", " QSOs in HOUR ", 'x'},
+                                           WindowCase{"TIME", " GMT OK? ", ui::key::kEsc},
+                                           WindowCase{"HELP", " H E L P ", ui::key::kEsc}));
+
+// ---------------------------------------------------------------------------
 // QUIT, and a call that begins like a command.
 
 TEST_F(CommandsTest, QuitAsksAndAnsweringNoGoesOn) {
