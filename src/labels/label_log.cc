@@ -1,5 +1,7 @@
 #include "labels/label_log.h"
 
+#include <algorithm>
+
 #include "labels/qso_list.h"
 #include "platform/files.h"
 #include "ui/utility.h"

@@ -1,5 +1,7 @@
 #include "labels/label_printer.h"
 
+#include <algorithm>
+
 #include "labels/label_layouts.h"
 #include "labels/label_log.h"
 #include "labels/label_output.h"
