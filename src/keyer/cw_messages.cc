@@ -8,15 +8,6 @@
 namespace kalmo {
 
 namespace {
-// The record under the cursor, or null when the table has none there.
-const QsoRecord* currentRecord(const Logger& logger) {
-  const LogTable& log = logger.log;
-  if (log.currentIndex < 1 || log.currentIndex >= static_cast<int>(log.records.size())) {
-    return nullptr;
-  }
-  return &log.records[log.currentIndex];
-}
-
 void insertAtFront(std::string& buffer, std::string_view text) {
   buffer.insert(0, text);
   if (buffer.size() > kSendBufferMax) buffer.resize(kSendBufferMax);
@@ -36,6 +27,14 @@ std::string withTypedAheadSlots(const std::string& text) {
   return result.substr(0, kCwMessageMax);
 }
 }  // namespace
+
+const QsoRecord* currentRecord(const Logger& logger) {
+  const LogTable& log = logger.log;
+  if (log.currentIndex < 1 || log.currentIndex >= static_cast<int>(log.records.size())) {
+    return nullptr;
+  }
+  return &log.records[log.currentIndex];
+}
 
 std::string cutNumbers(std::string_view text, bool abbreviate) {
   std::string result(text);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "keyer/keyer.h"
+#include "lifecycle/qso_record.h"
 
 namespace kalmo {
 
@@ -25,6 +26,10 @@ void showMacroHelp(Logger& logger);
 // The dupe check's notice: when something is being sent, the F9 message
 // takes its place.
 void sendDupeNotice(Logger& logger);
+
+// The record under the cursor that the macros read, or null when the table
+// has none there.
+const QsoRecord* currentRecord(const Logger& logger);
 
 // "9" to "N" and "0" to "T" when abbreviate is on.
 std::string cutNumbers(std::string_view text, bool abbreviate);

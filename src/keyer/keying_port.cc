@@ -19,14 +19,6 @@ constexpr uint8_t kCtrlF2 = scan::kCtrlF1 + 1;
 constexpr uint8_t kCtrlF3 = scan::kCtrlF1 + 2;
 constexpr uint8_t kCtrlF4 = scan::kCtrlF1 + 3;
 
-const QsoRecord* currentRecord(const Logger& logger) {
-  const LogTable& log = logger.log;
-  if (log.currentIndex < 1 || log.currentIndex >= static_cast<int>(log.records.size())) {
-    return nullptr;
-  }
-  return &log.records[log.currentIndex];
-}
-
 std::string currentCall(const Logger& logger) {
   const QsoRecord* record = currentRecord(logger);
   return record != nullptr ? record->call.str() : std::string();
