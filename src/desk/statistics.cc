@@ -1,5 +1,6 @@
 #include "desk/statistics.h"
 
+#include <atomic>
 #include <string>
 
 #include "desk/entry_screen.h"
@@ -66,7 +67,9 @@ void showStatistics(Logger& logger, int qsoCount) {
   for (int line : kRuleLines) screen.writeAt(2, line, kRule, kPanelAttr);
   for (const FixedText& t : kFixedTexts) screen.writeAt(t.column, t.line, t.text, kPanelAttr);
 
-  const int32_t ticks = logger.params.operatingTicks;
+  // The clock ticks count the operating time on their own thread.
+  const int32_t ticks =
+      std::atomic_ref<int32_t>(logger.params.operatingTicks).load(std::memory_order_relaxed);
   screen.writeAt(3, 21, operatingTimeText(ticks), kPanelAttr);
 
   for (int band = 1; band <= ScoringState::kBands; ++band) {
