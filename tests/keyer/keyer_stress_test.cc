@@ -50,29 +50,43 @@ TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
 
   std::mt19937 random(20261222);
   kalmo::installTimerHooks(logger);
-  for (int op = 0; op < 8000; ++op) {
-    {
-      auto held = logger.keyer.holdTicks();
-      harvest(*held);
-      ASSERT_TRUE(expected.ends_with(held->sendBuffer)) << "op " << op;
-      const int kind = static_cast<int>(random() % 1000);
-      if (kind < 997) {
-        const size_t before = held->sendBuffer.size();
-        logger.keyer.appendToSendBuffer(nextText(1 + random() % 6));
-        const std::string& buffer = held->sendBuffer;
-        expected += buffer.substr(before);
-      } else if (kind < 999) {
-        expected.resize(expected.size() - held->sendBuffer.size());
-        const std::string text = nextText(1 + random() % 4);
-        logger.keyer.replaceSendBuffer(text);
-        expected += text;
-      } else {
-        expected.resize(expected.size() - held->sendBuffer.size());
-        logger.keyer.abortSending();
+  // First a storm of every kind of change, every few ticks' worth of time;
+  // then mostly appends, with a replace or an abort now and then, so that
+  // whole characters go out between them.
+  struct Phase {
+    int ops;
+    int appendPerMille, replacePerMille;  // the rest are aborts
+    int maxSleepUs;
+  };
+  int replaces = 0, aborts = 0;
+  for (const Phase& phase : {Phase{6000, 400, 300, 200}, Phase{6000, 997, 2, 1000}}) {
+    for (int op = 0; op < phase.ops; ++op) {
+      {
+        auto held = logger.keyer.holdTicks();
+        harvest(*held);
+        ASSERT_TRUE(expected.ends_with(held->sendBuffer)) << "op " << op;
+        const int kind = static_cast<int>(random() % 1000);
+        if (kind < phase.appendPerMille) {
+          const size_t before = held->sendBuffer.size();
+          logger.keyer.appendToSendBuffer(nextText(1 + random() % 6));
+          expected += held->sendBuffer.substr(before);
+        } else if (kind < phase.appendPerMille + phase.replacePerMille) {
+          expected.resize(expected.size() - held->sendBuffer.size());
+          const std::string text = nextText(1 + random() % 4);
+          logger.keyer.replaceSendBuffer(text);
+          expected += text;
+          ++replaces;
+        } else {
+          expected.resize(expected.size() - held->sendBuffer.size());
+          logger.keyer.abortSending();
+          ++aborts;
+        }
       }
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % phase.maxSleepUs));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
   }
+  EXPECT_GT(replaces, 1000);
+  EXPECT_GT(aborts, 1000);
   {
     // Let what is left run out, shortly.
     auto held = logger.keyer.holdTicks();
