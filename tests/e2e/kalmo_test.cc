@@ -85,6 +85,18 @@ TEST(Kalmo, ANameTypedAtThePromptStartsANewContest) {
   EXPECT_TRUE(kalmo.waitForText("sac99.LOG  &  sac99.PAR")) << kalmo.terminal().dump();
 }
 
+TEST(Kalmo, ATooSmallTerminalShowsTheMessageUntilItIsEnlarged) {
+  TempDir dir;
+  PtyProcess kalmo = startKalmo(dir);
+  ASSERT_TRUE(kalmo.waitForText("Enter file name"));
+  kalmo.resize(24, 80);
+  EXPECT_TRUE(kalmo.waitForText("Please enlarge the terminal to at least 80x25"))
+      << kalmo.terminal().dump();
+  kalmo.resize(25, 80);
+  EXPECT_TRUE(kalmo.waitForText("Enter file name (max. 8 char) : ")) << kalmo.terminal().dump();
+  EXPECT_FALSE(kalmo.terminal().contains("Please enlarge"));
+}
+
 // A copy of the demo contest, ready to log.
 void writeDemoContest(const TempDir& dir) {
   for (const char* name : {"DEMO.PAR", "KALMOCTY.DAT"})
