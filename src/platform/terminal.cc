@@ -85,22 +85,29 @@ Terminal::~Terminal() {
 void Terminal::setUpColours() {
   if (!has_colors()) return;
   start_color();
-  colours_ = true;
   sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
+  if (!sixteenColours_ && COLOR_PAIRS < 8 * 8) return;  // too few pairs: monochrome
+  colours_ = true;
+  // Pair 0 is light grey on black too, whatever the terminal's own colours.
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < (sixteenColours_ ? 16 : 8); ++fg) {
+    for (int fg = 0; fg < 16; ++fg) {
+      int pair = colourPair(static_cast<uint8_t>(fg | (bg << 4)));
+      if (pair == 0 || (fg >= 8 && !sixteenColours_)) continue;
       short cursesFg = kCursesColour[fg & 7];
       if (fg >= 8) cursesFg = static_cast<short>(cursesFg + 8);
-      init_pair(static_cast<short>(colourPair(static_cast<uint8_t>(fg | (bg << 4)))), cursesFg,
-                kCursesColour[bg]);
+      init_pair(static_cast<short>(pair), cursesFg, kCursesColour[bg]);
     }
   }
 }
 
+// With 16 colours every attribute has its own pair; with 8 (the bright
+// colours shown as bold) the 64 pairs a terminal has at least are enough,
+// light grey on black taking pair 0.
 int Terminal::colourPair(uint8_t attr) const {
   if (!colours_) return 0;
   int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-  return sixteenColours_ ? 1 + fg + 16 * bg : 1 + (fg & 7) + 8 * bg;
+  return sixteenColours_ ? 1 + fg + 16 * bg : ((fg & 7) ^ 7) + 8 * bg;
 }
 
 bool Terminal::checkSize(int& rows, int& cols) {

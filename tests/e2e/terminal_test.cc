@@ -69,10 +69,11 @@ TEST_P(TerminalOnPty, ShowsCodePage437InThePcColours) {
     int x, y;
     uint8_t ch, attr;
   };
-  const Sample samples[] = {{1, 1, 'A', 0x07},   {2, 1, 0xC9, 0x1F}, {3, 1, 0x01, 0x4E},
-                            {4, 1, 'B', 0x8B},   {5, 1, 'C', 0x70},  {6, 1, 0xCD, 0x5A},
-                            {7, 1, 0x84, 0x0C},  {1, 25, 'Y', 0x2F}, {80, 25, 'Z', 0x2F},
-                            {40, 12, 0xDB, 0x6E}};
+  const Sample samples[] = {{1, 1, 'A', 0x07},    {2, 1, 0xC9, 0x1F}, {3, 1, 0x01, 0x4E},
+                            {4, 1, 'B', 0x8B},    {5, 1, 'C', 0x70},  {6, 1, 0xCD, 0x5A},
+                            {7, 1, 0x84, 0x0C},   {1, 25, 'Y', 0x2F}, {80, 25, 'Z', 0x2F},
+                            {40, 12, 0xDB, 0x6E}, {8, 1, 'W', 0x77},  {9, 1, 'K', 0x0F},
+                            {10, 1, 'L', 0x70}};
   for (const Sample& s : samples) screen_.setCell(s.x, s.y, {s.ch, s.attr});
   render();
   for (const Sample& s : samples) {
