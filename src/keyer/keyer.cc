@@ -216,6 +216,8 @@ void Keyer::clearSentText() {
 void Keyer::installProfile(const KeyingProfile* profile,
                            std::unique_ptr<platform::PortRegister> reg, std::string portName) {
   std::lock_guard lock(mutex_);
+  // A register given up is never left keyed.
+  if (profile_ != nullptr) changeLines(profile_->release);
   profile_ = reg != nullptr ? profile : nullptr;
   register_ = std::move(reg);
   state_.keyingPortName = profile_ != nullptr ? std::move(portName) : std::string();

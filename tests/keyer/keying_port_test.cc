@@ -264,6 +264,17 @@ TEST_F(KeyingPortTest, APortTheMachineLacksOnlyReleasesTheOldLines) {
   EXPECT_EQ(kalmo::keyingPortName(logger), "COM1");
 }
 
+TEST_F(KeyingPortTest, SettingUpAgainReleasesTheOldPortFirst) {
+  logger.params.keyingPort = 0x3F8 + 4;
+  kalmo::setUpKeyingPort(logger);
+  send("T");
+  keyerTick();
+  ASSERT_EQ(device("/dev/ttyUSB0").value & 0x03, 0x03);
+  logger.params.keyingPort = 0x378 + 2;
+  EXPECT_EQ(kalmo::setUpKeyingPort(logger), "LPT1");
+  EXPECT_EQ(device("/dev/ttyUSB0").value & 0x0B, 0);
+}
+
 TEST_F(KeyingPortTest, SelectingTheSamePortAgainReopensIt) {
   logger.params.keyingPort = 0x3F8 + 4;
   kalmo::setUpKeyingPort(logger);
