@@ -4,43 +4,16 @@
 // records) and texts with none (the whole log is scanned).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "desk/entry_screen.h"
 #include "desk/partial_matches.h"
 #include "lifecycle/logger.h"
+#include "support/fake_platform.h"
 
 namespace {
 
 using namespace kalmo;
-
-// Platform services nothing here waits on.
-struct IdleKeyboard : platform::Keyboard {
-  uint8_t readKey() override { return 27; }
-  bool keyPending() override { return false; }
-};
-struct StillClock : platform::Clock {
-  platform::DateTime now() override { return {}; }
-  void delayMs(uint32_t) override {}
-
- protected:
-  std::chrono::system_clock::time_point systemNow() override { return {}; }
-};
-struct SilentSpeaker : platform::Speaker {
-  void toneOn(int) override {}
-  void toneOff() override {}
-};
-struct OffCapsLock : platform::CapsLock {
-  bool on() override { return false; }
-  void reset() override {}
-};
-struct NoPorts : platform::PortDevices {
-  std::unique_ptr<platform::PortRegister> open(const std::string&, platform::PortKind,
-                                               std::string&) override {
-    return nullptr;
-  }
-};
 
 constexpr int kQsos = LogTable::kMaxCapacity;
 
@@ -63,17 +36,8 @@ struct FullLog {
     selectLogWindow(logger);
   }
 
-  IdleKeyboard keyboard;
-  StillClock clock;
-  SilentSpeaker speaker;
-  OffCapsLock capsLock;
-  platform::PortTable ports;
-  NoPorts portDevices;
-  platform::VectorTable vectors{};
-  platform::Screen screen;
-  platform::Platform platform{screen,   keyboard, clock,       speaker,
-                              capsLock, ports,    portDevices, vectors};
-  Logger logger{platform};
+  testing_support::FakePlatform fake;
+  Logger logger{fake.platform};
 };
 
 // The text after each key of a typed call, from its second letter on.
@@ -88,7 +52,7 @@ void BM_PartialMatchesPerKey(benchmark::State& state, std::string call) {
   state.SetLabel(text);
   state.SetItemsProcessed(state.iterations() * kQsos);
 }
-BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, logged_call, std::string("SM5AAX"))
+BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, logged_call, std::string("SM2DAX"))
     ->DenseRange(2, 6)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, new_call, std::string("OH0ZZZ"))
