@@ -1,0 +1,43 @@
+// The parameter file reader on any bytes: it either throws the run-time
+// error of a number line that is no number, or reads fields within their
+// widths and a keying port of this machine (or none).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "lifecycle/contest_parameters.h"
+#include "lifecycle/logger.h"
+#include "platform/runtime_error.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+struct Fixture {
+  Fixture() {
+    fake.ports.com[0].device = "/dev/ttyS0";
+    fake.ports.lpt[0].device = "/dev/parport0";
+  }
+  testing_support::TempDir dir;
+  testing_support::FakePlatform fake;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fixture* fixture = new Fixture;  // one directory for the whole run
+  fixture->dir.write("FUZZ.PAR", std::string(reinterpret_cast<const char*>(data), size));
+  auto logger = std::make_unique<kalmo::Logger>(fixture->fake.platform);
+  logger->parameterFileName = "FUZZ.PAR";
+  try {
+    kalmo::loadContestParameters(*logger);
+  } catch (const platform::RuntimeError&) {
+    return 0;
+  }
+  const kalmo::ContestParameters& p = logger->params;
+  if (p.stationCall.size() > 35 || p.modeText.size() > 3 || p.category.size() > 13 ||
+      !kalmo::isMachineKeyingPort(*logger, p.keyingPort))
+    __builtin_trap();
+  kalmo::saveContestParameters(*logger);
+  return 0;
+}
