@@ -47,9 +47,15 @@ void hourChartCommand(Logger& logger, const std::string&) {
   showHourChart(logger);
 }
 
+// The status line after a conversion of the log into another file.
+void showConversionReady(Logger& logger, std::string_view extension) {
+  showStatusLine(logger, kStatusRow,
+                 "Conversion ready -> " + logger.contestName + std::string(extension) + " !");
+}
+
 void adifCommand(Logger& logger, const std::string&) {
   writeAdifFile(logger);
-  showStatusLine(logger, kStatusRow, "Conversion ready -> " + logger.contestName + ".ADI !");
+  showConversionReady(logger, ".ADI");
 }
 
 void timeCommand(Logger& logger, const std::string&) {
@@ -210,7 +216,7 @@ void printLogCommand(Logger& logger, const std::string&) {
 
 void resCommand(Logger& logger, const std::string&) {
   writeResFile(logger);
-  showStatusLine(logger, kStatusRow, "Conversion ready -> " + logger.contestName + ".RES !");
+  showConversionReady(logger, ".RES");
 }
 
 void memCommand(Logger& logger, const std::string&) {
