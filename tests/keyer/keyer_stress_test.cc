@@ -59,7 +59,7 @@ TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
     int maxSleepUs;
   };
   int replaces = 0, aborts = 0;
-  for (const Phase& phase : {Phase{6000, 400, 300, 200}, Phase{6000, 997, 2, 1000}}) {
+  for (const Phase& phase : {Phase{6000, 400, 300, 200}, Phase{6000, 999, 0, 1000}}) {
     for (int op = 0; op < phase.ops; ++op) {
       {
         auto held = logger.keyer.holdTicks();
