@@ -13,7 +13,9 @@ struct LogTable {
   int logCapacity = 0;    // records allocated at start
   int nextFreeIndex = 1;  // the entry line: logged QSOs + 1
   int currentIndex = 1;   // the record under the cursor
-  std::vector<QsoRecord> records;  // records[i] is QSO i, 1..logCapacity; [0] unused
+  // records[i] is QSO i, 1..logCapacity; [0] unused. records[logCapacity + 1]
+  // is the entry line of a full log, which is never committed.
+  std::vector<QsoRecord> records;
 
   QsoRecord& operator[](int index) { return records[index]; }
   const QsoRecord& operator[](int index) const { return records[index]; }
