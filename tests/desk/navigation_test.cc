@@ -341,6 +341,13 @@ TEST_F(ListPartialMatchesTest, AKeyShowsTheNextSixAndTheLastStay) {
   EXPECT_EQ(fake.screen.rowText(24, 1, 4), "    ");
 }
 
+TEST_F(ListPartialMatchesTest, WipedQsosTakePart) {
+  logger.log[1].wipe();
+  fake.keyboard.pushKey(27);
+  listPartialMatches(logger, "OH2");
+  EXPECT_EQ(fake.screen.rowText(20, 1, 16), "\xFE\xFE\xFE\xFE 1200 OH2BH ");
+}
+
 TEST_F(ListPartialMatchesTest, OnlyQsosBeforeTheCursorCount) {
   putCursorOn(6, 6);
   listPartialMatches(logger, "SM7");
