@@ -12,6 +12,7 @@ namespace {
 
 using platform::DateTime;
 using namespace ui::key;
+using namespace std::string_literals;
 
 class ClockTest : public LoggerTest {
  protected:
@@ -101,23 +102,6 @@ TEST_F(ClockTest, EnterEnterSetsNoTimeAndTheShownDate) {
   EXPECT_EQ(t.minute, 0);
 }
 
-TEST_F(ClockTest, TypedTimeSetsTheProgramsClock) {
-  setNow(2026, 11, 28, 9, 7, 33);
-  type("1230\r");
-  key(kEsc);
-  checkSystemTime(logger);
-  EXPECT_EQ(now(), (DateTime{2026, 11, 28, 12, 30, 0, 0}));
-}
-
-TEST_F(ClockTest, EscInTheDateFieldKeepsATimeSetBefore) {
-  setNow(2026, 11, 28, 9, 7, 33);
-  type("0815\r");
-  type("010199");
-  key(kEsc);
-  checkSystemTime(logger);
-  EXPECT_EQ(now(), (DateTime{2026, 11, 28, 8, 15, 0, 0}));
-}
-
 struct DateCase {
   const char* typed;
   DateTime expected;
@@ -147,42 +131,39 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"300226", {2026, 11, 28, 9, 7, 0, 0}},
                       DateCase{"0A0126", {2026, 11, 28, 9, 7, 0, 0}}));
 
-TEST_F(ClockTest, TimeOutOfRangeChangesNothing) {
-  for (const char* typed : {"2530", "1260", "9999"}) {
-    setNow(2026, 11, 28, 9, 7, 33);
-    type(typed);
-    type("\r");
-    key(kEsc);
-    checkSystemTime(logger);
-    EXPECT_EQ(now(), (DateTime{2026, 11, 28, 9, 7, 33, 0})) << typed;
-  }
-}
+struct GmtKeysCase {
+  const char* name;
+  std::string keys;
+  DateTime expected;  // from 28 Nov 2026, 09:07:33
+};
 
-TEST_F(ClockTest, TimeGroupsThatAreNoNumbersReadAsZero) {
-  setNow(2026, 11, 28, 9, 7, 33);
-  type("AB15\r");
-  key(kEsc);
-  checkSystemTime(logger);
-  EXPECT_EQ(now(), (DateTime{2026, 11, 28, 0, 15, 0, 0}));
-}
+class GmtKeysTest : public ClockTest, public ::testing::WithParamInterface<GmtKeysCase> {};
 
-TEST_F(ClockTest, EscInTheTimeFieldClosesWithoutSetting) {
+TEST_P(GmtKeysTest, KeysInTheTimeFieldSetTheTimeOrNothing) {
   setNow(2026, 11, 28, 9, 7, 33);
-  type("1111");
-  key(kEsc);
+  type(GetParam().keys);
   checkSystemTime(logger);
-  EXPECT_EQ(now(), (DateTime{2026, 11, 28, 9, 7, 33, 0}));
+  EXPECT_EQ(now(), GetParam().expected);
   EXPECT_EQ(fake.keyboard.remaining(), 0u);
 }
 
-TEST_F(ClockTest, UpInTheDateFieldGoesBackToTheTime) {
-  setNow(2026, 11, 28, 9, 7, 33);
-  type("\t");
-  key(kUp);
-  type("1000\r\r");
-  checkSystemTime(logger);
-  EXPECT_EQ(now(), (DateTime{2026, 11, 28, 10, 0, 0, 0}));
-}
+const DateTime kUnchanged{2026, 11, 28, 9, 7, 33, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GmtKeysTest,
+    ::testing::Values(
+        GmtKeysCase{"TypedTimeIsSet", "1230\r\x1B", {2026, 11, 28, 12, 30, 0, 0}},
+        GmtKeysCase{"EscInTheDateKeepsTheTimeSet", "0815\r010199\x1B", {2026, 11, 28, 8, 15, 0, 0}},
+        GmtKeysCase{"GroupThatIsNoNumberReadsAsZero", "AB15\r\x1B", {2026, 11, 28, 0, 15, 0, 0}},
+        GmtKeysCase{"EscInTheTimeSetsNothing", "1111\x1B", kUnchanged},
+        GmtKeysCase{"TabLeavesTheTimeUnset", "1111\t\x1B", kUnchanged},
+        GmtKeysCase{"UpInTheDateGoesBackToTheTime",
+                    "\t\x00\x48"s + "1000\r\r",
+                    {2026, 11, 28, 10, 0, 0, 0}},
+        GmtKeysCase{"HourOutOfRangeChangesNothing", "2530\r\x1B", kUnchanged},
+        GmtKeysCase{"MinuteOutOfRangeChangesNothing", "1260\r\x1B", kUnchanged},
+        GmtKeysCase{"BothOutOfRangeChangeNothing", "9999\r\x1B", kUnchanged}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClockTest, GmtWindowClearsTheTypedFlagAtItsStart) {
   setNow(2026, 11, 28, 9, 7, 33);
