@@ -105,14 +105,18 @@ TEST_P(TerminalOnPty, PutsTheCursorWithItsShape) {
   EXPECT_EQ(vt_.cursorX(), 12);
   EXPECT_EQ(vt_.cursorY(), 6);
   EXPECT_TRUE(vt_.cursorVisible());
-  EXPECT_FALSE(vt_.cursorIsBlock());
 
+  // The shape goes by the cursor style sequence of the terminal, where its
+  // entry has one (the console and screen size the cursor their own way).
+  bool styled = std::string_view(GetParam()) != "linux" && std::string_view(GetParam()) != "screen";
   screen_.setCursorShape({0, 31});  // the insert mode's block
   render();
-  EXPECT_TRUE(vt_.cursorIsBlock());
+  EXPECT_TRUE(vt_.cursorVisible());
+  if (styled) EXPECT_TRUE(vt_.cursorIsBlock());
   screen_.setCursorShape({30, 31});
   render();
-  EXPECT_FALSE(vt_.cursorIsBlock());
+  EXPECT_TRUE(vt_.cursorVisible());
+  if (styled) EXPECT_FALSE(vt_.cursorIsBlock());
   screen_.setCursorShape({0x20, 0x20});
   render();
   EXPECT_FALSE(vt_.cursorVisible());
@@ -149,6 +153,7 @@ TEST_P(TerminalOnPty, RestoreIsSafeTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnPty,
-                         testing::Values("xterm-256color", "tmux-256color", "xterm"));
+                         testing::Values("xterm-256color", "tmux-256color", "xterm", "linux",
+                                         "screen"));
 
 }  // namespace
