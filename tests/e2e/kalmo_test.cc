@@ -141,6 +141,17 @@ TEST(Kalmo, AHangUpSavesAsTheQuitDoesAndReportsTheSignal) {
   EXPECT_TRUE(dir.exists("DEMO.LOG"));
 }
 
+TEST(Kalmo, ATermSignalReleasesAndReportsWithoutTheQuitsSaves) {
+  TempDir dir;
+  writeDemoContest(dir);
+  PtyProcess kalmo = startKalmo(dir, {"DEMO"});
+  enterLog(kalmo);
+  kalmo.signal(SIGTERM);
+  EXPECT_EQ(kalmo.waitExit(), 128 + SIGTERM);
+  EXPECT_TRUE(kalmo.terminal().contains("Runtime error 255 at SIGTERM")) << kalmo.terminal().dump();
+  EXPECT_FALSE(dir.exists("DEMO.LOG"));  // committed QSOs are on disk already; nothing else
+}
+
 TEST(Kalmo, AFatalFileErrorGivesTheTerminalBackWithTheReport) {
   TempDir dir;
   writeDemoContest(dir);
