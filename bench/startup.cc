@@ -9,39 +9,18 @@
 #include "desk/entry_screen.h"
 #include "desk/prefix_list.h"
 #include "e2e/harness.h"
+#include "full_log.h"
 #include "lifecycle/log_file.h"
 #include "lifecycle/logger.h"
-#include "lifecycle/qso_record.h"
 #include "support/fake_platform.h"
 
 namespace {
 
 constexpr int kQsoCount = 5000;
 
-// A contest's log of count QSOs over the six bands and both modes, with
-// Scandinavian calls of every call area and some stations worked twice.
-std::string logBytes(int count) {
-  const char* prefixes[] = {"SM", "OH", "LA", "OZ", "TF", "OH0", "JW", "OY", "SM", "LA"};
-  std::string bytes;
-  for (int i = 1; i <= count; ++i) {
-    kalmo::QsoRecord r;
-    r.qsoNumber = kalmo::rightJustified(i, 4);
-    r.qsoDate = "191026";
-    r.qsoTime = kalmo::rightJustified(1200 + (i / 10) % 60, 4);
-    r.band = kalmo::kBandNames[1 + i % 6];
-    r.call = std::string(prefixes[i % 10]) + std::to_string(i % 10) + "A" +
-             static_cast<char>('A' + i % 26) + static_cast<char>('A' + (i / 26) % 26);
-    r.mode = kalmo::kModeNames[1 + i % 2];
-    r.rstSent = r.rstReceived = kalmo::kDefaultReports[1 + i % 2];
-    r.numberReceived = kalmo::rightJustified(i % 1000, 3);
-    bytes += r.toBytes();
-  }
-  return bytes;
-}
-
 void LoadLogOf5000Qsos(benchmark::State& state) {
   testing_support::TempDir dir;
-  dir.write("TEST.LOG", logBytes(kQsoCount));
+  dir.write("TEST.LOG", bench::fullLogBytes(kQsoCount));
   for (auto _ : state) {
     state.PauseTiming();
     auto fake = std::make_unique<testing_support::FakePlatform>();
@@ -65,7 +44,7 @@ void StartupToTheFirstFullScreen(benchmark::State& state) {
   testing_support::TempDir dir;
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
                              dir.path() + "/DEMO.PAR");
-  dir.write("DEMO.LOG", logBytes(kQsoCount));
+  dir.write("DEMO.LOG", bench::fullLogBytes(kQsoCount));
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = state.range(0) ? "" : "none";
   for (auto _ : state) {

@@ -1,0 +1,31 @@
+// The bytes of a full contest log for the benchmarks: QSOs over the six
+// bands and both modes with Scandinavian calls of every call area, some
+// stations worked more than once.
+#pragma once
+
+#include <string>
+
+#include "lifecycle/qso_record.h"
+
+namespace bench {
+
+inline std::string fullLogBytes(int count) {
+  const char* prefixes[] = {"SM", "OH", "LA", "OZ", "TF", "OH0", "JW", "OY", "SM", "LA"};
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) {
+    kalmo::QsoRecord r;
+    r.qsoNumber = kalmo::rightJustified(i, 4);
+    r.qsoDate = "191026";
+    r.qsoTime = kalmo::rightJustified(1200 + (i / 10) % 60, 4);
+    r.band = kalmo::kBandNames[1 + i % 6];
+    r.call = std::string(prefixes[i % 10]) + std::to_string(i % 10) + "A" +
+             static_cast<char>('A' + i % 26) + static_cast<char>('A' + (i / 26) % 26);
+    r.mode = kalmo::kModeNames[1 + i % 2];
+    r.rstSent = r.rstReceived = kalmo::kDefaultReports[1 + i % 2];
+    r.numberReceived = kalmo::rightJustified(i % 1000, 3);
+    bytes += r.toBytes();
+  }
+  return bytes;
+}
+
+}  // namespace bench
