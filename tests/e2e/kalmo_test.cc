@@ -85,6 +85,15 @@ TEST(Kalmo, ANameTypedAtThePromptStartsANewContest) {
   EXPECT_TRUE(kalmo.waitForText("sac99.LOG  &  sac99.PAR")) << kalmo.terminal().dump();
 }
 
+TEST(Kalmo, LettersTypedInUtf8ComeBackAsThePcShowsThem) {
+  TempDir dir;
+  PtyProcess kalmo = startKalmo(dir);
+  ASSERT_TRUE(kalmo.waitForText("Enter file name"));
+  kalmo.sendKeys("s\xC3\xA4\xC3\x85");  // s, a umlaut, A ring
+  EXPECT_TRUE(kalmo.waitForText("Enter file name (max. 8 char) : s\x84\x8F"))
+      << kalmo.terminal().dump();
+}
+
 TEST(Kalmo, ATooSmallTerminalShowsTheMessageUntilItIsEnlarged) {
   TempDir dir;
   PtyProcess kalmo = startKalmo(dir);
