@@ -47,7 +47,7 @@ std::string homeBased(const Environment& env, const char* xdgVariable, const cha
 
 const std::vector<ConfigKey>& configKeys() {
   static const std::vector<ConfigKey> keys = {
-      {"com1", "device of COM1, e.g. /dev/ttyUSB0 (\"none\": no COM1)"},
+      {"com1", "device of COM1: e.g. /dev/ttyUSB0, \"none\" or \"record:FILE\" (a dry run)"},
       {"com2", "device of COM2"},
       {"com3", "device of COM3"},
       {"com4", "device of COM4"},

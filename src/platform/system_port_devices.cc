@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/parallel_port_register.h"
+#include "platform/recording_port_register.h"
 #include "platform/serial_port_register.h"
 
 namespace platform {
@@ -79,6 +80,8 @@ std::unique_ptr<PortRegister> SystemPortDevices::open(const std::string& device,
     error = "no device";
     return nullptr;
   }
+  if (device.starts_with(kRecordingPortPrefix))
+    return RecordingPortRegister::open(device.substr(kRecordingPortPrefix.size()), error);
   return kind == PortKind::kSerial ? openSerial(device, error) : openParallel(device, error);
 }
 

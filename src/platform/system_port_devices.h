@@ -35,7 +35,8 @@ class FileDeviceIo : public DeviceIo {
 // alone (TIOCEXCL), with HUPCL set so that closing it (even by the kernel
 // after kill -9) drops DTR and RTS; the two lines, which the kernel raises
 // when a tty opens, are dropped at once. Parallel: the ppdev device is
-// claimed for this program.
+// claimed for this program. A device "record:FILE" keys nothing: its
+// register is a RecordingPortRegister writing to FILE.
 class SystemPortDevices : public PortDevices {
  public:
   std::unique_ptr<PortRegister> open(const std::string& device, PortKind kind,
