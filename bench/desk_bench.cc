@@ -3,53 +3,21 @@
 // (prefix lookup, worked-before panel with the dupe check, new multiplier)
 // against it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "desk/entry_screen.h"
 #include "desk/prefix_list.h"
 #include "desk/scoring.h"
+#include "full_log.h"
 #include "lifecycle/log_file.h"
 #include "lifecycle/logger.h"
 #include "platform/files.h"
+#include "support/fake_platform.h"
 
 namespace {
 
 using namespace kalmo;
-
-// Platform services that nothing here waits on or sounds.
-struct QuietKeyboard : platform::Keyboard {
-  uint8_t readKey() override { return 27; }
-  bool keyPending() override { return false; }
-};
-struct QuietClock : platform::Clock {
-  platform::DateTime now() override { return platform::toDateTime(systemNow()); }
-  void delayMs(uint32_t) override {}
-
- protected:
-  std::chrono::system_clock::time_point systemNow() override {
-    return std::chrono::system_clock::now();
-  }
-};
-struct QuietSpeaker : platform::Speaker {
-  void toneOn(int) override {}
-  void toneOff() override {}
-};
-struct QuietCapsLock : platform::CapsLock {
-  bool on() override { return false; }
-  void reset() override {}
-};
-struct NoPortDevices : platform::PortDevices {
-  std::unique_ptr<platform::PortRegister> open(const std::string&, platform::PortKind,
-                                               std::string& error) override {
-    error = "no ports here";
-    return nullptr;
-  }
-};
 
 constexpr int kQsos = LogTable::kMaxCapacity;
 
@@ -58,9 +26,6 @@ constexpr int kQsos = LogTable::kMaxCapacity;
 class Contest {
  public:
   Contest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kalmo-bench-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(dir_);
     logger.log.logCapacity = kQsos;
     allocateTables(logger);
     logger.contestName = "BENCH";
@@ -68,11 +33,7 @@ class Contest {
     logger.params.location = 2;
     logger.scoring.prefixTable = parsePrefixList(readPrefixListLines());
     selectLogWindow(logger);
-    platform::files::replaceWhole(logger.logFileName, logBytes());
-  }
-  ~Contest() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    platform::files::replaceWhole(logger.logFileName, bench::fullLogBytes(kQsos));
   }
 
   void load() {
@@ -80,40 +41,9 @@ class Contest {
     loadLog(logger);
   }
 
-  QuietKeyboard keyboard;
-  QuietClock clock;
-  QuietSpeaker speaker;
-  QuietCapsLock capsLock;
-  platform::PortTable ports;
-  NoPortDevices portDevices;
-  platform::VectorTable vectors = platform::dosVectorTable();
-  platform::Screen screen;
-  platform::Platform platform{screen,   keyboard, clock,       speaker,
-                              capsLock, ports,    portDevices, vectors};
-  Logger logger{platform};
-
- private:
-  static std::string logBytes() {
-    static const char* const kPrefixes[] = {"SM", "SA", "OH", "OG", "LA", "LB", "OZ", "OU",
-                                            "OY", "TF", "JW", "OX", "XP", "DL", "G",  "K"};
-    std::string bytes;
-    for (int i = 1; i <= kQsos; ++i) {
-      QsoRecord r;
-      r.qsoNumber = rightJustified(i, 4);
-      r.qsoDate = "221226";
-      r.qsoTime = "1200";
-      r.band = kBandNames[i % 6 + 1];
-      r.mode = kModeNames[i % 2 + 1];
-      r.rstSent = r.rstReceived = kDefaultReports[i % 2 + 1];
-      r.call = std::string(kPrefixes[i % 16]) + std::to_string(i % 10) + "A" +
-               static_cast<char>('A' + i / 10 % 26) + static_cast<char>('A' + i / 260 % 26);
-      r.numberReceived = rightJustified(i % 1000, 3);
-      bytes += r.toBytes();
-    }
-    return bytes;
-  }
-
-  std::string dir_;
+  testing_support::TempDir dir;
+  testing_support::FakePlatform fake;
+  Logger logger{fake.platform};
 };
 
 void BM_LoadAndCountLog(benchmark::State& state) {

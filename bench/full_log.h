@@ -1,6 +1,6 @@
 // The bytes of a full contest log for the benchmarks: QSOs over the six
-// bands and both modes with Scandinavian calls of every call area, some
-// stations worked more than once.
+// bands and both modes with Scandinavian calls of every call area, a few
+// stations outside Scandinavia, some stations worked more than once.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 namespace bench {
 
 inline std::string fullLogBytes(int count) {
-  const char* prefixes[] = {"SM", "OH", "LA", "OZ", "TF", "OH0", "JW", "OY", "SM", "LA"};
+  const char* prefixes[] = {"SM", "OH", "LA", "OZ", "TF", "OH0", "JW", "OY", "SA", "DL"};
   std::string bytes;
   for (int i = 1; i <= count; ++i) {
     kalmo::QsoRecord r;

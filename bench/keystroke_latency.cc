@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "full_log.h"
 #include "lifecycle/qso_record.h"
 #include "support/fake_platform.h"
 
@@ -21,26 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kQsoCount = 5000;
-
-// A full log of Scandinavian calls over the six bands and both modes.
-std::string logBytes() {
-  const char* prefixes[] = {"SM", "OH", "LA", "OZ", "TF", "SA", "JW", "OY", "SM", "LA"};
-  std::string bytes;
-  for (int i = 1; i <= kQsoCount; ++i) {
-    kalmo::QsoRecord r;
-    r.qsoNumber = kalmo::rightJustified(i, 4);
-    r.qsoDate = "191026";
-    r.qsoTime = kalmo::rightJustified(1200 + (i / 10) % 60, 4);
-    r.band = kalmo::kBandNames[1 + i % 6];
-    r.call = std::string(prefixes[i % 10]) + std::to_string(i % 10) + "A" +
-             static_cast<char>('A' + i % 26) + static_cast<char>('A' + (i / 26) % 26);
-    r.mode = kalmo::kModeNames[1 + i % 2];
-    r.rstSent = r.rstReceived = kalmo::kDefaultReports[1 + i % 2];
-    r.numberReceived = kalmo::rightJustified(i % 1000, 3);
-    bytes += r.toBytes();
-  }
-  return bytes;
-}
 
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
@@ -52,7 +33,7 @@ void TypingACallOnAFullLog(benchmark::State& state) {
   testing_support::TempDir dir;
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
                              dir.path() + "/DEMO.PAR");
-  dir.write("DEMO.LOG", logBytes());
+  dir.write("DEMO.LOG", bench::fullLogBytes(kQsoCount));
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = "none";
   e2e::PtyProcess kalmo(e2e::binaryPath("kalmo"), {"DEMO"}, dir.path(), env);

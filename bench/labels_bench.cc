@@ -3,96 +3,29 @@
 // the list), the search back through the whole log, and one label of every
 // size.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "full_log.h"
 #include "labels/label_layouts.h"
 #include "labels/label_log.h"
 #include "labels/label_printer.h"
 #include "labels/qso_list.h"
 #include "platform/files.h"
+#include "support/fake_platform.h"
 
 namespace {
-
-// Platform services that nothing here waits on or sounds.
-struct QuietKeyboard : platform::Keyboard {
-  uint8_t readKey() override { return 27; }
-  bool keyPending() override { return false; }
-};
-struct QuietClock : platform::Clock {
-  platform::DateTime now() override { return platform::toDateTime(systemNow()); }
-  void delayMs(uint32_t) override {}
-
- protected:
-  std::chrono::system_clock::time_point systemNow() override {
-    return std::chrono::system_clock::now();
-  }
-};
-struct QuietSpeaker : platform::Speaker {
-  void toneOn(int) override {}
-  void toneOff() override {}
-};
-struct QuietCapsLock : platform::CapsLock {
-  bool on() override { return false; }
-  void reset() override {}
-};
-struct NoPortDevices : platform::PortDevices {
-  std::unique_ptr<platform::PortRegister> open(const std::string&, platform::PortKind,
-                                               std::string& error) override {
-    error = "no ports here";
-    return nullptr;
-  }
-};
 
 // A label printer over a 7000-QSO log in a temporary directory.
 class BigLog {
  public:
-  BigLog() {
-    char pattern[] = "/tmp/labels-bench-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    std::string bytes;
-    for (int i = 1; i <= runoqsl::kMaxLabelLog; ++i) {
-      kalmo::QsoRecord q;
-      q.qsoNumber = kalmo::rightJustified(i, 4);
-      q.qsoDate = "200926";
-      q.qsoTime = "1203";
-      q.band = kalmo::kBandNames[1 + i % 6];
-      q.call = "SM" + std::to_string(i % 8) + "X" + std::to_string(i);
-      q.rstSent = "599";
-      q.rstReceived = "599";
-      q.mode = "CW ";
-      bytes += q.toBytes();
-    }
-    platform::files::replaceWhole("BIG.LOG", bytes);
-  }
-  ~BigLog() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
+  BigLog() { platform::files::replaceWhole("BIG.LOG", bench::fullLogBytes(runoqsl::kMaxLabelLog)); }
 
-  platform::Screen screen;
-  QuietKeyboard keyboard;
-  QuietClock clock;
-  QuietSpeaker speaker;
-  QuietCapsLock capsLock;
-  platform::PortTable ports;
-  NoPortDevices portDevices;
-  platform::VectorTable vectors{};
-  platform::Platform platform{screen,   keyboard, clock,       speaker,
-                              capsLock, ports,    portDevices, vectors};
-  ui::Ui ui{screen, keyboard, clock};
+  testing_support::TempDir dir;
+  testing_support::FakePlatform fake;
+  ui::Ui ui{fake.screen, fake.keyboard, fake.clock};
   platform::PrinterPorts printers;
-  runoqsl::LabelPrinter lp{platform, ui, printers};
-
- private:
-  std::string dir_;
-  std::filesystem::path previous_;
+  runoqsl::LabelPrinter lp{fake.platform, ui, printers};
 };
 
 BigLog& bigLog() {

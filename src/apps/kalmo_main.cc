@@ -21,6 +21,7 @@
 #include "platform/real_platform.h"
 #include "platform/runtime_error.h"
 #include "platform/signals.h"
+#include "ui/utility.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
     listPorts(config);
     return 0;
   }
-  if (contest && !kalmo::isValidFileName(*contest)) {
+  if (contest && !ui::isValidFileName(*contest)) {
     printError("kalmo: \"" + *contest +
                "\" is not a contest name: it may not be empty nor hold a blank or any of"
                " ( ) * + , . / : ; < = > ? [ \\ ]");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "desk/commands.h"
+#include "desk/navigation.h"
 #include "keyer/cw_messages.h"
 #include "keyer/keyer.h"
 #include "lifecycle/logger.h"
@@ -180,8 +181,7 @@ void keyboardCw(Logger& logger) {
   }
   logger.platform.screen.setTextColor(15);
   logger.ui.closeWindow();
-  logger.platform.screen.setCursorShape(logger.desk.insertMode ? platform::CursorShape{0, 31}
-                                                               : platform::CursorShape{30, 31});
+  setInsertModeCursor(logger);
 }
 
 std::string setUpKeyingPort(Logger& logger) {

@@ -170,7 +170,7 @@ void saveOperatorSetup(Logger& logger) {
   screen.write(" OPERATOR : ");
   const std::string name = logger.ui.readLine().substr(0, kOperatorNameLength);
   logger.ui.closeWindow();
-  if (!isValidFileName(name)) return;
+  if (!ui::isValidFileName(name)) return;
   writeSetupFile(logger, name + ".SET");
 }
 

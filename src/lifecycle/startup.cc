@@ -35,16 +35,6 @@ std::string withoutExtension(std::string_view name) {
 
 }  // namespace
 
-bool isValidFileName(std::string_view name) {
-  if (name.empty()) return false;
-  for (unsigned char c : name.substr(0, 12)) {
-    if (c == 0x20 || (c >= 0x28 && c <= 0x2C) || c == 0x2E || c == 0x2F ||
-        (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5D))
-      return false;
-  }
-  return true;
-}
-
 std::string contestNameFromArgument(std::string_view argument) {
   return ui::upperCase(argument.substr(0, kContestNameLength));
 }
@@ -91,7 +81,7 @@ std::string askContestName(Logger& logger) {
     screen.write("Enter file name (max. 8 char) : ");
     screen.clrEol();
     name = logger.ui.readLine().substr(0, kContestNameLength);
-  } while (!isValidFileName(name));
+  } while (!ui::isValidFileName(name));
   logger.ui.closeWindow();
   return name;
 }
@@ -174,6 +164,8 @@ void onIdle(Logger& logger) {
 
 int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   platform::Screen& screen = logger.platform.screen;
+  // Whole-file saves of a run that was killed may have left their temporaries.
+  platform::files::removeStaleTemporaries();
   logger.ui.resetWindowStack();
   logger.platform.capsLock.reset();
   logger.keyerVector = ui::findFreeInterruptVector(logger.platform.vectors);
@@ -185,7 +177,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   allocateTables(logger);
   setSpeed(logger, logger.keyer.snapshot().cwSpeed);
 
-  if (contestArgument && isValidFileName(*contestArgument)) {
+  if (contestArgument && ui::isValidFileName(*contestArgument)) {
     logger.contestName = contestNameFromArgument(*contestArgument);
   } else {
     logger.contestName = askContestName(logger);

@@ -14,12 +14,8 @@ struct Logger;
 
 // Runs the logger: start-up, the entry cycle, and the confirmed quit.
 // Returns the exit code (0). contestArgument is the command line's contest
-// name, already checked with isValidFileName by the caller.
+// name, already checked with ui::isValidFileName by the caller.
 int runLogger(Logger& logger, std::optional<std::string> contestArgument);
-
-// True when the name is not empty and its first 12 characters hold none of
-// the blank, ( ) * + , . / : ; < = > ? [ \ ].
-bool isValidFileName(std::string_view name);
 
 // The contest name given on the command line: upper case, cut to 8.
 std::string contestNameFromArgument(std::string_view argument);

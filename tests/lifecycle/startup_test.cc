@@ -43,28 +43,6 @@ class StartupTest : public LoggerTest {
   }
 };
 
-struct NameCase {
-  const char* name;
-  bool valid;
-};
-
-class FileNameTest : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(FileNameTest, ForbiddenCharactersInTheFirst12MakeTheNameInvalid) {
-  EXPECT_EQ(isValidFileName(GetParam().name), GetParam().valid) << GetParam().name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileNameTest,
-    ::testing::Values(NameCase{"sac99", true}, NameCase{"SAC-99_A", true}, NameCase{"", false},
-                      NameCase{"TEST.1", false}, NameCase{"A B", false}, NameCase{"A(", false},
-                      NameCase{"A)", false}, NameCase{"A*", false}, NameCase{"A+", false},
-                      NameCase{"A,", false}, NameCase{"A/", false}, NameCase{"A:", false},
-                      NameCase{"A;", false}, NameCase{"A<", false}, NameCase{"A=", false},
-                      NameCase{"A>", false}, NameCase{"A?", false}, NameCase{"A[", false},
-                      NameCase{"A\\", false}, NameCase{"A]", false}, NameCase{"A-'!#$%&@^", true},
-                      NameCase{"ABCDEFGHIJKL.", true}, NameCase{"ABCDEFGHIJK.", false}));
-
 TEST(ContestNameTest, ArgumentIsUpperCasedAndCutToEight) {
   EXPECT_EQ(contestNameFromArgument("sac99"), "SAC99");
   EXPECT_EQ(contestNameFromArgument("sac2026cw"), "SAC2026C");

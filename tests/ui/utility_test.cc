@@ -98,5 +98,27 @@ TEST(FormatScientific, TextFileFormOfAReal) {
   EXPECT_EQ(formatScientific(0.0), " 0.0000000000E+00");
 }
 
+struct NameCase {
+  const char* name;
+  bool valid;
+};
+
+class FileNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNameTest, ForbiddenCharactersInTheFirst12MakeTheNameInvalid) {
+  EXPECT_EQ(isValidFileName(GetParam().name), GetParam().valid) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameTest,
+    ::testing::Values(NameCase{"sac99", true}, NameCase{"SAC-99_A", true}, NameCase{"", false},
+                      NameCase{"TEST.1", false}, NameCase{"A B", false}, NameCase{"A(", false},
+                      NameCase{"A)", false}, NameCase{"A*", false}, NameCase{"A+", false},
+                      NameCase{"A,", false}, NameCase{"A/", false}, NameCase{"A:", false},
+                      NameCase{"A;", false}, NameCase{"A<", false}, NameCase{"A=", false},
+                      NameCase{"A>", false}, NameCase{"A?", false}, NameCase{"A[", false},
+                      NameCase{"A\\", false}, NameCase{"A]", false}, NameCase{"A-'!#$%&@^", true},
+                      NameCase{"ABCDEFGHIJKL.", true}, NameCase{"ABCDEFGHIJK.", false}));
+
 }  // namespace
 }  // namespace ui
