@@ -2,12 +2,8 @@
 // takes the terminal and runs the logger. A fatal error or a signal gives
 // the machine back (port lines released, ticks stopped, terminal restored)
 // and ends with the run-time error report on stderr.
-#include <langinfo.h>
-
-#include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -17,7 +13,7 @@
 #include "lifecycle/logger.h"
 #include "lifecycle/startup.h"
 #include "platform/config.h"
-#include "platform/cp437.h"
+#include "platform/program_report.h"
 #include "platform/real_platform.h"
 #include "platform/runtime_error.h"
 #include "platform/signals.h"
@@ -46,11 +42,6 @@ constexpr const char* kUsage =
     "(F12 and the key) and Alt-letters (F12 and the letter).\n"
     "\n";
 
-void printError(const std::string& text) {
-  std::string line = platform::cp437::toUtf8(text) + "\n";
-  fputs(line.c_str(), stderr);
-}
-
 void listPorts(const platform::Config& config) {
   platform::PortTable ports;
   platform::bindPorts(ports, config);
@@ -60,25 +51,6 @@ void listPorts(const platform::Config& config) {
   };
   for (size_t i = 0; i < ports.com.size(); ++i) show("COM", static_cast<int>(i + 1), ports.com[i]);
   for (size_t i = 0; i < ports.lpt.size(); ++i) show("LPT", static_cast<int>(i + 1), ports.lpt[i]);
-}
-
-// The screen shows UTF-8; a locale without it gets the C one with UTF-8.
-void chooseLocale() {
-  setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-std::string signalName(int signo) {
-  switch (signo) {
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    default:
-      return "signal " + std::to_string(signo);
-  }
 }
 
 struct Outcome {
@@ -110,9 +82,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     releaseAfterFailure(logger.get());
     outcome = {1, e.report()};
   } catch (const platform::Interrupted& e) {
-    std::string report = platform::RuntimeError(platform::error_code::kSignal, signalName(e.signo),
-                                                strsignal(e.signo))
-                             .report();
+    std::string report = platform::signalReport(e.signo);
     if (logger && e.signo == SIGHUP) {
       // The line is gone: save as the confirmed quit would.
       try {
@@ -139,7 +109,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-  chooseLocale();
+  platform::chooseUtf8Locale();
   std::vector<std::string> args(argv + 1, argv + argc);
   platform::Config config;
   bool help = false, version = false, ports = false;
@@ -163,7 +133,7 @@ int main(int argc, char** argv) {
     }
     config = platform::loadConfig(configArguments);
   } catch (const platform::ConfigError& e) {
-    printError(std::string("kalmo: ") + e.what());
+    platform::printReport(std::string("kalmo: ") + e.what());
     return 2;
   }
   if (help) {
@@ -180,12 +150,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (contest && !ui::isValidFileName(*contest)) {
-    printError("kalmo: \"" + *contest +
-               "\" is not a contest name: it may not be empty nor hold a blank or any of"
-               " ( ) * + , . / : ; < = > ? [ \\ ]");
+    platform::printReport("kalmo: \"" + *contest +
+                          "\" is not a contest name: it may not be empty nor hold a blank or any of"
+                          " ( ) * + , . / : ; < = > ? [ \\ ]");
     return 2;
   }
   Outcome outcome = runOnTerminal(config, contest);
-  if (!outcome.report.empty()) printError(outcome.report);
+  if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;
 }

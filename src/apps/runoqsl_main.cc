@@ -2,11 +2,7 @@
 // LPT1 and LPT2), takes the terminal and runs the label printer on the logs
 // of the current directory. What the program leaves on its screen when it
 // ends (its title line, a fatal message) is printed once the terminal is back.
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,6 +12,7 @@
 #include "platform/config.h"
 #include "platform/cp437.h"
 #include "platform/printer.h"
+#include "platform/program_report.h"
 #include "platform/real_platform.h"
 #include "platform/runtime_error.h"
 #include "platform/signals.h"
@@ -40,16 +37,6 @@ constexpr const char* kUsage =
     "label is one raw job) or a printer device (/dev/usb/lp0, /dev/lp0). A port with\n"
     "nothing bound shows \"Printer error\" when the printer is chosen.\n"
     "\n";
-
-void printError(const std::string& text) {
-  std::string line = platform::cp437::toUtf8(text) + "\n";
-  fputs(line.c_str(), stderr);
-}
-
-void chooseLocale() {
-  setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 // LPT1 and LPT2 as the configuration binds them; "none" or nothing leaves
 // a port unbound.
@@ -99,10 +86,7 @@ Outcome runOnTerminal(const platform::Config& config, platform::PrinterPorts& pr
   } catch (const platform::RuntimeError& e) {
     outcome = {1, "", e.report()};
   } catch (const platform::Interrupted& e) {
-    outcome = {128 + e.signo, "",
-               platform::RuntimeError(platform::error_code::kSignal,
-                                      "signal " + std::to_string(e.signo), strsignal(e.signo))
-                   .report()};
+    outcome = {128 + e.signo, "", platform::signalReport(e.signo)};
   } catch (const std::bad_alloc&) {
     outcome = {1, "", platform::RuntimeError(platform::error_code::kHeapOverflow, "heap").report()};
   } catch (const std::exception& e) {
@@ -115,7 +99,7 @@ Outcome runOnTerminal(const platform::Config& config, platform::PrinterPorts& pr
 }  // namespace
 
 int main(int argc, char** argv) {
-  chooseLocale();
+  platform::chooseUtf8Locale();
   std::vector<std::string> args(argv + 1, argv + argc);
   platform::Config config;
   platform::PrinterPorts printers;
@@ -133,7 +117,7 @@ int main(int argc, char** argv) {
     config = platform::loadConfig(configArguments);
     if (!help && !version) printers = configuredPrinters(config);
   } catch (const platform::ConfigError& e) {
-    printError(std::string("runoqsl: ") + e.what());
+    platform::printReport(std::string("runoqsl: ") + e.what());
     return 2;
   }
   if (help) {
@@ -147,6 +131,6 @@ int main(int argc, char** argv) {
   }
   Outcome outcome = runOnTerminal(config, printers);
   fputs(outcome.farewell.c_str(), stdout);
-  if (!outcome.report.empty()) printError(outcome.report);
+  if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;
 }
