@@ -43,6 +43,7 @@ struct VirtualTerminalCallbacks {
     auto* t = static_cast<VirtualTerminal*>(self);
     if (prop == VTERM_PROP_CURSORVISIBLE) t->cursorVisible_ = value->boolean;
     if (prop == VTERM_PROP_CURSORSHAPE) t->cursorShape_ = value->number;
+    if (prop == VTERM_PROP_ALTSCREEN) t->altScreen_ = value->boolean;
     return 1;
   }
   static void output(const char* bytes, size_t len, void* self) {
@@ -217,6 +218,11 @@ void PtyProcess::resize(int rows, int cols) {
 
 void PtyProcess::signal(int signo) {
   kill(pid_, signo);
+}
+
+void PtyProcess::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 int PtyProcess::waitExit(std::chrono::milliseconds timeout) {

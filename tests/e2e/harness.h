@@ -48,6 +48,8 @@ class VirtualTerminal {
   int cursorY() const { return cursorY_; }
   bool cursorVisible() const { return cursorVisible_; }
   bool cursorIsBlock() const { return cursorShape_ == 1; }
+  // Whether the program has the alternate screen up (it gives it back on exit).
+  bool altScreen() const { return altScreen_; }
 
  private:
   VTerm* vt_;
@@ -56,6 +58,7 @@ class VirtualTerminal {
   int cursorX_ = 1, cursorY_ = 1;
   bool cursorVisible_ = true;
   int cursorShape_ = 1;
+  bool altScreen_ = false;
   std::string replies_;
   friend struct VirtualTerminalCallbacks;
 };
@@ -85,6 +88,9 @@ class PtyProcess {
   const VirtualTerminal& terminal() const { return terminal_; }
   void resize(int rows, int cols);
   void signal(int signo);
+  // Closes the master side, as a terminal window that is closed does: the
+  // program gets SIGHUP and its terminal reads and writes fail.
+  void hangUp();
   // The exit code (128 + the signal for a killed program), -1 on timeout.
   int waitExit(std::chrono::milliseconds timeout = 10s);
 
