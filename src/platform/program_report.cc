@@ -21,6 +21,8 @@ std::string signalName(int signo) {
       return "SIGINT";
     case SIGTERM:
       return "SIGTERM";
+    case SIGQUIT:
+      return "SIGQUIT";
     default:
       return "signal " + std::to_string(signo);
   }

@@ -13,13 +13,15 @@ namespace platform {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT too: its default action would end the program with the key down.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
 // A signal handler can reach nothing but static storage: the first signal
 // not yet reported, and the pipe that wakes the key wait.
 std::atomic<int> pendingSignal{0};
 int wakePipe[2] = {-1, -1};
-struct sigaction previous[3];
+struct sigaction previous[kEndingSignalCount];
 struct sigaction previousPipe;
 
 void noteSignal(int signo) {
@@ -49,14 +51,14 @@ SignalHandlers::SignalHandlers() {
   struct sigaction action {};
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &action, &previous[i]);
+  for (int i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &action, &previous[i]);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previousPipe);
 }
 
 SignalHandlers::~SignalHandlers() {
-  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &previous[i], nullptr);
+  for (int i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &previous[i], nullptr);
   sigaction(SIGPIPE, &previousPipe, nullptr);
   close(wakePipe[0]);
   close(wakePipe[1]);

@@ -1,4 +1,4 @@
-// The signals that end the programs (SIGINT, SIGTERM, SIGHUP): their handlers
+// The signals that end the programs (SIGINT, SIGTERM, SIGHUP, SIGQUIT): their handlers
 // only note the signal and wake the key wait through a pipe; the key waits
 // and delays then raise Interrupted on the main thread, where the program can
 // save and give the machine back. SIGPIPE is ignored: a vanished printer or
