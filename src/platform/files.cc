@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -149,6 +150,32 @@ void writeSynced(std::string_view name, std::string_view bytes, bool append, uin
   if (created) syncDirectory(name, path);
 }
 
+constexpr std::string_view kTemporaryEnding = ".tmp";
+
+// ".NAME.PID.tmp" beside the target (a leading dot keeps it out of the
+// contest lists).
+std::string temporaryName(const std::string& target) {
+  size_t slash = target.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return target.substr(0, base) + "." + target.substr(base) + "." + std::to_string(getpid()) +
+         std::string(kTemporaryEnding);
+}
+
+// The process that named a temporary of replaceWhole, or 0 when the name is
+// not one.
+pid_t temporaryOwner(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.' || !name.ends_with(kTemporaryEnding)) return 0;
+  name.remove_suffix(kTemporaryEnding.size());
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot <= 1 || dot + 1 == name.size()) return 0;
+  pid_t pid = 0;
+  for (char c : name.substr(dot + 1)) {
+    if (c < '0' || c > '9' || pid > 10000000) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
 }  // namespace
 
 std::string resolve(std::string_view name) {
@@ -203,12 +230,7 @@ std::string readAll(std::string_view name) {
 
 void replaceWhole(std::string_view name, std::string_view bytes) {
   std::string target = resolve(name);
-  // The temporary file lies beside the target; a leading dot keeps it out of
-  // the contest lists.
-  size_t slash = target.rfind('/');
-  size_t base = slash == std::string::npos ? 0 : slash + 1;
-  std::string temp =
-      target.substr(0, base) + "." + target.substr(base) + "." + std::to_string(getpid()) + ".tmp";
+  std::string temp = temporaryName(target);
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail(name, true);
   FileDescriptor file(fd);
@@ -224,6 +246,21 @@ void replaceWhole(std::string_view name, std::string_view bytes) {
     throw;
   }
   syncDirectory(name, target);
+}
+
+void removeStaleTemporaries() {
+  std::vector<std::string> stale;
+  forEachEntry([&](const dirent& entry) {
+    const pid_t owner = temporaryOwner(entry.d_name);
+    struct stat st;
+    // Signal 0 asks whether the process exists; EPERM means it does, under
+    // another user, so only ESRCH counts as gone.
+    if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH &&
+        lstat(entry.d_name, &st) == 0 && S_ISREG(st.st_mode))
+      stale.emplace_back(entry.d_name);
+    return true;
+  });
+  for (const std::string& name : stale) unlink(name.c_str());
 }
 
 void writeAtSynced(std::string_view name, uint64_t offset, std::string_view bytes) {

@@ -29,7 +29,13 @@ std::string readAll(std::string_view name);
 
 // Writes the whole file through a temporary file in the same directory that
 // is synced and renamed over the old one: a crash leaves the old or the new.
+// The temporary is named ".NAME.PID.tmp" after the target and the process.
 void replaceWhole(std::string_view name, std::string_view bytes);
+
+// Removes from the current directory the temporaries of replaceWhole that a
+// process killed on the way left behind (those whose process is gone), so
+// that they do not pile up from run to run.
+void removeStaleTemporaries();
 
 // Writes bytes at offset of the file (created when missing) and syncs them
 // to disk before returning.
