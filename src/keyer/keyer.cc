@@ -195,6 +195,11 @@ void Keyer::appendToSendBuffer(std::string_view text) {
 
 void Keyer::replaceSendBuffer(std::string_view text) {
   std::lock_guard lock(mutex_);
+  // What was being sent stops where it stands: the new text begins on its
+  // first element, not inside the old character's element or pause.
+  if (!state_.sendBuffer.empty()) keyUpAndSilence();
+  state_.elementTick = 0;
+  state_.elementStep = 0;
   state_.sendBuffer = text.substr(0, kSendBufferMax);
 }
 

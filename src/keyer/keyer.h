@@ -114,6 +114,8 @@ class Keyer {
   void abortSending();
   // Appends to sendBuffer; what does not fit in 255 characters is lost.
   void appendToSendBuffer(std::string_view text);
+  // Throws away what is queued: the key goes up and the new text starts on
+  // its first element.
   void replaceSendBuffer(std::string_view text);
   bool sending();  // sendBuffer is not empty
   std::string sentText();

@@ -98,6 +98,20 @@ TEST_P(KeyerEngineTest, AbortInADashRaisesTheKeyAtOnceAndPttOnTheNextTick) {
   EXPECT_TRUE(state.cqLoopHeld);
 }
 
+TEST_P(KeyerEngineTest, AReplaceInADashStartsTheNewTextOnItsFirstElement) {
+  send("T");
+  keyerTicks(5);
+  ASSERT_TRUE(keyDown());
+  logger.keyer.replaceSendBuffer(" E");
+  EXPECT_FALSE(keyDown());
+  EXPECT_EQ(fake.speaker.events.back(), testing_support::ToneEvent{0});
+  keyerTicksUntilIdle();
+  // The space's pause and the E's dot in full, none of the dash's ticks.
+  EXPECT_EQ(lengths(), (std::vector<int>{5, 9}));
+  EXPECT_EQ(gaps(), std::vector<int>{8});
+  EXPECT_EQ(logger.keyer.sentText(), "E");
+}
+
 TEST_P(KeyerEngineTest, PttIsNeverTouchedByTheKeyerOnSsb) {
   logger.desk.currentMode = 1;
   const bool pttBefore = pttOn();
