@@ -242,7 +242,9 @@ std::optional<Key> ss3Key(std::string_view paramText, char final) {
 }  // namespace
 
 struct KeyDecoder::Step {
-  enum Kind { kNeedMore, kKey, kDrop } kind = kNeedMore;
+  // kDropSequence: the bytes and the rest of their control sequence, which
+  // is too long for a key, up to its final byte.
+  enum Kind { kNeedMore, kKey, kDrop, kDropSequence } kind = kNeedMore;
   size_t length = 0;
   Key key;
 };
@@ -254,6 +256,7 @@ void KeyDecoder::feed(std::string_view bytes) {
 
 void KeyDecoder::timeout() {
   decode(true);
+  inLongSequence_ = false;  // the sequence ended without its final byte
 }
 
 uint8_t KeyDecoder::takeKey() {
@@ -269,11 +272,26 @@ void KeyDecoder::addSequence(std::string bytes, uint8_t scanCode) {
 
 void KeyDecoder::decode(bool timedOut) {
   while (!pending_.empty()) {
+    if (inLongSequence_) {
+      dropLongSequence();
+      continue;
+    }
     Step step = parse(pending_, timedOut);
     if (step.kind == Step::kNeedMore) break;
     if (step.kind == Step::kKey) deliver(step.key);
+    if (step.kind == Step::kDropSequence) inLongSequence_ = true;
     pending_.erase(0, step.length);
   }
+}
+
+void KeyDecoder::dropLongSequence() {
+  size_t n = 0;
+  while (n < pending_.size() && pending_[n] >= 0x20 && pending_[n] <= 0x3F) ++n;
+  if (n < pending_.size()) {
+    inLongSequence_ = false;
+    if (pending_[n] >= 0x40 && pending_[n] <= 0x7E) ++n;  // the final byte
+  }
+  pending_.erase(0, n);
 }
 
 KeyDecoder::Step KeyDecoder::parse(std::string_view s, bool timedOut) const {
@@ -314,7 +332,7 @@ KeyDecoder::Step KeyDecoder::parseControlSequence(std::string_view s, bool timed
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
   size_t paramEnd = i;
   while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
-  if (i >= kLongestSequence) return {Step::kDrop, i, {}};
+  if (i >= kLongestSequence) return {Step::kDropSequence, i, {}};
   if (i == s.size()) {
     if (!timedOut) return {};
     if (i > 2) return {Step::kDrop, i, {}};

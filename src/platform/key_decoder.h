@@ -28,7 +28,7 @@ class KeyDecoder {
   // half sequence is dropped.
   void timeout();
   // True while bytes wait for the rest of their key (or for timeout()).
-  bool incomplete() const { return !pending_.empty(); }
+  bool incomplete() const { return !pending_.empty() || inLongSequence_; }
 
   bool hasKey() const { return !keys_.empty(); }
   // The next PC key byte; only when hasKey().
@@ -73,6 +73,8 @@ class KeyDecoder {
   Step parseEscape(std::string_view s, bool timedOut) const;
   Step parseControlSequence(std::string_view s, bool timedOut) const;
   Step parseUtf8(std::string_view s, bool timedOut) const;
+  // Drops what pending_ holds of a control sequence too long for a key.
+  void dropLongSequence();
   void deliver(Key key);
   void emit(const Key& key);
 
@@ -80,6 +82,7 @@ class KeyDecoder {
   std::deque<uint8_t> keys_;
   std::map<std::string, uint8_t, std::less<>> extra_;
   bool prefixArmed_ = false;
+  bool inLongSequence_ = false;  // dropping the rest of an over-long control sequence
 };
 
 }  // namespace platform

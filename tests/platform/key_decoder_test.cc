@@ -102,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown SS3", "\eOz", ""}, Case{"console unknown", "\e[[Z", ""},
         Case{"broken off by a control", "\e[1;\r", "\r"},
         Case{"half sequence at timeout", "\e[1;5", ""},
+        Case{"over-long CSI", "\e[" + std::string(5000, '1') + "~x", "x"},
+        Case{"over-long CSI broken off", "\e[" + std::string(100, ';') + "\r", "\r"},
+        Case{"over-long CSI at timeout", "\e[" + std::string(100, '9'), ""},
         // Esc alone, or before a byte that has no Alt form.
         Case{"Esc", "\e", "\e"}, Case{"Esc Esc", "\e\e", "\e\e"},
         Case{"Esc then Enter", "\e\r", "\e\r"}, Case{"Esc then [", "\e[", "\e["},
@@ -125,6 +128,23 @@ TEST(KeyDecoder, WaitsForTheRestOfASplitSequence) {
   d.feed("\xA4");
   ASSERT_TRUE(d.hasKey());
   EXPECT_EQ(d.takeKey(), 0x84);
+}
+
+TEST(KeyDecoder, AnOverLongSequenceInPiecesGoesWhole) {
+  KeyDecoder d;
+  d.feed("a\e[");
+  for (int i = 0; i < 40; ++i) d.feed(std::string(256, '1'));
+  d.feed("~b");
+  std::string keys;
+  while (d.hasKey()) keys.push_back(static_cast<char>(d.takeKey()));
+  EXPECT_EQ(keys, "ab");
+  EXPECT_FALSE(d.incomplete());
+  // One never ended ends with the escape time: what follows is typed.
+  d.feed("\e[" + std::string(300, '2'));
+  EXPECT_TRUE(d.incomplete());
+  d.timeout();
+  EXPECT_FALSE(d.incomplete());
+  EXPECT_EQ(keysFor(d, "c"), "c");
 }
 
 TEST(KeyDecoder, EscIsTheEscKeyOnlyWhenNothingFollowsInTime) {
