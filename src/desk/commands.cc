@@ -72,20 +72,21 @@ void listCommand(Logger& logger, const std::string&) {
   int lines = 0;
   for (const std::string& fileLine : readPrefixListLines()) {
     if (fileLine.starts_with('#')) continue;
-    if (lines == kPageLines) {
-      logger.ui.readKeyCode();
-      screen.clrScr();
-      lines = 0;
-    }
     // A line is ended before the next one is written, so that the last
     // line of a page does not scroll the first one away.
-    if (lines++ > 0) screen.writeLn();
+    if (lines > 0) screen.writeLn();
     const std::string_view line = std::string_view(fileLine).substr(0, kLineLength);
     screen.setTextColor(12);
     screen.write("  ");
     screen.write(line.substr(0, 2));
     screen.setTextColor(15);
     screen.write(line.substr(std::min<size_t>(2, line.size())));
+    // Every full page waits for its key, also the last one of the file.
+    if (++lines == kPageLines) {
+      logger.ui.readKeyCode();
+      screen.clrScr();
+      lines = 0;
+    }
   }
   logger.ui.readKeyCode();
   logger.ui.closeWindow();

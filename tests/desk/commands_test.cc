@@ -410,6 +410,21 @@ TEST_F(CommandsTest, ListShowsThePrefixFile18LinesAPage) {
   EXPECT_EQ(logger.ui.openWindowCount(), 0u);
 }
 
+TEST_F(CommandsTest, ListWaitsAfterAFullPageAndAgainAtTheEnd) {
+  std::string file;
+  for (int i = 0; i < 18; ++i) file += "L" + std::string(1, 'A' + i) + "  LX1,\r\n";
+  dir.write("KALMOCTY.DAT", file);
+  std::vector<std::string> lastRows;  // row 24 of the window at each key wait
+  fake.keyboard.beforeRead = [&] { lastRows.push_back(fake.screen.rowText(24, 16, 25)); };
+  fake.keyboard.type("ab");
+  ASSERT_TRUE(runCommand(logger, "LIST"));
+  EXPECT_EQ(fake.keyboard.remaining(), 0u);
+  ASSERT_EQ(lastRows.size(), 2u);
+  EXPECT_EQ(lastRows[0], "  LR  LX1,");
+  EXPECT_EQ(lastRows[1], std::string(10, ' '));  // the page was cleared
+  EXPECT_EQ(logger.ui.openWindowCount(), 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Commands that open a window of other work and close it again.
 
