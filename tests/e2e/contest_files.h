@@ -1,0 +1,58 @@
+// What the end-to-end tests of the log's safety share: the demo contest to
+// start from, the way into the entry cycle, waiting for the log window, and
+// the checks of the log file's records.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "e2e/harness.h"
+
+namespace e2e {
+
+inline constexpr size_t kRecordSize = 58;
+
+// Offsets of the record's short strings (length byte first).
+namespace record_field {
+inline constexpr size_t kNumber = 0, kDate = 5, kTime = 12, kBand = 17, kCall = 21, kRs = 36,
+                        kRr = 40, kNrr = 44, kMode = 49, kMult = 53, kPoints = 57;
+}
+
+// The text of the short string at offset of a record.
+std::string fieldText(std::string_view record, size_t offset);
+
+// Why the record at index (from 1) is not one that kalmo writes, or "".
+std::string recordFault(std::string_view record, int index);
+
+// Why the bytes are not a log of whole, well-formed records, or "".
+std::string logFault(std::string_view bytes);
+
+// Copies the demo contest's parameter file into the directory.
+void copyDemoContest(const std::string& directory);
+
+// kalmo started on the contest DEMO in the directory, with no sound.
+std::unique_ptr<PtyProcess> startDemo(const std::string& directory,
+                                      std::map<std::string, std::string> extraEnv = {});
+
+// Reads the screen until holds() is true; false when the time runs out.
+bool waitUntil(PtyProcess& kalmo, const std::function<bool()>& holds,
+               std::chrono::milliseconds timeout = 5s);
+
+// Goes past the help pages and the clock check (Esc each) into the entry
+// cycle, without waiting longer than the screen needs.
+bool skipToEntryCycle(PtyProcess& kalmo);
+
+// The screen row of the log window whose number column shows number, or 0.
+int logWindowRow(const PtyProcess& kalmo, int number);
+
+// True when the cursor stands in the CALL field of the line numbered number.
+bool cursorOnLine(const PtyProcess& kalmo, int number);
+
+// "   7": a QSO number as the log shows it.
+std::string numberText(int number);
+
+}  // namespace e2e
