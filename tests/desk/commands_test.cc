@@ -301,6 +301,27 @@ class HelpTest : public CommandsTest {
   std::array<platform::Cell, 80 * 25> view;
 };
 
+TEST(HelpText, HasTheExactBytesOfItsLines) {
+  const struct {
+    int line;
+    std::string_view text;
+  } lines[] = {
+      {1, "  C O M M A N D S                  PAGE 1          ESC,PgUp,PgDn,\x18,\x19"},
+      {2, " ================="},
+      {7, "CQCQnn          -  F1 (CQ) loop ON/OFF(nn = delay;default = 3sec)"},
+      {18, "Command QRQnn sets CW-acceleriation speed for \"+\" marked parts"},
+      {19, "of the CW buffers. Command CQCQnn enable/disable F1 loop with nn "},
+      {24, "(i.e.  SAC99.RES)"},
+      {25, " K E Y S                        PAGE 2          ESC,PgUp,PgDn,\x18,\x19"},
+      {26, " ========="},
+      {31, "Ctr-ArR,Ctr_ArL    -  CW speed UP / DOWN by 2 LPM"},
+      {54, "+ (at line end)    -  write QSO + send F3"},
+      {55, ""},
+  };
+  for (const auto& l : lines) EXPECT_EQ(kHelpText[l.line - 1], l.text) << l.line;
+  for (std::string_view line : kHelpText) EXPECT_LE(line.size(), 70u) << line;
+}
+
 TEST_F(HelpTest, ShowsTheFirst23LinesInWhiteAndYellow) {
   viewHelp({});
   for (int i = 1; i <= 23; ++i) EXPECT_EQ(viewText(i), shownLine(i)) << i;
