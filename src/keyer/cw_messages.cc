@@ -153,7 +153,10 @@ void countCqLoop(KeyerState& state) {
 }
 
 void restartCqLoop(Logger& logger, KeyerState& state) {
-  if (state.cqLoopTicks > state.cqLoopDelay && state.sendBuffer.empty() && !state.cqLoopHeld) {
+  // A loop switched off never calls, even when its count is left above a
+  // delay that was shortened meanwhile (a setup loaded with the loop off).
+  if (state.cqLoopOn && state.cqLoopTicks > state.cqLoopDelay && state.sendBuffer.empty() &&
+      !state.cqLoopHeld) {
     state.elementTick = 0;
     state.elementStep = 0;
     state.sendBuffer = (message(logger, 1) + kEndOfCq).substr(0, kSendBufferMax);

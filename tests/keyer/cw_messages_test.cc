@@ -210,6 +210,18 @@ TEST_F(CqLoopTest, OffTheLoopCountsNothing) {
   EXPECT_EQ(logger.keyer.snapshot().cqLoopTicks, 0);
 }
 
+TEST_F(CqLoopTest, SwitchedOffItNeverCallsEvenWithItsCountAboveAShorterDelay) {
+  queueMessage(logger, f(1));
+  keyerTicksUntilIdle();
+  for (int n = 0; n < 40; ++n) logger.keyer.userTimerTick(logger);
+  {
+    auto held = logger.keyer.holdTicks();  // a setup with the loop off and 1 s
+    held->cqLoopOn = false;
+    held->cqLoopDelay = 18;
+  }
+  EXPECT_EQ(clockTicksUntilNextCq(), 0);
+}
+
 class EditMessageTest : public CwMessagesTest {
  protected:
   std::string edit(int n, std::string_view typed) {
