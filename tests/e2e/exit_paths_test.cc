@@ -1,0 +1,149 @@
+// Every way out of kalmo while it keys the transmitter on COM1 leaves the
+// key up and PTT at receive, gives the terminal back and ends with its own
+// exit code. COM1 is bound to a recording port, so the lines are read from
+// its record of every value written.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "e2e/contest_files.h"
+#include "e2e/harness.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+using e2e::PtyProcess;
+using testing_support::TempDir;
+using namespace std::chrono_literals;
+
+constexpr uint8_t kDtr = 0x01;  // key down
+constexpr uint8_t kRts = 0x02;  // PTT: transmit
+
+// The values in a recording port's file, in the order written.
+std::vector<uint8_t> recordedValues(const TempDir& dir) {
+  std::vector<uint8_t> values;
+  if (!dir.exists("COM1.REC")) return values;
+  std::istringstream lines(dir.read("COM1.REC"));
+  std::string stamp, value;
+  while (lines >> stamp >> value)
+    values.push_back(static_cast<uint8_t>(std::stoi(value, nullptr, 16)));
+  return values;
+}
+
+// The demo contest keyed on COM1 (its modem control register at 3FCh), CW,
+// with a CQ in F1 that takes many seconds to send.
+void writeKeyedContest(const TempDir& dir) {
+  const std::string demo = std::string(KALMO_SOURCE_DIR) + "/demo/";
+  std::filesystem::copy_file(demo + "KALMOCTY.DAT", dir.path() + "/KALMOCTY.DAT");
+  std::ifstream in(demo + "DEMO.PAR", std::ios::binary);
+  std::string par, line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (n == 7) line = "1020\r";
+    if (n == 8) line = "CQ TEST G0DEMO G0DEMO G0DEMO TEST\r";
+    par += line + "\n";
+  }
+  dir.write("DEMO.PAR", par);
+}
+
+std::map<std::string, std::string> recordingEnvironment(const TempDir& dir) {
+  auto env = e2e::testEnvironment(dir.path());
+  env["KALMO_COM1"] = "record:" + dir.path() + "/COM1.REC";
+  for (const char* port : {"KALMO_COM2", "KALMO_COM3", "KALMO_COM4", "KALMO_LPT1", "KALMO_LPT2"})
+    env[port] = "none";
+  env["KALMO_SOUND_DEVICE"] = "none";
+  return env;
+}
+
+bool transmitting(const std::vector<uint8_t>& values) {
+  return !values.empty() && (values.back() & kRts) != 0;
+}
+
+struct ExitPath {
+  const char* name;
+  std::function<void(PtyProcess&, const TempDir&)> leave;
+  int exitCode;
+  const char* report;         // on the screen once the terminal is back; empty: none
+  bool terminalStays = true;  // false: closed, nothing more can be read from it
+};
+
+void PrintTo(const ExitPath& path, std::ostream* os) {
+  *os << path.name;
+}
+
+void confirmQuit(PtyProcess& kalmo) {
+  ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
+  kalmo.sendKeys("y");
+}
+
+const std::vector<ExitPath> kExitPaths = {
+    {"AltXAndY",
+     [](PtyProcess& kalmo, const TempDir&) {
+       kalmo.sendKeys("\ex");
+       confirmQuit(kalmo);
+     },
+     0, ""},
+    {"QuitCommand",
+     [](PtyProcess& kalmo, const TempDir&) {
+       kalmo.sendKeys("QUIT\r");
+       confirmQuit(kalmo);
+     },
+     0, ""},
+    {"LogFileCannotBeWritten",
+     [](PtyProcess& kalmo, const TempDir& dir) {
+       std::filesystem::remove(dir.path() + "/DEMO.LOG");
+       std::filesystem::create_directory(dir.path() + "/DEMO.LOG");
+       kalmo.sendKeys("SM5ABC 1\r");
+     },
+     1, "Runtime error "},
+    {"Sigint", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGINT); }, 128 + SIGINT,
+     "Runtime error 255 at SIGINT"},
+    {"Sigterm", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGTERM); }, 128 + SIGTERM,
+     "Runtime error 255 at SIGTERM"},
+    {"Sighup", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGHUP); }, 128 + SIGHUP,
+     "Runtime error 255 at SIGHUP"},
+    {"Sigquit", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGQUIT); }, 128 + SIGQUIT,
+     "Runtime error 255 at SIGQUIT"},
+    {"TerminalClosed", [](PtyProcess& kalmo, const TempDir&) { kalmo.hangUp(); }, 128 + SIGHUP, "",
+     false},
+};
+
+class ExitPathTest : public testing::TestWithParam<ExitPath> {};
+
+TEST_P(ExitPathTest, LeavesTheKeyUpPttAtReceiveAndTheTerminalRestored) {
+  const ExitPath& path = GetParam();
+  TempDir dir;
+  writeKeyedContest(dir);
+  PtyProcess kalmo(e2e::binaryPath("kalmo"), {"DEMO"}, dir.path(), recordingEnvironment(dir));
+  ASSERT_TRUE(e2e::skipToEntryCycle(kalmo)) << kalmo.terminal().dump();
+  ASSERT_TRUE(kalmo.terminal().contains("COM1")) << kalmo.terminal().dump();
+
+  kalmo.sendKeys("\eOP");  // F1: the long CQ
+  ASSERT_TRUE(e2e::waitUntil(kalmo, [&] {
+    const std::vector<uint8_t> values = recordedValues(dir);
+    return transmitting(values) && (values.back() & kDtr) != 0;
+  })) << "F1 never keyed the transmitter";
+  // Transmitting at the moment the way out is taken.
+  ASSERT_TRUE(transmitting(recordedValues(dir)));
+  path.leave(kalmo, dir);
+  if (HasFatalFailure()) return;
+
+  EXPECT_EQ(kalmo.waitExit(), path.exitCode) << kalmo.terminal().dump();
+  const std::vector<uint8_t> values = recordedValues(dir);
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values.back() & (kDtr | kRts), 0) << "the lines were left at " << int(values.back());
+  if (path.terminalStays) {
+    EXPECT_FALSE(kalmo.terminal().altScreen()) << "the terminal was not given back";
+  }
+  if (*path.report != '\0') {
+    EXPECT_TRUE(kalmo.terminal().contains(path.report)) << kalmo.terminal().dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, ExitPathTest, testing::ValuesIn(kExitPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
