@@ -1,7 +1,8 @@
 // Every way out of kalmo while it keys the transmitter on COM1 leaves the
 // key up and PTT at receive, gives the terminal back and ends with its own
 // exit code. COM1 is bound to a recording port, so the lines are read from
-// its record of every value written.
+// its record of every value written. The label printer's signals give its
+// terminal back too.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -144,6 +145,33 @@ TEST_P(ExitPathTest, LeavesTheKeyUpPttAtReceiveAndTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, ExitPathTest, testing::ValuesIn(kExitPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The label printer keys nothing, but a signal still gives its terminal back.
+struct EndingSignal {
+  int signo;
+  const char* name;
+};
+
+class RunoqslSignalTest : public testing::TestWithParam<EndingSignal> {};
+
+TEST_P(RunoqslSignalTest, GivesTheTerminalBackWithTheReport) {
+  TempDir dir;
+  PtyProcess runoqsl(e2e::binaryPath("runoqsl"), {}, dir.path(), e2e::testEnvironment(dir.path()));
+  ASSERT_TRUE(runoqsl.waitForText("Enter name of the OPERATOR file :"))
+      << runoqsl.terminal().dump();
+  runoqsl.signal(GetParam().signo);
+  EXPECT_EQ(runoqsl.waitExit(), 128 + GetParam().signo);
+  EXPECT_FALSE(runoqsl.terminal().altScreen()) << "the terminal was not given back";
+  EXPECT_TRUE(runoqsl.terminal().contains(std::string("Runtime error 255 at ") + GetParam().name))
+      << runoqsl.terminal().dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RunoqslSignalTest,
+                         testing::Values(EndingSignal{SIGINT, "SIGINT"},
+                                         EndingSignal{SIGTERM, "SIGTERM"},
+                                         EndingSignal{SIGHUP, "SIGHUP"},
+                                         EndingSignal{SIGQUIT, "SIGQUIT"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
