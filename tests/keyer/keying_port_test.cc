@@ -48,7 +48,9 @@ TEST_F(AdjustKeyerTest, SpeedKeysKeepTheSpeedIn10To44) {
 }
 
 TEST_F(AdjustKeyerTest, DashRatioMovesIn25StepsBetween400And1200) {
-  EXPECT_EQ(adjust(scan::kCtrlF1, 8, true).dotDashRatio, 800);
+  EXPECT_EQ(adjust(scan::kCtrlF1, 1, true).dotDashRatio, 625);
+  EXPECT_EQ(fake.screen.rowText(23, 35, 52), "          1 : 3.13");
+  EXPECT_EQ(adjust(scan::kCtrlF1, 7, true).dotDashRatio, 800);
   EXPECT_EQ(fake.screen.rowText(22, 35, 60), " Dot / dash ratio    :    ");
   EXPECT_EQ(fake.screen.rowText(23, 35, 52), "          1 : 4.00");
   EXPECT_EQ(fake.screen.cell(35, 22).attr, 0x6F);
