@@ -1,7 +1,7 @@
-// What a terminal may throw at kalmo: a huge paste, bytes that are no UTF-8,
-// broken escape sequences, a resize to a tiny window and back, the terminal
-// closed under it. None of it crashes the logger, puts garbage into the log
-// or loses what was logged.
+// What a terminal may throw at the programs: a huge paste, bytes that are no
+// UTF-8, broken and over-long escape sequences, a resize to a tiny window and
+// back, the terminal closed under it. None of it crashes kalmo or runoqsl,
+// puts garbage into their files or loses what was logged.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -191,6 +191,25 @@ TEST(HostileInput, ClosingTheTerminalOnTheNewContestScreenWritesNothing) {
   EXPECT_EQ(kalmo.waitExit(), 128 + SIGHUP);
   EXPECT_FALSE(dir.exists("NEWONE.PAR"));
   EXPECT_FALSE(dir.exists("NEWONE.LOG"));
+}
+
+TEST(HostileInput, RunoqslTakesAPasteAndHostileBytesAtItsPrompts) {
+  TempDir dir;
+  PtyProcess runoqsl(e2e::binaryPath("runoqsl"), {}, dir.path(), e2e::testEnvironment(dir.path()));
+  ASSERT_TRUE(runoqsl.waitForText("Enter name of the OPERATOR file :"))
+      << runoqsl.terminal().dump();
+  const std::string paste(10000, 'Q');
+  for (size_t at = 0; at < paste.size(); at += 1000) {
+    runoqsl.sendKeys(std::string_view(paste).substr(at, 1000));
+    runoqsl.settle(20ms);
+  }
+  runoqsl.sendKeys("\r");
+  ASSERT_TRUE(runoqsl.waitForText("Enter your call-sign :")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("SM5\xFF\xFE\x80\xBF\e[1;\e[" + std::string(3000, '7') + "~ABC\r");
+  for (const char* answer : {"RIG\r", "ANT\r", "OLLE\r", "y"}) runoqsl.sendKeys(answer);
+  ASSERT_TRUE(runoqsl.waitForText("Info saved in QQQQQQQQ.USR file !"))
+      << runoqsl.terminal().dump();
+  EXPECT_EQ(dir.read("QQQQQQQQ.USR"), "SM5ABC\r\nRIG\r\nANT\r\nOLLE\r\n");
 }
 
 }  // namespace
