@@ -144,8 +144,18 @@ void writeSynced(std::string_view name, std::string_view bytes, bool append, uin
   bool created = false;
   std::string path = resolve(name);
   FileDescriptor fd(openForWriting(name, path, append ? O_APPEND : 0, created));
-  writeFully(fd.get(), name, bytes, static_cast<off_t>(offset), !append);
-  if (fdatasync(fd.get()) != 0) fail(name, true);
+  struct stat before;
+  if (fstat(fd.get(), &before) != 0) fail(name, true);
+  try {
+    writeFully(fd.get(), name, bytes, static_cast<off_t>(offset), !append);
+    if (fdatasync(fd.get()) != 0) fail(name, true);
+  } catch (...) {
+    // A write cut short (a full disk, a size limit) leaves part of a record
+    // past the old end: the file goes back to its old length, which holds
+    // only whole records.
+    if (ftruncate(fd.get(), before.st_size) == 0) fdatasync(fd.get());
+    throw;
+  }
   if (fd.close() != 0) fail(name, true);
   if (created) syncDirectory(name, path);
 }

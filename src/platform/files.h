@@ -38,10 +38,12 @@ void replaceWhole(std::string_view name, std::string_view bytes);
 void removeStaleTemporaries();
 
 // Writes bytes at offset of the file (created when missing) and syncs them
-// to disk before returning.
+// to disk before returning. A write that fails (a full disk, a size limit)
+// cuts the file back to its old length, so no torn tail is left behind.
 void writeAtSynced(std::string_view name, uint64_t offset, std::string_view bytes);
 
-// Appends bytes to the file (created when missing) and syncs them.
+// Appends bytes to the file (created when missing) and syncs them; a
+// failure cuts the file back as writeAtSynced does.
 void appendSynced(std::string_view name, std::string_view bytes);
 
 // Splits text file contents into lines: CR LF, LF or CR end a line; a last

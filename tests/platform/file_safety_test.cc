@@ -1,12 +1,17 @@
 // What the file services leave behind when a run ends badly: temporaries of
-// whole-file saves whose process was killed.
+// whole-file saves whose process was killed, and records that a full disk
+// cut short.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -54,5 +59,56 @@ TEST(StaleTemporaries, ASaveLeavesNoTemporaryAndTheCleanUpKeepsTheFile) {
   EXPECT_EQ(files::listMatching("*.*", true), std::vector<std::string>{"DEMO.PAR"});
   EXPECT_EQ(dir.read("DEMO.PAR"), "new\r\n");
 }
+
+// Runs write with the file size limit at limit bytes and SIGXFSZ ignored,
+// as a full disk cuts a write short: the bytes up to the limit go through,
+// the rest fails.
+void withFileSizeLimit(rlim_t limit, const std::function<void()>& write) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit limited = old;
+  limited.rlim_cur = limit;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  write();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+}
+
+struct CutShortWrite {
+  const char* name;
+  std::function<void()> write;  // 58 bytes after the file's 116
+};
+
+void PrintTo(const CutShortWrite& write, std::ostream* os) {
+  *os << write.name;
+}
+
+class RecordWrites : public testing::TestWithParam<CutShortWrite> {};
+
+TEST_P(RecordWrites, AWriteCutShortLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string before(116, 'r');
+  dir.write("DEMO.LOG", before);
+  bool failed = false;
+  withFileSizeLimit(before.size() + 20, [&] {
+    try {
+      GetParam().write();
+    } catch (const platform::RuntimeError& e) {
+      failed = true;
+      EXPECT_EQ(e.report().substr(0, 29), "Runtime error 101 at DEMO.LOG");
+    }
+  });
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(dir.read("DEMO.LOG"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWays, RecordWrites,
+    testing::Values(
+        CutShortWrite{"AtItsPlace",
+                      [] { files::writeAtSynced("DEMO.LOG", 116, std::string(58, 'n')); }},
+        CutShortWrite{"Appended", [] { files::appendSynced("DEMO.LOG", std::string(58, 'n')); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
