@@ -63,6 +63,57 @@ TEST(AdifFields, Century) {
     EXPECT_EQ(kalmo::adifDate(c.stored), c.expected) << c.stored;
 }
 
+// Every band as the Cabrillo frequency (columns 6-10) and the ADIF band
+// field; the small log has no 20 m QSO left in these files, its only one
+// being wiped.
+TEST(BandFields, CabrilloFrequencyAndAdifBand) {
+  struct Case {
+    std::string_view band, khz, adif;
+  };
+  for (Case c : {Case{"160", " 1800", "<band:4>160m "}, Case{"80 ", " 3500", "<band:3>80m "},
+                 Case{"40 ", " 7000", "<band:3>40m "}, Case{"20 ", "14000", "<band:3>20m "},
+                 Case{"15 ", "21000", "<band:3>15m "}, Case{"10 ", "28000", "<band:3>10m "}}) {
+    LogFixture f;
+    fillEmptyLog(f);
+    f.add({"   1", "211001", "1234", c.band, "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
+    std::string cabrillo = kalmo::cabrilloText(f.logger, emptyLogDetails());
+    size_t qso = cabrillo.find("\r\nQSO: ");
+    ASSERT_NE(qso, std::string::npos) << c.band;
+    EXPECT_EQ(cabrillo.substr(qso + 2 + 5, 5), c.khz) << c.band;
+    std::string adif = kalmo::adifText(f.logger, "010126");
+    EXPECT_NE(adif.find("<time_on:4>1234 " + std::string(c.adif) + "\r\n"), std::string::npos)
+        << c.band;
+  }
+}
+
+// The record of a CW QSO on 20 m on 21 October 2001 at 12:34, 599 both ways,
+// in its two lines.
+TEST(AdifRecord, TwoLines) {
+  LogFixture f;
+  fillEmptyLog(f);
+  f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
+  EXPECT_EQ(kalmo::adifText(f.logger, "010126"),
+            "Export from RUNO ver 4.02\xE1 *** G4ABC *** 010126 <eoh>\r\n"
+            "<call:5>OH1AA <qso_date:8:d>20011021 <time_on:4>1234 <band:3>20m \r\n"
+            "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>\r\n");
+}
+
+// The RES position is the log index right-aligned in columns 15-18.
+TEST(ResColumns, PositionRightAlignedInFour) {
+  LogFixture f;
+  fillEmptyLog(f);
+  f.logger.log.logCapacity = 1234;
+  f.logger.log.records.resize(1236);
+  for (int i = 1; i <= 1234; ++i)
+    f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "", 1});
+  std::string res = kalmo::resText(f.logger.log);
+  const size_t lineLength = 46 + 2;
+  EXPECT_EQ(res.substr(6 * lineLength, lineLength),
+            "10/21/01 1234    7 20  CW   OH1AA          599\r\n");
+  EXPECT_EQ(res.substr(1233 * lineLength, lineLength),
+            "10/21/01 1234 1234 20  CW   OH1AA          599\r\n");
+}
+
 // A QSO record from a damaged log may hold short fields; the writers must
 // not read past them.
 TEST(ShortFields, DamagedRecordsStayInsideTheirFields) {
