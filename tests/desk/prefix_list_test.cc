@@ -57,7 +57,7 @@ TEST(ParsePrefixList, KeepsTheFirst500Entries) {
 TEST(ShippedPrefixList, FitsTheTableWithEveryKeyOnce) {
   auto table = parsePrefixList(shippedPrefixList());
   EXPECT_LE(table.size(), static_cast<size_t>(ScoringState::kMaxPrefixes));
-  EXPECT_EQ(table.size(), 381u);
+  EXPECT_EQ(table.size(), 460u);
   std::set<std::string> keys;
   for (const PrefixEntry& e : table) {
     EXPECT_EQ(e.prefix.size(), 3u) << e.prefix;

@@ -57,10 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassifyCase{1, "LN8W", 4, "LA8", 1}, ClassifyCase{1, "LB2T", 4, "LA2", 1},
                       ClassifyCase{1, "JW7QIA", 4, "JW7", 1}, ClassifyCase{1, "JX9A", 4, "JX9", 1},
                       ClassifyCase{1, "TF3CW", 4, "TF3", 1},
+                      // Every block of Norway (LA-LN) and Finland (OF-OJ).
+                      ClassifyCase{1, "LD1A", 4, "LA1", 1}, ClassifyCase{1, "LE8X", 4, "LA8", 1},
+                      ClassifyCase{1, "LF5B", 4, "LA5", 1}, ClassifyCase{1, "LH3C", 4, "LA3", 1},
+                      ClassifyCase{1, "LK7T", 4, "LA7", 1}, ClassifyCase{1, "LL2M", 4, "LA2", 1},
+                      ClassifyCase{2, "LM9L", 2, "LA9", 3}, ClassifyCase{1, "OJ1A", 4, "OH1", 1},
+                      ClassifyCase{1, "OJ9B", 4, "OH9", 1},
                       // Not Scandinavian: no multiplier, no points.
-                      ClassifyCase{1, "OJ1A", 4, "", 0}, ClassifyCase{1, "LD1A", 4, "", 0},
-                      ClassifyCase{1, "SN5A", 4, "", 0}, ClassifyCase{1, "G4ABC", 4, "", 0},
-                      ClassifyCase{1, "OK1ABC", 4, "", 0}));
+                      ClassifyCase{1, "LO1A", 4, "", 0}, ClassifyCase{1, "OK1ABC", 4, "", 0},
+                      ClassifyCase{1, "SN5A", 4, "", 0}, ClassifyCase{1, "G4ABC", 4, "", 0}));
 
 TEST(ClassifyTwoCharacters, LooksUpWithATwoCharacterKey) {
   ScoringState scoring;
