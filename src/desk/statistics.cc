@@ -86,7 +86,9 @@ void showStatistics(Logger& logger, int qsoCount) {
       logger.ui.toggleBar(2, line, kBarWidth, kBandHighlightMask);
   }
 
-  screen.writeAt(13, 16, rateText(logger.log.loggedCount(), ticks), kPanelAttr);
+  // The rate counts qsoCount, not the entry line's index: a commit redraws the
+  // panel before the entry line moves on, and its QSO counts already.
+  screen.writeAt(13, 16, rateText(qsoCount, ticks), kPanelAttr);
   screen.writeAt(10, 13,
                  rightJustified(stats.totalMults, 3) + " " + rightJustified(stats.totalPoints, 5),
                  kPanelAttr);

@@ -24,7 +24,8 @@ struct StatisticsState {
   }
 };
 
-// Redraws the statistics panel; qsoCount is the number shown as "#QSO".
+// Redraws the statistics panel; qsoCount is the number of logged QSOs, shown
+// as "#QSO" and counted by the rate.
 // Recounts multCountByBand from workedMults and sets the totals.
 void showStatistics(Logger& logger, int qsoCount);
 

@@ -109,6 +109,19 @@ INSTANTIATE_TEST_SUITE_P(Ticks, RateTest,
                                            RateCase{32767 + 1094 * 3, 7, "    7",
                                                     " 0 HOUR 32 MIN "}));
 
+// A commit redraws the panel while the entry line is still the committed
+// QSO's: nextFreeIndex - 1 is one short of the QSOs logged.
+TEST_F(StatisticsTest, TheRateCountsTheQsoJustCommitted) {
+  logQsos(2);
+  showStatistics(logger, 3);
+  EXPECT_EQ(panel(15, 14, 4), "   3");
+  EXPECT_EQ(panel(16, 13, 5), "    3");
+  logger.params.operatingTicks = 131070;
+  logQsos(99);
+  showStatistics(logger, 100);
+  EXPECT_EQ(panel(16, 13, 5), " 50.0");
+}
+
 TEST_F(StatisticsTest, TheCurrentBandIsHighlighted) {
   showStatistics(logger, 0);
   for (int column = 2; column <= 18; ++column) EXPECT_EQ(panelAttr(9, column), kHighlightAttr);
