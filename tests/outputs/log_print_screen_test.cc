@@ -87,7 +87,16 @@ TEST(LogPrintScreen, DrawsItsLabelsAndCertification) {
   const platform::Screen& overlay = a.before.at(5);
   EXPECT_EQ(inside(overlay, 15, 8, 26), "\x18\x19 to toggle, ENTER to set");
   EXPECT_EQ(overlay.cell(kLeft + 15, kTop + 8).attr & 0x0F, 7);
+  // Each answer stands where it was typed.
+  EXPECT_EQ(inside(overlay, 15, 3, 8), "IC-7300 ");
+  EXPECT_EQ(inside(overlay, 39, 3, 7), "100   W");
+  EXPECT_EQ(inside(overlay, 15, 4, 11), "DIPOLE 20M ");
+  EXPECT_EQ(inside(overlay, 17, 5, 7), "DL1ABC ");
+  EXPECT_EQ(inside(overlay, 12, 6, 4), "BCC ");
+  // They are echoed in blue: the certification's colour is still current.
+  EXPECT_EQ(overlay.cell(kLeft + 17, kTop + 5).attr & 0x0F, 1);
   EXPECT_EQ(inside(a.before.at(6), 5, 15, 38), "Lines / page   :       (range 30 - 70)");
+  EXPECT_EQ(a.before.at(6).cell(kLeft + 5, kTop + 15).attr & 0x0F, 15);
   // The window is gone and the screen under it is back.
   EXPECT_EQ(f.logger.ui.openWindowCount(), 0u);
   EXPECT_EQ(f.fake.screen.rowText(kTop + 2), std::string(80, ' '));
@@ -128,6 +137,16 @@ TEST(LogPrintScreen, LinesPerPageAreAskedUntilFrom30To70) {
   }
 }
 
+// The overlay texts in the order the toggle shows them.
+constexpr std::string_view kShownInTurn[] = {"",
+                                             "ROOKIE",
+                                             "OVER-50",
+                                             "2-RADIOS",
+                                             "OVER-50 2-RADIOS",
+                                             "ROOKIE 2-RADIOS",
+                                             "ROOKIE OVER-50",
+                                             "ROOKIE 2-RADIOS OVER-50"};
+
 TEST(LogPrintScreen, OverlayTogglesThroughTheChoicesWithAnyKey) {
   struct Case {
     int presses;
@@ -144,12 +163,14 @@ TEST(LogPrintScreen, OverlayTogglesThroughTheChoicesWithAnyKey) {
     overlay.push_back("\r");
     Answers a(f, answers({"100"}, overlay, {"30"}));
     EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).categoryOverlay, c.expected) << c.presses;
-    // Before each press the field shows the choice it would take.
-    for (int i = 0; i <= c.presses; ++i)
+    // Before each press the field shows the choice it would take, in blue.
+    for (int i = 0; i <= c.presses; ++i) {
+      std::string_view shown = kShownInTurn[i % 8];
       EXPECT_EQ(inside(a.before.at(5 + i), 23, 7, 23),
-                std::string(kalmo::kOverlayChoices[i % 8]) +
-                    std::string(23 - kalmo::kOverlayChoices[i % 8].size(), ' '))
+                std::string(shown) + std::string(23 - shown.size(), ' '))
           << c.presses << " presses, shown before press " << i;
+      EXPECT_EQ(a.before.at(5 + i).cell(kLeft + 23, kTop + 7).attr & 0x0F, 1);
+    }
   }
 }
 
