@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kFieldLength = 16;
 constexpr int kNameLength = 8;
+constexpr size_t kMaxBaseNameLength = 8;
 // The OPERATOR FILE window runs from row 2 to row (names + 4); the screen
 // ends at row 25, so at most 21 names are offered beside NEW FILE...
 constexpr int kMaxOperatorMenuNames = 25 - 4;
@@ -55,6 +56,8 @@ void listFiles(LabelPrinter& lp, std::string_view extension) {
     // Only NAME.EXT: a name with more dots would be cut to another file's name.
     std::string base = file.substr(0, file.find('.'));
     if (base.size() + 1 + extension.size() != file.size()) continue;
+    // The menus and the file names built from a base hold eight characters.
+    if (base.size() > kMaxBaseNameLength) continue;
     list.names.push_back(base);
     if (static_cast<int>(list.names.size()) == kMaxListedFiles) break;
   }

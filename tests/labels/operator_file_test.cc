@@ -172,6 +172,16 @@ TEST_F(LogChoiceTest, NamesWithMoreDotsAreNotListed) {
   EXPECT_EQ(lp.logFiles.names, std::vector<std::string>{"SAC"});
 }
 
+TEST_F(LogChoiceTest, NamesLongerThanEightCharactersAreNotListed) {
+  writeLog("CONTEST26", numberedQsos(1));
+  writeLog("CONTEST2", numberedQsos(1));
+  dir.write("OPERATOR1.USR", "C\r\nR\r\nA\r\nN\r\n");
+  listFiles(lp, "LOG");
+  listFiles(lp, "USR");
+  EXPECT_EQ(lp.logFiles.names, std::vector<std::string>{"CONTEST2"});
+  EXPECT_EQ(lp.operatorFiles.names, std::vector<std::string>{"OP"});
+}
+
 TEST_F(LogChoiceTest, ChosenLogNamesTheLabelFile) {
   writeLog("first", numberedQsos(1));
   dir.write("second.log", logBytes(numberedQsos(3)));
