@@ -339,6 +339,8 @@ void runKeyLoopPass(LabelPrinter& lp) {
 }
 
 int runLabelPrinter(LabelPrinter& lp) {
+  // An operator file save of a run that was killed may have left its temporary.
+  platform::files::removeStaleTemporaries();
   try {
     startUp(lp);
     for (;;) runKeyLoopPass(lp);
