@@ -115,6 +115,7 @@ class SearchTest : public LabelPrinterTest {
     std::vector<kalmo::QsoRecord> qsos = numberedQsos(12);
     qsos[4].call = "OH12X";  // QSO 5
     qsos[1].call = "LA12Q";  // QSO 2
+    qsos[8].call = "OZXYZ";  // QSO 9: found only by its number
     writeLog("CONTEST", qsos);
     typeStartChoices();
   }
