@@ -65,7 +65,11 @@ TEST(LogPrintScreen, DrawsItsLabelsAndCertification) {
   Answers a(f, answers({"100"}, {"\r"}, {"30"}));
   kalmo::askLogPrintDetails(f.logger);
   const platform::Screen& s = a.before.at(0);  // waiting for the rig
-  EXPECT_NE(s.rowText(kTop).find(" C O N T E S T   L O G   P R I N T "), std::string::npos);
+  // The frame from (15,7) to (65,24) in colour 11, its title in colour 10.
+  EXPECT_EQ(s.cell(15, 7), (platform::Cell{0xC9, 11}));
+  EXPECT_EQ(s.cell(65, 24), (platform::Cell{0xBC, 11}));
+  EXPECT_EQ(s.rowText(kTop, 23, 57), " C O N T E S T   L O G   P R I N T ");
+  EXPECT_EQ(s.cell(23, kTop).attr, 10);
   EXPECT_EQ(inside(s, 5, 2, 15), "RIG DESCRIPTION");
   EXPECT_EQ(inside(s, 5, 3, 7), "TX/RX :");
   EXPECT_EQ(inside(s, 31, 3, 15), "POWER :       W");
