@@ -45,12 +45,13 @@ void showProgress(Logger& logger, int done) {
   screen.write("<-- " + ui::formatReal(percent, 5, 1) + " %");
 }
 
-// Writes text (the mark or three blanks) blinking in the MULT column of the
-// line under the cursor, outside the open progress window, then opens it again.
-void showMultOutsideWindow(Logger& logger, std::string_view title, std::string_view text) {
+// Writes text in the MULT column of the line under the cursor in the given
+// text colour, outside the open progress window, then opens it again.
+void showMultOutsideWindow(Logger& logger, std::string_view title, std::string_view text,
+                           int colour) {
   platform::Screen& screen = logger.platform.screen;
   logger.ui.closeWindow();
-  screen.setTextColor(kBlinkWhite);
+  screen.setTextColor(colour);
   screen.gotoXY(log_column::kMult, logger.desk.logRow);
   screen.write(text);
   screen.setTextColor(15);
@@ -215,7 +216,7 @@ void rescoreLog(Logger& logger, int index) {
     int b = bandIndex(r.band.str());
     if (r.isWiped() || b == 0) {
       r.newMultiplier = "";
-      if (underCursor) showMultOutsideWindow(logger, kTitle, "   ");
+      if (underCursor) showMultOutsideWindow(logger, kTitle, "   ", 15);
       continue;
     }
     scoring.qsoCountByBand[b] += 1;
@@ -223,7 +224,9 @@ void rescoreLog(Logger& logger, int index) {
     classifyCall(logger, r.call.str(), b, false);
     bool isNew = isNewMult(logger, j, true);
     if (!isNew) r.newMultiplier = "";
-    if (underCursor) showMultOutsideWindow(logger, kTitle, isNew ? scoring.currentMult : "   ");
+    if (underCursor)
+      showMultOutsideWindow(logger, kTitle, isNew ? scoring.currentMult : "   ",
+                            isNew ? kBlinkWhite : 15);
   }
   logger.ui.closeWindow();
 }
