@@ -207,6 +207,23 @@ TEST(LogPrintScreen, FreeTextStopsAt35Characters) {
   EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).rigDescription, std::string(35, 'R'));
 }
 
+// OPERATORS starts at column 17: its last characters wrap onto the next
+// line of the window, and Backspace takes them back there, never touching the
+// frame or the screen beside the window.
+TEST(LogPrintScreen, BackspaceFollowsALongAnswerAcrossTheWrap) {
+  LogFixture f;
+  fillSmallLog(f);
+  std::vector<std::string> all = answers({"100"}, {"\r"}, {"30"});
+  all[3] = std::string(35, 'O') + "\b\b\b\bP\r";
+  Answers a(f, all);
+  EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).operators, std::string(31, 'O') + "P");
+  const platform::Screen& club = a.before.at(4);
+  EXPECT_EQ(inside(club, 17, 5, 33), std::string(31, 'O') + "P ");
+  EXPECT_EQ(inside(club, 1, 6, 2), "  ");
+  EXPECT_EQ(club.cell(65, kTop + 5), (platform::Cell{0xBA, 11}));
+  EXPECT_EQ(club.cell(66, kTop + 5), a.before.at(0).cell(66, kTop + 5));
+}
+
 TEST(PrintLog, WritesBothFilesThenTheThreeStatusLines) {
   LogFixture f;
   fillSmallLog(f);
