@@ -74,8 +74,7 @@ void showRatio(platform::Screen& screen, int y1, int background, std::string_vie
   screen.setTextColor(15);
   screen.clrScr();
   screen.writeLn(label);
-  // Halves of the last decimal round up (625 shows 3.13, not 3.12).
-  screen.write("          1 : " + ui::formatReal(std::round(value * 100) / 100, 4, 2));
+  screen.write("          1 : " + ui::formatReal(value, 4, 2));
 }
 
 void showKeyerChange(Logger& logger, uint8_t scanCode, const KeyerState& state) {

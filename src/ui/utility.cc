@@ -87,8 +87,13 @@ std::string formatReal(double r, int width, int decimals) {
     return rightAligned(buffer, width);
   }
   if (decimals >= width) return formatScientific(r, width);
+  // Halves round away from zero, as the run-time library's conversion does;
+  // printf alone would round an exact half (3.125) to even.
+  decimals = std::min(decimals, 100);
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::isfinite(r * scale) ? std::round(r * scale) / scale : r;
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*f", std::min(decimals, 100), r);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
   return rightAligned(buffer, width);
 }
 

@@ -82,6 +82,8 @@ TEST(FormatReal, AsPascalWritesReals) {
       {123456789.0, 4, 0, "123456789"},  // too wide: the whole number
       {3.14159, 8, 2, "    3.14"},
       {-0.125, 8, 3, "  -0.125"},
+      {3.125, 4, 2, "3.13"},  // an exact half of the last decimal rounds away from zero
+      {-12.25, 6, 1, " -12.3"},
       {1.0, 17, 17, " 1.0000000000E+00"},
       {-1234.5, 12, 20, "-1.23450E+03"},
       {0.5, 8, 9, " 5.0E-01"},
