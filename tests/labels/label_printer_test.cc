@@ -53,6 +53,35 @@ TEST_F(RunTest, MainScreenShowsBoxesTitlesAndTarget) {
   EXPECT_TRUE(dir.exists("CONTEST.QSL"));
 }
 
+TEST_F(RunTest, SevenBoxesInTheirColours) {
+  writeLog("CONTEST", numberedQsos(3));
+  run();
+  struct Box {
+    int x1, y1, x2, y2;
+    uint8_t colour;
+  };
+  const Box boxes[] = {{60, 16, 79, 25, 10}, {1, 1, 79, 11, 11},   {1, 12, 26, 19, 10},
+                       {28, 12, 58, 19, 12}, {60, 12, 79, 15, 13}, {1, 20, 26, 25, 14},
+                       {28, 20, 58, 25, 15}};
+  const platform::Screen& s = fake.screen;
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(testing::Message() << "box at " << b.x1 << "," << b.y1);
+    EXPECT_EQ(s.cell(b.x1, b.y1), (platform::Cell{0xC9, b.colour}));
+    EXPECT_EQ(s.cell(b.x2, b.y1), (platform::Cell{0xBB, b.colour}));
+    EXPECT_EQ(s.cell(b.x1, b.y2), (platform::Cell{0xC8, b.colour}));
+    EXPECT_EQ(s.cell(b.x2, b.y2), (platform::Cell{0xBC, b.colour}));
+    EXPECT_EQ(s.cell(b.x1, b.y1 + 1), (platform::Cell{0xBA, b.colour}));
+  }
+  // Each title in the colour of its box.
+  EXPECT_EQ(s.cell(67, 12).attr, 0x0D);
+  EXPECT_EQ(s.cell(10, 20).attr, 0x0E);
+  EXPECT_EQ(s.cell(34, 20).attr, 0x0F);
+  EXPECT_EQ(s.cell(33, 1).attr, 0x0B);
+  EXPECT_EQ(s.cell(62, 17).attr, 0x0F);  // the program box text
+  EXPECT_EQ(s.cell(66, 13).attr, 0x0F);  // "A.  PRINTER": letter at 65, rest 0Fh
+  EXPECT_EQ(s.cell(65, 13).attr, 0x0B);
+}
+
 TEST_F(RunTest, ListLineShowsTheFieldsOfTheRecord) {
   writeLog("CONTEST", {makeQso(1, "OH2XYZ", "40 ", "SSB", "211001", "0912", "59 ")});
   run();
