@@ -198,6 +198,22 @@ TEST_F(RunTest, EnterAndF6OnAnEmptyLogDoNothing) {
   EXPECT_EQ(dir.read("EMPTY.QSL"), "");
 }
 
+TEST_F(RunTest, F7ListsTheOperatorFilesAgainAndShowsTheChosenOne) {
+  writeLog("CONTEST", numberedQsos(2));
+  later([this] {
+    std::remove((dir.path() + "/OP.USR").c_str());
+    dir.write("NEW.USR", "OH9NEW\r\nFT-991\r\nGP\r\nEero\r\n");
+    key(key::f(7));
+    key(key::kEnter);
+  });
+  run();
+  EXPECT_EQ(lp.operatorFiles.names, std::vector<std::string>{"NEW"});
+  EXPECT_EQ(lp.user.userName, "Eero");
+  EXPECT_EQ(fake.screen.rowText(21, 31, 44), "CALL :  OH9NEW");
+  EXPECT_EQ(fake.screen.rowText(24, 31, 42), "NAME :  Eero");
+  EXPECT_EQ(ui.openWindowCount(), 0u);
+}
+
 TEST_F(RunTest, QuitAnsweredNoReturnsToTheList) {
   writeLog("CONTEST", numberedQsos(2));
   key(key::kEsc);
