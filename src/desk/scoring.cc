@@ -153,6 +153,9 @@ bool showWorkedBefore(Logger& logger, std::string_view call, std::string_view ba
     dupe = dupe || sameBand;
     int line = bandIndex(r.band.str());
     if (line == 0) continue;  // a band this log cannot show
+    // The line shows this QSO alone, also after a longer earlier one.
+    screen.fillAt(kWorkedLineColumn, line, kBandPanel.width() - kWorkedLineColumn + 1, ' ',
+                  kBandPanelAttr);
     screen.writeAt(kWorkedLineColumn, line, workedBeforeLine(r),
                    sameBand ? kDupeLineAttr : kWorkedLineAttr);
   }

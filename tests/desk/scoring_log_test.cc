@@ -88,6 +88,17 @@ TEST_F(ScoringLogTest, WorkedBeforePanelShowsTheLatestQsoPerBand) {
   EXPECT_EQ(fake.screen.window(), kLogWindow);
 }
 
+TEST_F(ScoringLogTest, AShorterLaterQsoLeavesNothingOfTheEarlierOneOnTheBandLine) {
+  logQso("SM5ABC/MM", "20 ");
+  logQso("SM5ABC", "20 ");
+  logger.log[2].points = 0;
+  EXPECT_TRUE(dupe("SM5ABC", "20 "));
+  std::string expected = "   2 22-12-26  1200 SM5ABC 59  001 SSB 0 ";
+  expected.resize(56, ' ');
+  EXPECT_EQ(screenText(6, kPanelRow + 3, 56), expected);
+  EXPECT_EQ(attrAt(61, kPanelRow + 3), 0x1F);
+}
+
 TEST_F(ScoringLogTest, NeededBandsAreMarkedAndUnlistedCallsMarkNone) {
   logQso("SM5ABC", "20 ");
   logQso("SM5XYZ", "80 ");
