@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   runoqsl::showQsoList(*lp);
   if (lp->labelLogCount() == 0) return 0;
+  lp->settings.labelRows = 5 + static_cast<int>(size % 16);  // a size F label has 5..20 rows
   for (int size = runoqsl::kSizeA; size <= runoqsl::kSizeF; ++size) {
     lp->settings.labelSize = size;
     runoqsl::writeLabel(lp->settings, lp->qso(lp->currentQso), lp->user);

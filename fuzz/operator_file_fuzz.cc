@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kalmo::QsoRecord qso;
   qso.call = "SM5XYZ";
   runoqsl::LabelSettings settings;
+  settings.labelRows = 5 + static_cast<int>(size % 16);  // a size F label has 5..20 rows
   for (int size = runoqsl::kSizeA; size <= runoqsl::kSizeF; ++size) {
     settings.labelSize = size;
     runoqsl::writeLabel(settings, qso, user);
