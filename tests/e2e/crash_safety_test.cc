@@ -35,7 +35,7 @@ constexpr uint32_t kDefaultSeed = 20261222;
 constexpr const char* kUp = "\e[A";
 constexpr const char* kEnd = "\e[F";
 constexpr const char* kBackspace = "\x7f";
-constexpr const char* kAltE = "\ee";
+constexpr const char* kCtrlEnd = "\e[1;5F";
 constexpr const char* kAltN = "\en";
 constexpr const char* kAltX = "\ex";
 constexpr const char* kCtrlRight = "\e[1;5C";
@@ -218,8 +218,8 @@ bool CrashRun::logQso(PtyProcess& kalmo) {
 }
 
 // Moves up to a line still in the log window, types a new NRR and commits.
-// Unless the kill is to come during the commit, Alt-E then goes back to
-// the entry line: once the cursor is there, the commit has returned.
+// Unless the kill is to come during the commit, Ctrl-End then scrolls back
+// to the entry line (Alt-E jumps only in a log longer than a page).
 bool CrashRun::editOldLine(PtyProcess& kalmo, Pending& pending, bool killDuringCommit) {
   const int count = static_cast<int>(log_.size());
   const int index = std::uniform_int_distribution<int>(std::max(1, count - 7), count)(random_);
@@ -234,7 +234,12 @@ bool CrashRun::editOldLine(PtyProcess& kalmo, Pending& pending, bool killDuringC
   pending.editedIndex = index;
   pending.newNrr = padded(nrr);
   if (killDuringCommit) return true;
-  kalmo.sendKeys(kAltE);
+  // The commit has returned once the cursor stands on the next line.
+  if (!e2e::waitUntil(kalmo, [&] { return e2e::cursorOnLine(kalmo, index + 1); })) {
+    ADD_FAILURE() << "line " << index << " not committed\n" << kalmo.terminal().dump();
+    return false;
+  }
+  kalmo.sendKeys(kCtrlEnd);
   if (!e2e::waitUntil(kalmo, [&] { return e2e::cursorOnLine(kalmo, count + 1); })) {
     ADD_FAILURE() << "no way back from line " << index << "\n" << kalmo.terminal().dump();
     return false;
