@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/crash_release.h"
+
 namespace platform {
 
 std::unique_ptr<RecordingPortRegister> RecordingPortRegister::open(const std::string& file,
@@ -23,10 +25,12 @@ std::unique_ptr<RecordingPortRegister> RecordingPortRegister::open(const std::st
   }
   std::unique_ptr<RecordingPortRegister> reg(new RecordingPortRegister(fd));
   reg->record();
+  crash_release::watch(fd, crash_release::PortKind::kRecording);
   return reg;
 }
 
 RecordingPortRegister::~RecordingPortRegister() {
+  crash_release::forget(fd_);
   ::close(fd_);
 }
 

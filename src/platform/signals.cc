@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/crash_release.h"
+
 namespace platform {
 
 namespace {
@@ -23,6 +25,7 @@ std::atomic<int> pendingSignal{0};
 int wakePipe[2] = {-1, -1};
 struct sigaction previous[kEndingSignalCount];
 struct sigaction previousPipe;
+struct sigaction previousStop;
 
 void noteSignal(int signo) {
   int expected = 0;
@@ -55,11 +58,16 @@ SignalHandlers::SignalHandlers() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previousPipe);
+  // A stop from outside (kill -TSTP) would freeze the keyer with the key
+  // down; the terminal's own suspend key is off in raw mode anyway.
+  sigaction(SIGTSTP, &ignore, &previousStop);
+  crash_release::installFaultHandlers();
 }
 
 SignalHandlers::~SignalHandlers() {
   for (int i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &previous[i], nullptr);
   sigaction(SIGPIPE, &previousPipe, nullptr);
+  sigaction(SIGTSTP, &previousStop, nullptr);
   close(wakePipe[0]);
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/crash_release.h"
 #include "platform/parallel_port_register.h"
 #include "platform/recording_port_register.h"
 #include "platform/serial_port_register.h"
@@ -16,7 +17,10 @@
 namespace platform {
 
 FileDeviceIo::~FileDeviceIo() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    crash_release::forget(fd_);
+    ::close(fd_);
+  }
 }
 
 int FileDeviceIo::control(unsigned long request, void* arg) {
@@ -49,6 +53,7 @@ std::unique_ptr<PortRegister> openSerial(const std::string& device, std::string&
     error = "cannot set the modem lines";
     return nullptr;
   }
+  crash_release::watch(fd, crash_release::PortKind::kSerial);
   return reg;
 }
 
@@ -70,6 +75,7 @@ std::unique_ptr<PortRegister> openParallel(const std::string& device, std::strin
     error = "cannot read the control register";
     return nullptr;
   }
+  crash_release::watch(fd, crash_release::PortKind::kParallel);
   return reg;
 }
 }  // namespace

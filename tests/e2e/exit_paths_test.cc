@@ -110,6 +110,11 @@ const std::vector<ExitPath> kExitPaths = {
      "Runtime error 255 at SIGQUIT"},
     {"TerminalClosed", [](PtyProcess& kalmo, const TempDir&) { kalmo.hangUp(); }, 128 + SIGHUP, "",
      false},
+    // A fault ends the program at once: only the lines are put back.
+    {"Sigsegv", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGSEGV); }, 128 + SIGSEGV, "",
+     false},
+    {"Sigabrt", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGABRT); }, 128 + SIGABRT, "",
+     false},
 };
 
 class ExitPathTest : public testing::TestWithParam<ExitPath> {};
