@@ -81,7 +81,9 @@ std::string formatScientific(double r, int width) {
 
 std::string formatReal(double r, int width, int decimals) {
   if (decimals == 0) {
-    const double rounded = std::round(r);  // halves away from zero
+    // Halves away from zero; an integer has no sign of its own at zero, so
+    // -0.4 shows as 0, not -0.
+    const double rounded = std::round(r) + 0.0;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
     return rightAligned(buffer, width);

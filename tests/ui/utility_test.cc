@@ -79,6 +79,7 @@ TEST(FormatReal, AsPascalWritesReals) {
       {12345.5, 8, 0, "   12346"},  // halves away from zero
       {-2.5, 8, 0, "      -3"},
       {2.4, 3, 0, "  2"},
+      {-0.4, 3, 0, "  0"},               // rounds to the integer 0, which has no sign
       {123456789.0, 4, 0, "123456789"},  // too wide: the whole number
       {3.14159, 8, 2, "    3.14"},
       {-0.125, 8, 3, "  -0.125"},
