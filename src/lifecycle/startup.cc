@@ -43,7 +43,12 @@ int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, i
                         uint8_t titleColour, uint8_t frameColour) {
   constexpr int kNamesPerLine = 5, kMaxRows = 11, kLinesPerPage = 12;
   platform::Screen& screen = logger.platform.screen;
-  const std::vector<std::string> names = platform::files::listMatching(mask, true);
+  std::vector<std::string> names = platform::files::listMatching(mask, true);
+  // A name longer than a contest name is no contest the prompt can open, and
+  // it would run over the next name or out of the window's frame.
+  std::erase_if(names, [](const std::string& name) {
+    return withoutExtension(name).size() > kContestNameLength;
+  });
   const int count = static_cast<int>(names.size());
   const int rows = std::min(count / kNamesPerLine + (count % kNamesPerLine != 0 ? 1 : 0), kMaxRows);
 

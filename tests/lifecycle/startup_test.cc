@@ -78,6 +78,13 @@ TEST_F(StartupTest, PickerWithSevenContestsShowsTwoLinesOfNames) {
   EXPECT_NE(fake.screen.rowText(6, 6, 72).find(" kB free"), std::string::npos);
 }
 
+TEST_F(StartupTest, PickerLeavesOutNamesLongerThanAContestName) {
+  dir.write("CONTEST2.PAR", "");
+  dir.write("CONTEST2026CW.PAR", "");
+  EXPECT_EQ(pickArchivedContest(logger, "*.PAR", 5, 3, 73, 11, 10), 7);
+  EXPECT_EQ(fake.screen.rowText(4, 8, 36), "CONTEST2" + std::string(21, ' '));
+}
+
 TEST_F(StartupTest, PickerPausesAfterSixtyNames) {
   contests(61);
   key('x');
