@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 namespace cp437 = platform::cp437;
@@ -13,6 +15,24 @@ TEST(Cp437, ShowsTheControlBytesAsThePcDid) {
   EXPECT_EQ(cp437::toUnicode(0x7F), U'\u2302');  // house
   EXPECT_EQ(cp437::toUnicode(0x00), U' ');
   EXPECT_EQ(cp437::toUnicode('A'), U'A');
+}
+
+TEST(Cp437, EveryByteShowsAsOnThePcScreen) {
+  // The 256 characters of the PC's text screen in byte order: the graphics
+  // of the control bytes, ASCII, the house at 7Fh, then the upper half with
+  // its letters, box drawing, blocks, Greek and mathematical signs.
+  const std::u32string kScreen =
+      U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"        // 00h
+      U" !\"#$%&'()*+,-./0123456789:;<=>?"       // 20h
+      U"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"       // 40h
+      U"`abcdefghijklmnopqrstuvwxyz{|}~⌂"        // 60h
+      U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"        // 80h
+      U"áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"        // A0h
+      U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"        // C0h
+      U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";  // E0h
+  ASSERT_EQ(kScreen.size(), 256u);
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(cp437::toUnicode(static_cast<uint8_t>(b)), kScreen[static_cast<size_t>(b)]) << b;
 }
 
 TEST(Cp437, TheUpperHalfMapsBothWays) {
