@@ -84,6 +84,15 @@ TEST_P(TerminalOnPty, ShowsCodePage437InThePcColours) {
   EXPECT_EQ(vt_.cellAttr(10, 10), 0x07);
 }
 
+TEST_P(TerminalOnPty, ShowsEveryAttributeInItsColours) {
+  // All 16 foregrounds on all 8 backgrounds, with and without blink; bright
+  // foregrounds come as bold on the eight-colour terminals.
+  for (int a = 0; a < 256; ++a)
+    screen_.setCell(a % 16 * 2 + 1, a / 16 + 1, {'X', static_cast<uint8_t>(a)});
+  render();
+  for (int a = 0; a < 256; ++a) EXPECT_EQ(vt_.cellAttr(a % 16 * 2 + 1, a / 16 + 1), a) << a;
+}
+
 TEST_P(TerminalOnPty, SendsOnlyTheCellsThatChanged) {
   for (int y = 1; y <= 24; ++y)
     for (int x = 1; x <= 80; ++x)
