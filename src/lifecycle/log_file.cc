@@ -68,6 +68,9 @@ void loadLog(Logger& logger) {
     if (int mode = modeIndex(record.mode.str()); mode != 0) desk.currentMode = mode;
     if (!record.isWiped()) countLoggedQso(logger, n);
   }
+  log.recordsBeyondCapacity =
+      bytes.substr(static_cast<size_t>(count) * QsoRecord::kSize,
+                   static_cast<size_t>(recordsInFile - count) * QsoRecord::kSize);
   log.nextFreeIndex = count + 1;
   QsoRecord& entry = log[log.nextFreeIndex];
   entry.rstSent = kDefaultReports[desk.currentMode];
@@ -86,6 +89,7 @@ void rewriteLog(Logger& logger) {
   std::string bytes;
   bytes.reserve(static_cast<size_t>(log.loggedCount()) * QsoRecord::kSize);
   for (int i = 1; i < log.nextFreeIndex; ++i) bytes += log[i].toBytes();
+  bytes += log.recordsBeyondCapacity;
   platform::files::replaceWhole(logger.logFileName, bytes);
 }
 

@@ -15,8 +15,9 @@ int computeLogCapacity();
 // for the entry line of a full log, which can never be committed.
 void allocateTables(Logger& logger);
 
-// Reads the log file into the table (at most logCapacity records; a partial
-// record at the end is ignored), counts every QSO that is not wiped, sets
+// Reads the log file into the table (at most logCapacity records, the rest
+// kept aside for rewriteLog; a partial record at the end is ignored), counts
+// every QSO that is not wiped, sets
 // nextFreeIndex, the entry line's band, mode and reports, and lists the last
 // records in the log window with the cursor on the entry line.
 void loadLog(Logger& logger);
@@ -25,7 +26,8 @@ void loadLog(Logger& logger);
 // and syncs it to disk before returning.
 void storeQso(Logger& logger, int index);
 
-// Replaces the log file with records 1 .. nextFreeIndex - 1.
+// Replaces the log file with records 1 .. nextFreeIndex - 1 and the records
+// beyond the table's capacity that loadLog kept aside.
 void rewriteLog(Logger& logger);
 
 }  // namespace kalmo

@@ -1,6 +1,7 @@
 // The logger's table of QSO records, mirrored in the contest's log file.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "lifecycle/qso_record.h"
@@ -16,6 +17,9 @@ struct LogTable {
   // records[i] is QSO i, 1..logCapacity; [0] unused. records[logCapacity + 1]
   // is the entry line of a full log, which is never committed.
   std::vector<QsoRecord> records;
+  // Whole records of a log file longer than logCapacity, which the table
+  // cannot hold: written back behind the table's records, so none is lost.
+  std::string recordsBeyondCapacity;
 
   QsoRecord& operator[](int index) { return records[index]; }
   const QsoRecord& operator[](int index) const { return records[index]; }

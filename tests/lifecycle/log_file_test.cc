@@ -109,7 +109,7 @@ TEST_F(LogFileTest, LengthBytesBeyondTheFieldAreReadAsItsMaximum) {
   EXPECT_EQ(logLine(1).substr(13, 15), "SM5ABCDEFGHIJK ");
 }
 
-TEST_F(LogFileTest, LogOfMoreThanTheCapacityLoadsTheFirst5000AndIsFull) {
+TEST_F(LogFileTest, LogOfMoreThanTheCapacityLoadsTheFirst5000AndKeepsTheRest) {
   std::string bytes;
   for (int i = 1; i <= 5003; ++i) bytes += qso(i % 10000, "SM5ABC").toBytes();
   dir.write("TEST.LOG", bytes);
@@ -119,10 +119,15 @@ TEST_F(LogFileTest, LogOfMoreThanTheCapacityLoadsTheFirst5000AndIsFull) {
   EXPECT_TRUE(logger.log.full());
   EXPECT_EQ(logger.log.freeSlots(), 0);
   EXPECT_EQ(logger.log[5000].qsoNumber.str(), "5000");
-  // The entry line behind a full log exists, and the quit writes 5000 records.
+  // The entry line behind a full log exists. The quit writes the table's
+  // 5000 records and the three it could not hold, as they were.
   EXPECT_EQ(logger.log[5001].qsoNumber.str(), "5001");
+  logger.log[5000].call = "OH1EDIT";
   rewriteLog(logger);
-  EXPECT_EQ(dir.read("TEST.LOG").size(), 5000u * 58);
+  const std::string after = dir.read("TEST.LOG");
+  ASSERT_EQ(after.size(), 5003u * 58);
+  EXPECT_EQ(after.substr(4999 * 58, 58), logger.log[5000].toBytes());
+  EXPECT_EQ(after.substr(5000 * 58), bytes.substr(5000 * 58));
 }
 
 TEST_F(LogFileTest, CommittingQso3Of10RewritesOnlyItsBytes) {
