@@ -255,6 +255,28 @@ TEST_F(RunLoggerTest, StartsOnAnExistingContestAndQuits) {
   EXPECT_FALSE(fake.ticks.running());
 }
 
+TEST_F(RunLoggerTest, HelpIsLeftBeforeTheHooksAndTheGmtWindowComesAfterThem) {
+  writeParameters();
+  dir.write("TEST.LOG", logBytes(5));
+  struct Read {
+    bool help, gmtWindow, ticking;
+  };
+  std::vector<Read> reads;
+  fake.keyboard.beforeRead = [&] {
+    reads.push_back({fake.screen.rowText(1, 36, 44) == " H E L P ",
+                     fake.screen.rowText(10, 54, 62) == " GMT OK? ", fake.ticks.running()});
+  };
+  startAndQuit();
+  runLogger(logger, std::string("TEST"));
+  ASSERT_GE(reads.size(), 3u);
+  EXPECT_TRUE(reads[0].help);
+  EXPECT_FALSE(reads[0].ticking);
+  for (int i : {1, 2}) {
+    EXPECT_TRUE(reads[i].gmtWindow) << i;
+    EXPECT_TRUE(reads[i].ticking) << i;
+  }
+}
+
 TEST_F(RunLoggerTest, WithoutArgumentTheNameIsAskedAndAMissingLogStartsAtQso1) {
   writeParameters();
   type("test\r");
