@@ -45,13 +45,12 @@ void showProgress(Logger& logger, int done) {
   screen.write("<-- " + ui::formatReal(percent, 5, 1) + " %");
 }
 
-// Writes text in the MULT column of the line under the cursor in the given
-// text colour, outside the open progress window, then opens it again.
-void showMultOutsideWindow(Logger& logger, std::string_view title, std::string_view text,
-                           int colour) {
+// Writes text (the mark or three blanks) blinking in the MULT column of the
+// line under the cursor, outside the open progress window, then opens it again.
+void showMultOutsideWindow(Logger& logger, std::string_view title, std::string_view text) {
   platform::Screen& screen = logger.platform.screen;
   logger.ui.closeWindow();
-  screen.setTextColor(colour);
+  screen.setTextColor(kBlinkWhite);
   screen.gotoXY(log_column::kMult, logger.desk.logRow);
   screen.write(text);
   screen.setTextColor(15);
@@ -219,7 +218,7 @@ void rescoreLog(Logger& logger, int index) {
     int b = bandIndex(r.band.str());
     if (r.isWiped() || b == 0) {
       r.newMultiplier = "";
-      if (underCursor) showMultOutsideWindow(logger, kTitle, "   ", 15);
+      if (underCursor) showMultOutsideWindow(logger, kTitle, "   ");
       continue;
     }
     scoring.qsoCountByBand[b] += 1;
@@ -227,9 +226,7 @@ void rescoreLog(Logger& logger, int index) {
     classifyCall(logger, r.call.str(), b, false);
     bool isNew = isNewMult(logger, j, true);
     if (!isNew) r.newMultiplier = "";
-    if (underCursor)
-      showMultOutsideWindow(logger, kTitle, isNew ? scoring.currentMult : "   ",
-                            isNew ? kBlinkWhite : 15);
+    if (underCursor) showMultOutsideWindow(logger, kTitle, isNew ? scoring.currentMult : "   ");
   }
   logger.ui.closeWindow();
 }

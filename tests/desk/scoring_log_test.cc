@@ -182,8 +182,11 @@ TEST_F(ScoringLogTest, RescoringRebuildsCountersAndMarksFromTheLog) {
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 3);
   EXPECT_EQ(logger.scoring.pointsByBand[4], 2);
   EXPECT_EQ(logger.scoring.multsTotal(), 2);
-  // The line under the cursor lost its mark; the window is gone again.
+  // The line under the cursor lost its mark (three blanks written blinking,
+  // as the mark would be); the window is gone again.
   EXPECT_EQ(screenText(55, 10, 3), "   ");
+  EXPECT_EQ(attrAt(55, 10), 0xAF);
+  EXPECT_EQ(attrAt(57, 10), 0xAF);
   EXPECT_EQ(logger.ui.openWindowCount(), 0u);
   EXPECT_EQ(fake.screen.window(), kLogWindow);
 }
@@ -219,6 +222,8 @@ TEST_F(ScoringLogTest, AfterAWipeTheNextQsoHoldsTheMultiplier) {
 
   EXPECT_TRUE(logger.log[1].isWiped());
   EXPECT_EQ(logger.log[1].newMultiplier.str(), "");
+  EXPECT_EQ(screenText(55, 10, 3), "   ");
+  EXPECT_EQ(attrAt(55, 10), 0xAF);
   EXPECT_EQ(logger.log[3].newMultiplier.str(), "SM5");
   EXPECT_EQ(logger.log[4].newMultiplier.str(), "");
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 3);

@@ -178,10 +178,12 @@ TEST(DeskEndToEnd, TenQsosADupeAWipeAndTheQuit) {
         << kalmo.terminal().dump();
     EXPECT_EQ(kalmo.screenRow(row).substr(60, 1), "\xBA") << row;
     for (int column = 1; column <= 59; ++column) {
-      // The dupe's call stays light red.
+      // The dupe's call stays light red; the wiped QSO's MULT column was
+      // blanked by the rescoring in the blinking white of a mark.
       const bool dupeCall = line == 4 && column >= 14 && column < 20;
-      ASSERT_EQ(kalmo.cellAttr(column + 1, row), dupeCall ? 0x2C : 0x2F)
-          << "line " << line << " column " << column;
+      const bool wipedMult = line == kWiped - 2 && column >= 54 && column <= 56;
+      const int attr = dupeCall ? 0x2C : wipedMult ? 0xAF : 0x2F;
+      ASSERT_EQ(kalmo.cellAttr(column + 1, row), attr) << "line " << line << " column " << column;
     }
   }
 
