@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "\n"
     "Keys that the desktop may keep for itself: F12 and then the key gives\n"
     "Alt-F1..F10 (F12 F1..F10), Ctrl-PgUp/PgDn, Ctrl-Left/Right, Ctrl-Home/End\n"
-    "(F12 and the key) and Alt-letters (F12 and the letter).\n"
+    "(F12 and the key), Alt-letters (F12 and the letter) and Ctrl-F1..F10\n"
+    "(F12 F12 F1..F10).\n"
     "\n";
 
 void listPorts(const platform::Config& config) {

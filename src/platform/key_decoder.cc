@@ -385,17 +385,27 @@ KeyDecoder::Step KeyDecoder::parseUtf8(std::string_view s, bool timedOut) const 
 
 void KeyDecoder::deliver(Key key) {
   if (key.named == Named::kF12 && key.modifiers == 0) {
-    if (!prefixArmed_) {
-      prefixArmed_ = true;
-      return;
+    switch (prefix_) {
+      case Prefix::kNone:
+        prefix_ = Prefix::kAlt;
+        return;
+      case Prefix::kAlt:
+        prefix_ = Prefix::kCtrl;
+        return;
+      case Prefix::kCtrl:
+        prefix_ = Prefix::kNone;
+        emit(key);
+        return;
     }
-    prefixArmed_ = false;
-    emit(key);
-    return;
   }
-  if (prefixArmed_) {
-    prefixArmed_ = false;
-    if (key.modifiers == 0 && isFunctionKey(key.named) && functionNumber(key.named) <= 10) {
+  const bool plainFunctionKey =
+      key.modifiers == 0 && isFunctionKey(key.named) && functionNumber(key.named) <= 10;
+  if (prefix_ == Prefix::kCtrl) {
+    prefix_ = Prefix::kNone;
+    if (plainFunctionKey) key.modifiers = kCtrl;
+  } else if (prefix_ == Prefix::kAlt) {
+    prefix_ = Prefix::kNone;
+    if (plainFunctionKey) {
       key.modifiers = kAlt;
     } else if (key.modifiers == 0 && key.named >= Named::kUp && key.named <= Named::kPgDn) {
       key.modifiers = kCtrl;

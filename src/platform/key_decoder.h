@@ -8,7 +8,9 @@
 // F12 is the prefix for keys that desktops and the console keep for
 // themselves: F12 then F1..F10 gives Alt-F1..F10, F12 then an arrow, Home,
 // End, PgUp or PgDn gives the Ctrl form of that key, F12 then a letter, digit,
-// "-" or "=" the Alt form; F12 twice gives F12 itself.
+// "-" or "=" the Alt form; F12 twice then F1..F10 gives Ctrl-F1..F10 (the
+// Linux console sends plain F1..F4 for Ctrl-F1..F4); F12 three times gives
+// F12 itself.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +83,8 @@ class KeyDecoder {
   std::string pending_;
   std::deque<uint8_t> keys_;
   std::map<std::string, uint8_t, std::less<>> extra_;
-  bool prefixArmed_ = false;
+  // What an F12 prefix typed so far makes of the next key.
+  enum class Prefix { kNone, kAlt, kCtrl } prefix_ = Prefix::kNone;
   bool inLongSequence_ = false;  // dropping the rest of an over-long control sequence
 };
 

@@ -180,17 +180,19 @@ TEST(KeyDecoder, F12IsThePrefixForKeysTheDesktopKeeps) {
     std::string keys;
   };
   for (const PrefixCase& c : std::vector<PrefixCase>{
-           {"\eOP", ext(0x68)},     // Alt-F1
-           {"\e[21~", ext(0x71)},   // Alt-F10
-           {"\e[5~", ext(0x84)},    // Ctrl-PgUp
-           {"\e[6~", ext(0x76)},    // Ctrl-PgDn
-           {"\e[D", ext(0x73)},     // Ctrl-Left
-           {"\e[H", ext(0x77)},     // Ctrl-Home
-           {"x", ext(0x2D)},        // Alt-X
-           {"1", ext(0x78)},        // Alt-1
-           {"\r", "\r"},            // no Alt form: the key itself
-           {"\e[24~", ext(0x86)},   // F12 twice: F12
-           {"\e[1;5P", ext(0x5E)},  // a modified key stays as it is
+           {"\eOP", ext(0x68)},          // Alt-F1
+           {"\e[21~", ext(0x71)},        // Alt-F10
+           {"\e[5~", ext(0x84)},         // Ctrl-PgUp
+           {"\e[6~", ext(0x76)},         // Ctrl-PgDn
+           {"\e[D", ext(0x73)},          // Ctrl-Left
+           {"\e[H", ext(0x77)},          // Ctrl-Home
+           {"x", ext(0x2D)},             // Alt-X
+           {"1", ext(0x78)},             // Alt-1
+           {"\r", "\r"},                 // no Alt form: the key itself
+           {"\e[24~\eOP", ext(0x5E)},    // F12 twice, then F1: Ctrl-F1
+           {"\e[24~\e[1~", ext(0x47)},   // F12 twice, then no F-key: the key itself
+           {"\e[24~\e[24~", ext(0x86)},  // F12 three times: F12
+           {"\e[1;5P", ext(0x5E)},       // a modified key stays as it is
        }) {
     KeyDecoder d;
     EXPECT_EQ(keysFor(d, "\e[24~"), "");
