@@ -39,7 +39,8 @@ std::vector<uint8_t> recordedValues(const TempDir& dir) {
 // with a CQ in F1 that takes many seconds to send.
 void writeKeyedContest(const TempDir& dir) {
   const std::string demo = std::string(KALMO_SOURCE_DIR) + "/demo/";
-  std::filesystem::copy_file(demo + "KALMOCTY.DAT", dir.path() + "/KALMOCTY.DAT");
+  std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/data/KALMOCTY.DAT",
+                             dir.path() + "/KALMOCTY.DAT");
   std::ifstream in(demo + "DEMO.PAR", std::ios::binary);
   std::string par, line;
   for (int n = 1; std::getline(in, line); ++n) {

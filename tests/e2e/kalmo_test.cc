@@ -108,9 +108,10 @@ TEST(Kalmo, ATooSmallTerminalShowsTheMessageUntilItIsEnlarged) {
 
 // A copy of the demo contest, ready to log.
 void writeDemoContest(const TempDir& dir) {
-  for (const char* name : {"DEMO.PAR", "KALMOCTY.DAT"})
-    std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/" + name,
-                               dir.path() + "/" + name);
+  std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
+                             dir.path() + "/DEMO.PAR");
+  std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/data/KALMOCTY.DAT",
+                             dir.path() + "/KALMOCTY.DAT");
 }
 
 // Starts the demo contest and goes past the help pages and the clock check
