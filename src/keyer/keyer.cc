@@ -381,9 +381,14 @@ void Keyer::keyerTick(Logger& logger) {
 }
 
 void Keyer::userTimerTick(Logger& logger) {
-  // The lock state is read before the ticks' lock is taken: reading it is
-  // the only outside call of this tick besides the port line.
-  const bool ssb = logger.desk.currentMode == kModeSsb;
+  // The main program changes the mode with the ticks held, so it is read
+  // under the lock; the lock state is read outside it: reading it is the
+  // only outside call of this tick besides the port line.
+  bool ssb;
+  {
+    std::lock_guard lock(mutex_);
+    ssb = logger.desk.currentMode == kModeSsb;
+  }
   const bool capsLockOn = ssb && platform_.capsLock.on();
   std::lock_guard lock(mutex_);
   if (ssb) {
