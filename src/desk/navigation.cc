@@ -51,8 +51,13 @@ void showLogPage(Logger& logger, PageAnchor anchor) {
   }
 }
 
+void setCurrentIndex(Logger& logger, int index) {
+  auto held = logger.keyer.holdTicks();
+  logger.log.currentIndex = index;
+}
+
 void lineUp(Logger& logger) {
-  --logger.log.currentIndex;
+  setCurrentIndex(logger, logger.log.currentIndex - 1);
   if (logger.desk.logRow == 1)
     showLogPage(logger, PageAnchor::kTop);
   else
@@ -60,7 +65,7 @@ void lineUp(Logger& logger) {
 }
 
 void lineDown(Logger& logger) {
-  ++logger.log.currentIndex;
+  setCurrentIndex(logger, logger.log.currentIndex + 1);
   if (logger.desk.logRow == kPageLines)
     showLogPage(logger, PageAnchor::kBottom);
   else
@@ -106,14 +111,14 @@ void scrollToEnd(Logger& logger) {
 
 void jumpToStart(Logger& logger) {
   if (logger.log.nextFreeIndex < kPageLines) return;
-  logger.log.currentIndex = 1;
+  setCurrentIndex(logger, 1);
   logger.desk.logRow = 1;
   showLogPage(logger, PageAnchor::kTop);
 }
 
 void jumpToEnd(Logger& logger) {
   if (logger.log.nextFreeIndex < kPageLines) return;
-  logger.log.currentIndex = logger.log.nextFreeIndex;
+  setCurrentIndex(logger, logger.log.nextFreeIndex);
   logger.desk.logRow = kPageLines;
   showLogPage(logger, PageAnchor::kBottom);
 }
@@ -123,7 +128,7 @@ void jumpToQso(Logger& logger) {
   const std::optional<int32_t> n = decimalValue(logger.ui.readLine(kQsoNumberLength));
   logger.ui.closeWindow();
   if (!n || *n <= 0 || *n >= logger.log.nextFreeIndex) return;
-  logger.log.currentIndex = *n;
+  setCurrentIndex(logger, *n);
   logger.desk.logRow = 1;
   showLogPage(logger, PageAnchor::kTop);
 }

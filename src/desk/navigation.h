@@ -19,6 +19,10 @@ enum class PageAnchor {
 // the last allocated record (the table's end) are left empty.
 void showLogPage(Logger& logger, PageAnchor anchor);
 
+// Puts the cursor on record index. The keyer's macros read the record under
+// the cursor on the tick thread, so the move is one step with the ticks held.
+void setCurrentIndex(Logger& logger, int index);
+
 // The one-line moves; the caller checks currentIndex > 1 before lineUp and
 // currentIndex < nextFreeIndex before lineDown (and before the page and
 // scroll moves of the same direction).
