@@ -9,6 +9,7 @@
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
+#include "keyer/cw_messages.h"
 #include "lifecycle/log_file.h"
 #include "lifecycle/logger.h"
 #include "lifecycle/startup.h"
@@ -73,7 +74,7 @@ bool checkCall(Logger& logger) {
   writeOnLine(logger, log_column::kMode, r.mode.str());
   writeOnLine(logger, log_column::kBand, r.band.str());
   if (command) {
-    r.call = "";
+    setMacroField(logger.keyer, r.call, "");
     return false;
   }
   warnCallWithoutDigit(logger, call);
@@ -96,7 +97,7 @@ Step callStep(Logger& logger) {
   if (onEntryLine(logger)) {
     QsoRecord& r = currentRecord(logger);
     setEntryBandAndMode(logger);
-    r.rstSent = kDefaultReports[desk.currentMode];
+    setMacroField(logger.keyer, r.rstSent, kDefaultReports[desk.currentMode]);
     r.rstReceived = kDefaultReports[desk.currentMode];
   }
   const QsoRecord& shown = currentRecord(logger);
@@ -223,7 +224,7 @@ Step commit(Logger& logger) {
   }
   QsoRecord& r = currentRecord(logger);
   desk.qsoNumberText = rightJustified(log.currentIndex, 4);
-  r.qsoNumber = desk.qsoNumberText;
+  setMacroField(logger.keyer, r.qsoNumber, desk.qsoNumberText);
   if (entryLine) {
     r.qsoTime = qsoTimeNow(logger);
     r.qsoDate = qsoDateNow(logger);
@@ -244,7 +245,7 @@ Step commit(Logger& logger) {
   showStatistics(logger, entryLine ? log.nextFreeIndex : log.nextFreeIndex - 1);
   if (desk.plusPressed && desk.currentMode == kCw) sendAfterPlus(logger);
 
-  log.currentIndex += 1;
+  setCurrentIndex(logger, log.currentIndex + 1);
   log.nextFreeIndex = std::max(log.nextFreeIndex, log.currentIndex);
   desk.logRow = std::min(desk.logRow + 1, kLogWindowLines);
   desk.qsoNumberText = rightJustified(log.currentIndex, 4);
@@ -297,12 +298,14 @@ void changeBand(Logger& logger, uint8_t scanCode) {
 void changeMode(Logger& logger, uint8_t scanCode) {
   int mode = scanCode == scan::kAltF1 + 2 ? 1 : kCw;
   if (onEntryLine(logger)) {
+    // The ticks read the mode: on CW they key the PTT line with the key.
+    auto held = logger.keyer.holdTicks();
     logger.desk.currentMode = mode;
     return;
   }
   QsoRecord& r = currentRecord(logger);
   r.mode = kModeNames[mode];
-  r.rstSent = kDefaultReports[mode];
+  setMacroField(logger.keyer, r.rstSent, kDefaultReports[mode]);
   r.rstReceived = kDefaultReports[mode];
 }
 
@@ -317,13 +320,13 @@ void wipeQso(Logger& logger, int index) {
   if (index == log.nextFreeIndex) {
     r.qsoDate = "";
     r.qsoTime = "";
-    r.call = "";
+    setMacroField(logger.keyer, r.call, "");
     r.numberReceived = "";
     r.newMultiplier = "";
     screen.fillAt(log_column::kNrr, row, log_column::kNrrWidth, ' ', screen.attr());
     return;
   }
-  r.qsoNumber = kWipeMarker;
+  setMacroField(logger.keyer, r.qsoNumber, kWipeMarker);
   screen.writeAt(log_column::kNumber, row, kWipeMarker, screen.attr());
   if (!r.newMultiplier.empty()) moveMultiplier(logger, index, r.newMultiplier.str(), r.band.str());
   rescoreLog(logger, index);

@@ -31,6 +31,15 @@ void sendDupeNotice(Logger& logger);
 // has none there.
 const QsoRecord* currentRecord(const Logger& logger);
 
+// Sets a field of a record that the macros read (call, rstSent, qsoNumber):
+// the tick may be expanding a macro from it, so the change is one step with
+// the ticks held.
+template <size_t N>
+void setMacroField(Keyer& keyer, ShortString<N>& field, std::string_view text) {
+  auto held = keyer.holdTicks();
+  field = text;
+}
+
 // "9" to "N" and "0" to "T" when abbreviate is on.
 std::string cutNumbers(std::string_view text, bool abbreviate);
 // The serial number as the "%3" macro sends it: the four-character QSO
