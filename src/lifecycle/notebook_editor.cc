@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "keyer/cw_messages.h"
 #include "lifecycle/logger.h"
 #include "lifecycle/notebook.h"
 #include "ui/ui.h"
@@ -195,7 +196,8 @@ class NotebookEditor {
     LogTable& log = logger_.log;
     const int entryLine = log.nextFreeIndex;
     if (entryLine >= 1 && entryLine < static_cast<int>(log.records.size()))
-      log[entryLine].call = notebook_[notebook_.notebookIndex].call.str();
+      setMacroField(logger_.keyer, log[entryLine].call,
+                    notebook_[notebook_.notebookIndex].call.str());
   }
 
   void editLoop() {
