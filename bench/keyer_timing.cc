@@ -20,6 +20,7 @@
 #include "keyer/timer_hooks.h"
 #include "lifecycle/logger.h"
 #include "platform/system_clock.h"
+#include "timing_figures.h"
 
 namespace {
 
@@ -77,13 +78,6 @@ class StampingRegister : public platform::PortRegister {
   uint8_t value_ = 0;
 };
 
-double percentileUs(std::vector<int64_t> errors, double p) {
-  if (errors.empty()) return 0;
-  std::sort(errors.begin(), errors.end());
-  const size_t at = std::min(errors.size() - 1, static_cast<size_t>(p * (errors.size() - 1)));
-  return errors[at] / 1000.0;
-}
-
 void keyerEdges(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(0));
   const bool busy = state.range(1) != 0;
@@ -110,14 +104,7 @@ void keyerEdges(benchmark::State& state) {
     logger.keyer.holdTicks()->cwSpeed = 40;
     logger.keyer.setSpeed(40);
 
-    std::atomic<bool> loading{busy};
-    std::vector<std::thread> load;
-    for (unsigned i = 0; busy && i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
-      load.emplace_back([&loading] {
-        volatile uint64_t spin = 0;
-        while (loading.load(std::memory_order_relaxed)) spin = spin + 1;
-      });
-    }
+    auto load = std::make_unique<bench::CoreLoad>(busy);
 
     logger.keyer.startTicks([&logger, &tick] {
       tick.fetch_add(1);
@@ -140,17 +127,16 @@ void keyerEdges(benchmark::State& state) {
     }
     while (logger.keyer.sending()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     logger.keyer.stopTicks();
-    loading = false;
-    for (auto& t : load) t.join();
+    load.reset();
 
     std::vector<int64_t> errors;
     for (const Edge& e : edges->edges) {
       errors.push_back(e.ns - (ticks.originNs() + platform::tickOffsetNs(e.tick)));
     }
     state.counters["edges"] = static_cast<double>(errors.size());
-    state.counters["p50_us"] = percentileUs(errors, 0.50);
-    state.counters["p99_us"] = percentileUs(errors, 0.99);
-    state.counters["max_us"] = percentileUs(errors, 1.0);
+    state.counters["p50_us"] = bench::percentileUs(errors, 0.50);
+    state.counters["p99_us"] = bench::percentileUs(errors, 0.99);
+    state.counters["max_us"] = bench::percentileUs(errors, 1.0);
     state.counters["drift_us"] = errors.empty() ? 0 : (errors.back() - errors.front()) / 1000.0;
     state.counters["skipped_ticks"] = static_cast<double>(ticks.skippedTicks());
     state.SetLabel(ticks.schedulingText() + (busy ? ", all cores busy" : ", idle"));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -33,9 +34,12 @@ PaDeviceIndex chooseDevice(const std::optional<std::string>& wanted) {
   return paNoDevice;
 }
 
-int playTone(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+int playTone(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
              PaStreamCallbackFlags, void* speaker) {
-  static_cast<SoundSpeaker*>(speaker)->fill(static_cast<float*>(output), frames);
+  double ahead = time && time->outputBufferDacTime > time->currentTime
+                     ? time->outputBufferDacTime - time->currentTime
+                     : 0;
+  static_cast<SoundSpeaker*>(speaker)->fill(static_cast<float*>(output), frames, ahead);
   return paContinue;
 }
 
@@ -120,6 +124,9 @@ SoundSpeaker::SoundSpeaker(const Config& config) {
   }
   stream_ = stream;
   description_ = info->name;
+  const PaStreamInfo* opened = Pa_GetStreamInfo(stream);
+  outputLatencySeconds_ = opened ? opened->outputLatency : 0;
+  sampleRate_ = opened ? opened->sampleRate : rate;
 }
 
 SoundSpeaker::~SoundSpeaker() {
@@ -139,9 +146,18 @@ void SoundSpeaker::toneOff() {
   keyDown_.store(false, std::memory_order_release);
 }
 
-void SoundSpeaker::fill(float* out, size_t frames) {
+void SoundSpeaker::fill(float* out, size_t frames, double secondsAhead) {
   bool down = keyDown_.load(std::memory_order_acquire);
+  bool wasSilent = generator_.silent();
   generator_.generate(out, frames, down, hz_.load(std::memory_order_relaxed));
+  blockFrames_.store(frames, std::memory_order_relaxed);
+  if (wasSilent && !generator_.silent()) {
+    int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    soundDueNs_.store(now + std::llround(secondsAhead * 1e9), std::memory_order_relaxed);
+    soundMadeNs_.store(now, std::memory_order_release);
+  }
 }
 
 }  // namespace platform

@@ -24,6 +24,8 @@ class ToneGenerator {
   explicit ToneGenerator(double sampleRate);
   // Fills frames mono samples for the key state and pitch of this block.
   void generate(float* out, size_t frames, bool keyDown, int hz);
+  // Whether the last sample made was silence (the falling edge is over).
+  bool silent() const { return edge_ == 0; }
 
  private:
   double sampleRate_;
@@ -63,12 +65,30 @@ class SoundSpeaker : public Speaker {
   // The device playing, or why there is none.
   const std::string& description() const { return description_; }
 
-  // The audio callback's work: the next block of samples.
-  void fill(float* out, size_t frames);
+  // The audio callback's work: the next block of samples, due at the output
+  // secondsAhead after it is made (as the sound system estimates it).
+  void fill(float* out, size_t frames, double secondsAhead = 0);
+
+  // What the sidetone's latency is measured with. The times are
+  // CLOCK_MONOTONIC (steady_clock) nanoseconds of the block in which the
+  // tone last began to sound after silence, 0 before the first tone: when
+  // the callback made it, and when its first sample is due at the output.
+  // The output latency is the stream's as the sound system reports it (0
+  // without a stream); the block size the frames of the last callback.
+  int64_t soundMadeNs() const { return soundMadeNs_.load(std::memory_order_acquire); }
+  int64_t soundDueNs() const { return soundDueNs_.load(std::memory_order_relaxed); }
+  double outputLatencySeconds() const { return outputLatencySeconds_; }
+  double sampleRate() const { return sampleRate_; }
+  size_t blockFrames() const { return blockFrames_.load(std::memory_order_relaxed); }
 
  private:
   std::atomic<bool> keyDown_{false};
   std::atomic<int> hz_{0};
+  std::atomic<int64_t> soundMadeNs_{0};
+  std::atomic<int64_t> soundDueNs_{0};
+  std::atomic<size_t> blockFrames_{0};
+  double outputLatencySeconds_ = 0;
+  double sampleRate_ = 0;
   ToneGenerator generator_{48000};
   void* stream_ = nullptr;
   bool initialised_ = false;

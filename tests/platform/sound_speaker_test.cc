@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
+
+#include "platform/config.h"
 
 namespace {
 
@@ -62,6 +65,70 @@ TEST(ToneGenerator, APitchOfZeroIsSilence) {
   ToneGenerator g(kRate);
   auto s = run(g, 2000, true, 0);
   EXPECT_EQ(peak(s, 0, s.size()), 0.0f);
+}
+
+// The speaker without a device, its callback's work done by hand.
+class SoundStart : public ::testing::Test {
+ protected:
+  SoundStart() : speaker_(silentConfig()) {}
+  static platform::Config silentConfig() {
+    platform::Config config;
+    config.set("sound.device", "none");
+    return config;
+  }
+  void block(size_t frames = 256, double secondsAhead = 0) {
+    std::vector<float> out(frames);
+    speaker_.fill(out.data(), frames, secondsAhead);
+  }
+  static int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  platform::SoundSpeaker speaker_;
+};
+
+TEST_F(SoundStart, StampsTheBlockInWhichTheToneBegins) {
+  block();
+  EXPECT_EQ(speaker_.soundMadeNs(), 0);  // silence is not a start
+  int64_t before = nowNs();
+  speaker_.toneOn(600);
+  block(128, 0.010);
+  int64_t made = speaker_.soundMadeNs();
+  EXPECT_GE(made, before);
+  EXPECT_LE(made, nowNs());
+  EXPECT_EQ(speaker_.soundDueNs(), made + 10'000'000);
+  EXPECT_EQ(speaker_.blockFrames(), 128u);
+
+  block();  // still sounding: the same start
+  speaker_.toneOn(600);
+  block();
+  EXPECT_EQ(speaker_.soundMadeNs(), made);
+}
+
+TEST_F(SoundStart, ANewStartOnlyAfterTheFallingEdgeHasEnded) {
+  speaker_.toneOn(600);
+  block();
+  int64_t first = speaker_.soundMadeNs();
+  speaker_.toneOff();
+  block(64);  // the edge of 192 samples is still falling
+  speaker_.toneOn(600);
+  block();
+  EXPECT_EQ(speaker_.soundMadeNs(), first);
+
+  speaker_.toneOff();
+  block(256);  // silent now
+  int64_t before = nowNs();
+  speaker_.toneOn(600);
+  block();
+  EXPECT_GE(speaker_.soundMadeNs(), before);
+}
+
+TEST_F(SoundStart, APitchOfZeroNeverStarts) {
+  speaker_.toneOn(0);
+  block();
+  EXPECT_EQ(speaker_.soundMadeNs(), 0);
+  EXPECT_EQ(speaker_.outputLatencySeconds(), 0);  // no stream without a device
 }
 
 }  // namespace
