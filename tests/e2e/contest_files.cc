@@ -87,7 +87,6 @@ void copyDemoContest(const std::string& directory) {
 std::unique_ptr<PtyProcess> startDemo(const std::string& directory,
                                       std::map<std::string, std::string> extraEnv) {
   std::map<std::string, std::string> env = testEnvironment(directory);
-  env["KALMO_SOUND_DEVICE"] = "none";
   for (auto& [name, value] : extraEnv) env[name] = value;
   return std::make_unique<PtyProcess>(binaryPath("kalmo"), std::vector<std::string>{"DEMO"},
                                       directory, env);

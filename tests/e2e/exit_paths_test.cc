@@ -56,7 +56,6 @@ std::map<std::string, std::string> recordingEnvironment(const TempDir& dir) {
   env["KALMO_COM1"] = "record:" + dir.path() + "/COM1.REC";
   for (const char* port : {"KALMO_COM2", "KALMO_COM3", "KALMO_COM4", "KALMO_LPT1", "KALMO_LPT2"})
     env[port] = "none";
-  env["KALMO_SOUND_DEVICE"] = "none";
   return env;
 }
 

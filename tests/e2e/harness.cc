@@ -134,6 +134,10 @@ std::map<std::string, std::string> testEnvironment(const std::string& directory)
       {"TERM", "xterm-256color"},
       {"LANG", "C.UTF-8"},
       {"KALMO_DATA_DIR", std::string(KALMO_SOURCE_DIR) + "/data"},
+      // The programs under test stay off the machine's sound stack, whose
+      // plug-ins differ from one machine to the next (the sidetone has tests
+      // and a benchmark of its own).
+      {"KALMO_SOUND_DEVICE", "none"},
   };
 }
 

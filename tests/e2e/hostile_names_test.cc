@@ -77,7 +77,6 @@ class HostileNameTest : public testing::TestWithParam<HostileName> {
 
   std::unique_ptr<PtyProcess> start(const std::string& program, std::vector<std::string> args) {
     auto env = e2e::testEnvironment(work());
-    env["KALMO_SOUND_DEVICE"] = "none";
     return std::make_unique<PtyProcess>(e2e::binaryPath(program), args, work(), env);
   }
 
