@@ -31,7 +31,7 @@ trap cleanup EXIT
 # The server keeps its state in the private directory and listens only on its
 # own socket there.
 HOME=$dir XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir pulseaudio -n --daemonize=no \
-  --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$dir/server.log" ${KALMO_SINK_LOG_LEVEL:+--log-level=$KALMO_SINK_LOG_LEVEL} \
+  --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$dir/server.log" \
   --load="module-null-sink sink_name=null rate=48000" \
   --load="module-native-protocol-unix auth-anonymous=1 socket=$dir/native" &
 server=$!
