@@ -117,6 +117,7 @@ class CrashRun {
   int qsosChecked() const { return qsosChecked_; }
   int qsosLogged() const { return static_cast<int>(log_.size()); }
   size_t mostStrays() const { return mostStrays_; }
+  int tornTails() const { return tornTails_; }
   // Where the kills fell, as the files tell it afterwards.
   std::string outcomes() const {
     char text[400];
@@ -181,6 +182,10 @@ class CrashRun {
   std::mt19937 random_;
   std::vector<std::string> log_;  // the records whose commit returned
   std::string parameters_;        // the .PAR as it is on disk
+  // The part of a record that a kill cut off at a page boundary, as the last
+  // check found it at the end of the log.
+  std::string tornTail_;
+  int tornTails_ = 0;
   std::optional<std::string> setup_, notebook_;
   int callsMade_ = 0, kills_ = 0, quits_ = 0, qsosChecked_ = 0;
   size_t mostStrays_ = 0;
@@ -380,7 +385,23 @@ void CrashRun::runOnce() {
 }
 
 void CrashRun::checkAfterKill(const Pending& pending) {
-  const std::string logBytes = dir_.exists("DEMO.LOG") ? dir_.read("DEMO.LOG") : "";
+  std::string logBytes = dir_.exists("DEMO.LOG") ? dir_.read("DEMO.LOG") : "";
+  // The kernel copies a write into the file page by page and stops between
+  // pages for a kill, so an appended record that crosses a page boundary can
+  // be cut there. Such a tail is no record to any reader (they read whole
+  // records), and the next commit writes its record over it. It may only be
+  // the start of the QSO being committed, or the tail an earlier kill left.
+  const std::string tail = logBytes.substr(logBytes.size() - logBytes.size() % kRecordSize);
+  if (!tail.empty() && tail != tornTail_) {
+    ASSERT_TRUE(pending.newCall) << "after kill " << kills_ << ": a torn record outside a commit";
+    std::string digits = std::to_string(log_.size() + 1);
+    const std::string number = "\x04" + std::string(4 - digits.size(), ' ') + digits;
+    ASSERT_EQ(tail.substr(0, number.size()), number.substr(0, tail.size()))
+        << "after kill " << kills_ << ": the torn tail is not the QSO being committed";
+    ++tornTails_;
+  }
+  tornTail_ = tail;
+  logBytes.resize(logBytes.size() - tail.size());
   ASSERT_EQ(e2e::logFault(logBytes), "") << "after kill " << kills_;
   const size_t count = logBytes.size() / kRecordSize;
   const size_t committed = log_.size();
@@ -465,10 +486,11 @@ TEST(CrashSafety, KillNineAtRandomMomentsLosesNoCommittedQso) {
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "%d kills, %d quits, %d QSOs logged, %d QSO checks, at most %zu stray files, %.1f s\n"
+      "%d kills, %d quits, %d QSOs logged, %d QSO checks, at most %zu stray files, "
+      "%d records cut at a page boundary, %.1f s\n"
       "%s\n",
-      run.kills(), run.quits(), run.qsosLogged(), run.qsosChecked(), run.mostStrays(), seconds,
-      run.outcomes().c_str());
+      run.kills(), run.quits(), run.qsosLogged(), run.qsosChecked(), run.mostStrays(),
+      run.tornTails(), seconds, run.outcomes().c_str());
   EXPECT_EQ(run.kills(), kKills);
 }
 
