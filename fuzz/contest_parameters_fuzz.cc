@@ -9,25 +9,15 @@
 #include "lifecycle/contest_parameters.h"
 #include "lifecycle/logger.h"
 #include "platform/runtime_error.h"
-#include "support/fake_platform.h"
-
-namespace {
-
-struct Fixture {
-  Fixture() {
-    fake.ports.com[0].device = "/dev/ttyS0";
-    fake.ports.lpt[0].device = "/dev/parport0";
-  }
-  testing_support::TempDir dir;
-  testing_support::FakePlatform fake;
-};
-
-}  // namespace
+#include "reader_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Fixture* fixture = new Fixture;  // one directory for the whole run
-  fixture->dir.write("FUZZ.PAR", std::string(reinterpret_cast<const char*>(data), size));
-  auto logger = std::make_unique<kalmo::Logger>(fixture->fake.platform);
+  fuzzing::ReaderFixture& fixture = fuzzing::readerFixture();
+  // A machine with one serial and one parallel port to check the port against.
+  fixture.fake.ports.com[0].device = "/dev/ttyS0";
+  fixture.fake.ports.lpt[0].device = "/dev/parport0";
+  fixture.writeInput("FUZZ.PAR", data, size);
+  auto logger = std::make_unique<kalmo::Logger>(fixture.fake.platform);
   logger->parameterFileName = "FUZZ.PAR";
   try {
     kalmo::loadContestParameters(*logger);

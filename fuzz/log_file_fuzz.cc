@@ -10,29 +10,28 @@
 #include "desk/prefix_list.h"
 #include "lifecycle/log_file.h"
 #include "lifecycle/logger.h"
-#include "support/fake_platform.h"
+#include "reader_fixture.h"
 
 namespace {
 
-struct Fixture {
-  Fixture() {
-    kalmo::Logger reader(fake.platform);
+// The prefix list, read once for the whole run.
+const std::vector<kalmo::PrefixEntry>& prefixTable() {
+  static const std::vector<kalmo::PrefixEntry> table = [] {
+    kalmo::Logger reader(fuzzing::readerFixture().fake.platform);
     kalmo::loadPrefixList(reader);
-    prefixTable = reader.scoring.prefixTable;
-  }
-  testing_support::TempDir dir;
-  testing_support::FakePlatform fake;
-  std::vector<kalmo::PrefixEntry> prefixTable;  // read once
-};
+    return reader.scoring.prefixTable;
+  }();
+  return table;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Fixture* fixture = new Fixture;  // one directory for the whole run
-  fixture->dir.write("FUZZ.LOG", std::string(reinterpret_cast<const char*>(data), size));
-  auto logger = std::make_unique<kalmo::Logger>(fixture->fake.platform);
+  fuzzing::ReaderFixture& fixture = fuzzing::readerFixture();
+  fixture.writeInput("FUZZ.LOG", data, size);
+  auto logger = std::make_unique<kalmo::Logger>(fixture.fake.platform);
   logger->logFileName = "FUZZ.LOG";
-  logger->scoring.prefixTable = fixture->prefixTable;
+  logger->scoring.prefixTable = prefixTable();
   logger->log.logCapacity = kalmo::computeLogCapacity();
   kalmo::allocateTables(*logger);
   kalmo::selectLogWindow(*logger);
