@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "desk/commands.h"
 #include "lifecycle/logger.h"
@@ -16,33 +14,11 @@ namespace kalmo {
 
 namespace {
 
-// Reads a line typed at (x, y) of the current window, echoed in the current
-// attribute: Backspace takes back the last character, Enter ends the line.
-// Extended keys and other control keys are ignored, and no more than maxLen
-// characters are taken. A long answer wraps at the window's edge; Backspace
-// erases each character where it was echoed.
+// Reads a line typed at (x, y) of the current window; the cursor stays
+// behind the answer.
 std::string readLineAt(Logger& logger, int x, int y, size_t maxLen) {
-  platform::Screen& screen = logger.platform.screen;
-  std::string text;
-  std::vector<std::pair<int, int>> echoedAt;  // the cursor before each character
-  screen.gotoXY(x, y);
-  for (;;) {
-    uint16_t key = logger.ui.readKeyCode();
-    if (key == ui::key::kEnter) return text;
-    if (key == ui::key::kBackspace) {
-      if (!text.empty()) {
-        text.pop_back();
-        auto [column, row] = echoedAt.back();
-        echoedAt.pop_back();
-        screen.writeAt(column, row, " ", screen.attr());
-        screen.gotoXY(column, row);
-      }
-    } else if (key >= ' ' && key < 256 && text.size() < maxLen) {
-      echoedAt.emplace_back(screen.whereX(), screen.whereY());
-      text.push_back(static_cast<char>(key));
-      screen.writeChar(static_cast<uint8_t>(key));
-    }
-  }
+  logger.platform.screen.gotoXY(x, y);
+  return logger.ui.readLine(maxLen, false);
 }
 
 // Asks at (x, y) until a whole number from low to high is typed; blanks

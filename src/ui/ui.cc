@@ -263,22 +263,27 @@ std::string Ui::editLine(int x, int y, int maxLen, std::string_view initial) {
   return text;
 }
 
-std::string Ui::readLine(size_t maxLen) {
+std::string Ui::readLine(size_t maxLen, bool endLine) {
   std::string line;
+  std::vector<std::pair<int, int>> echoedAt;  // the cursor before each character
   for (;;) {
     const uint16_t k = readKeyCode();
     if (k == key::kEnter) break;
     if (k == key::kBackspace) {
       if (!line.empty()) {
         line.pop_back();
-        screen_.write("\b \b");
+        auto [x, y] = echoedAt.back();
+        echoedAt.pop_back();
+        screen_.writeAt(x, y, " ", screen_.attr());
+        screen_.gotoXY(x, y);
       }
     } else if (k >= 32 && k <= 255 && line.size() < maxLen) {
+      echoedAt.emplace_back(screen_.whereX(), screen_.whereY());
       line.push_back(static_cast<char>(k));
       screen_.writeChar(static_cast<uint8_t>(k));
     }
   }
-  screen_.writeLn();
+  if (endLine) screen_.writeLn();
   return line;
 }
 

@@ -81,10 +81,11 @@ class Ui {
 
   std::string editLine(int x, int y, int maxLen, std::string_view initial);
   // The text layer's line input: typed characters are echoed at the cursor
-  // in the current attribute, Backspace takes the last one back, Enter ends
-  // the line and moves the cursor to the next line. Extended keys and other
+  // in the current attribute (wrapping at the window's edge), Backspace
+  // erases the last one where it was echoed, Enter ends the line and, with
+  // endLine, moves the cursor to the next line. Extended keys and other
   // control keys are ignored; at most maxLen characters are taken.
-  std::string readLine(size_t maxLen = 127);
+  std::string readLine(size_t maxLen = 127, bool endLine = true);
 
   void showMessageBox(int centreX, int y, std::string_view text, uint8_t attr);
   void showErrorBox(std::string_view message);

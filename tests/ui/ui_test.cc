@@ -378,6 +378,18 @@ TEST_F(UiTest, ReadLineEchoesAndTakesBackspace) {
   EXPECT_EQ(fp.screen.whereY(), 4);
 }
 
+TEST_F(UiTest, ReadLineBackspaceFollowsTheEchoBackAcrossTheWrap) {
+  fp.screen.setWindow(1, 1, 5, 3);
+  fp.screen.gotoXY(4, 1);
+  pressOneByOne({'a', 'b', 'c', key::kBackspace, key::kBackspace, 'x', kEnter});
+  EXPECT_EQ(ui.readLine(127, false), "ax");
+  EXPECT_EQ(fp.screen.rowText(1, 4, 5), "ax");
+  EXPECT_EQ(fp.screen.rowText(2, 1, 1), " ");
+  // Without the line end the cursor stays behind the answer.
+  EXPECT_EQ(fp.screen.whereX(), 1);
+  EXPECT_EQ(fp.screen.whereY(), 2);
+}
+
 TEST_F(UiTest, ReadLineTakesAtMostMaxLen) {
   pressOneByOne({'a', 'b', 'c', 'd', kEnter});
   EXPECT_EQ(ui.readLine(3), "abc");
