@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace e2e {
 
@@ -122,6 +123,26 @@ int logWindowRow(const PtyProcess& kalmo, int number) {
 bool cursorOnLine(const PtyProcess& kalmo, int number) {
   const int row = logWindowRow(kalmo, number);
   return row != 0 && kalmo.terminal().cursorY() == row && kalmo.terminal().cursorX() == kCallColumn;
+}
+
+std::string keyedDemoParameters() {
+  std::ifstream in(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR", std::ios::binary);
+  std::string par, line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (n == 7) line = "1020\r";
+    if (n == 8) line = "CQ TEST G0DEMO G0DEMO G0DEMO TEST\r";
+    par += line + "\n";
+  }
+  return par;
+}
+
+std::vector<uint8_t> recordedPortValues(const std::string& file) {
+  std::vector<uint8_t> values;
+  std::ifstream in(file);
+  std::string stamp, value;
+  while (in >> stamp >> value)
+    values.push_back(static_cast<uint8_t>(std::stoi(value, nullptr, 16)));
+  return values;
 }
 
 }  // namespace e2e

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/harness.h"
 
@@ -54,5 +56,17 @@ bool cursorOnLine(const PtyProcess& kalmo, int number);
 
 // "   7": a QSO number as the log shows it.
 std::string numberText(int number);
+
+// The serial port's modem control bits that key the transmitter.
+inline constexpr uint8_t kDtr = 0x01;  // key down
+inline constexpr uint8_t kRts = 0x02;  // PTT: transmit
+
+// The demo contest's parameter file keyed on COM1 (its modem control
+// register at 3FCh), with a CQ in F1 that takes seconds to send.
+std::string keyedDemoParameters();
+
+// The values a recording port's file holds, in the order written (none when
+// the file is missing).
+std::vector<uint8_t> recordedPortValues(const std::string& file);
 
 }  // namespace e2e

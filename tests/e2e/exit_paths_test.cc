@@ -7,9 +7,7 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "e2e/contest_files.h"
 #include "e2e/harness.h"
@@ -21,34 +19,18 @@ using e2e::PtyProcess;
 using testing_support::TempDir;
 using namespace std::chrono_literals;
 
-constexpr uint8_t kDtr = 0x01;  // key down
-constexpr uint8_t kRts = 0x02;  // PTT: transmit
+using e2e::kDtr;
+using e2e::kRts;
 
-// The values in a recording port's file, in the order written.
 std::vector<uint8_t> recordedValues(const TempDir& dir) {
-  std::vector<uint8_t> values;
-  if (!dir.exists("COM1.REC")) return values;
-  std::istringstream lines(dir.read("COM1.REC"));
-  std::string stamp, value;
-  while (lines >> stamp >> value)
-    values.push_back(static_cast<uint8_t>(std::stoi(value, nullptr, 16)));
-  return values;
+  return e2e::recordedPortValues(dir.path() + "/COM1.REC");
 }
 
-// The demo contest keyed on COM1 (its modem control register at 3FCh), CW,
-// with a CQ in F1 that takes many seconds to send.
+// The demo contest keyed on COM1, CW, with a long CQ in F1.
 void writeKeyedContest(const TempDir& dir) {
-  const std::string demo = std::string(KALMO_SOURCE_DIR) + "/demo/";
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/data/KALMOCTY.DAT",
                              dir.path() + "/KALMOCTY.DAT");
-  std::ifstream in(demo + "DEMO.PAR", std::ios::binary);
-  std::string par, line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    if (n == 7) line = "1020\r";
-    if (n == 8) line = "CQ TEST G0DEMO G0DEMO G0DEMO TEST\r";
-    par += line + "\n";
-  }
-  dir.write("DEMO.PAR", par);
+  dir.write("DEMO.PAR", e2e::keyedDemoParameters());
 }
 
 std::map<std::string, std::string> recordingEnvironment(const TempDir& dir) {

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "e2e/contest_files.h"
 #include "support/fake_platform.h"
@@ -27,8 +26,8 @@ using e2e::kRecordSize;
 using e2e::PtyProcess;
 using testing_support::TempDir;
 
-constexpr uint8_t kDtr = 0x01;  // key down
-constexpr uint8_t kRts = 0x02;  // PTT: transmit
+using e2e::kDtr;
+using e2e::kRts;
 
 // A short string field: length byte, text, zeros up to the field's end.
 std::string field(std::string_view text, size_t width) {
@@ -55,29 +54,6 @@ std::string loggedRecords(int count) {
   std::string bytes;
   for (int i = 1; i <= count; ++i) bytes += loggedRecord(i);
   return bytes;
-}
-
-// The demo contest keyed on COM1 (its modem control register at 3FCh), with
-// a CQ in F1 that takes seconds to send.
-std::string keyedParameters() {
-  std::ifstream in(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR", std::ios::binary);
-  std::string par, line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    if (n == 7) line = "1020\r";
-    if (n == 8) line = "CQ TEST G0DEMO G0DEMO G0DEMO TEST\r";
-    par += line + "\n";
-  }
-  return par;
-}
-
-// The values a recording port's file holds, in the order written.
-std::vector<uint8_t> recordedValues(const std::string& file) {
-  std::vector<uint8_t> values;
-  std::ifstream in(file);
-  std::string stamp, value;
-  while (in >> stamp >> value)
-    values.push_back(static_cast<uint8_t>(std::stoi(value, nullptr, 16)));
-  return values;
 }
 
 bool transmitting(const std::vector<uint8_t>& values) {
@@ -156,7 +132,7 @@ TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
   const WriteFailure& failure = GetParam();
   TempDir portDir, contestDir;
   const std::string contest = contestDir.path(), port = portDir.path() + "/COM1.REC";
-  const std::string parameters = keyedParameters(),
+  const std::string parameters = e2e::keyedDemoParameters(),
                     log = loggedRecords(recordCount(failure.recordsBefore));
   ASSERT_EQ(e2e::logFault(log), "");
 
@@ -206,7 +182,7 @@ TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
   ASSERT_TRUE(kalmo->terminal().contains("COM1")) << kalmo->terminal().dump();
 
   kalmo->sendKeys("\eOP");  // F1: the long CQ keys the transmitter
-  ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return transmitting(recordedValues(port)); }))
+  ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return transmitting(e2e::recordedPortValues(port)); }))
       << "F1 never keyed the transmitter";
   if (failure.step == Step::kCommit) {
     kalmo->sendKeys("OH2ZZZ 123\r");
@@ -220,7 +196,7 @@ TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
   EXPECT_TRUE(kalmo->terminal().contains(failure.report)) << kalmo->terminal().dump();
   EXPECT_FALSE(kalmo->terminal().altScreen()) << "the terminal was not given back";
   EXPECT_TRUE(kalmo->terminal().cursorVisible());
-  const std::vector<uint8_t> values = recordedValues(port);
+  const std::vector<uint8_t> values = e2e::recordedPortValues(port);
   ASSERT_FALSE(values.empty());
   EXPECT_EQ(values.back() & (kDtr | kRts), 0) << "the lines were left at " << int(values.back());
 
