@@ -7,11 +7,11 @@
 #include <string>
 
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "desk/scoring.h"
 #include "full_log.h"
 #include "lifecycle/log_file.h"
-#include "lifecycle/logger.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
 

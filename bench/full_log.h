@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 
 namespace bench {
 

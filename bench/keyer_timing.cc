@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "desk/logger.h"
 #include "keyer/keyer.h"
 #include "keyer/timer_hooks.h"
-#include "lifecycle/logger.h"
 #include "platform/system_clock.h"
 #include "timing_figures.h"
 

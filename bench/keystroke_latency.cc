@@ -14,7 +14,7 @@
 
 #include "e2e/harness.h"
 #include "full_log.h"
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "desk/partial_matches.h"
-#include "lifecycle/logger.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "desk/logger.h"
 #include "lifecycle/contest_parameters.h"
-#include "lifecycle/logger.h"
 #include "platform/runtime_error.h"
 #include "reader_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "lifecycle/log_file.h"
-#include "lifecycle/logger.h"
 #include "reader_fixture.h"
 
 namespace {

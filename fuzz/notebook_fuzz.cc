@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "lifecycle/notebook.h"
 #include "reader_fixture.h"
 #include "ui/ui.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "desk/commands.h"
+#include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "desk/scoring.h"
-#include "lifecycle/logger.h"
 #include "reader_fixture.h"
 #include "ui/ui.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "lifecycle/setup_file.h"
 #include "reader_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "lifecycle/startup.h"
 #include "platform/config.h"
 #include "platform/program_report.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "lifecycle/new_contest_screen.h"
 #include "ui/ui.h"
 

@@ -5,13 +5,13 @@
 
 #include "desk/clock.h"
 #include "desk/commands.h"
+#include "desk/logger.h"
 #include "desk/navigation.h"
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
 #include "keyer/cw_messages.h"
 #include "lifecycle/log_file.h"
-#include "lifecycle/logger.h"
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
 

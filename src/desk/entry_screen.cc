@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 
 namespace kalmo {
 

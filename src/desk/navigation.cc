@@ -5,7 +5,7 @@
 
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "ui/utility.h"
 
 namespace kalmo {

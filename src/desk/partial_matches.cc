@@ -3,7 +3,7 @@
 #include <string>
 
 #include "desk/entry_screen.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "ui/ui.h"
 
 namespace kalmo {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 
 namespace kalmo {
 

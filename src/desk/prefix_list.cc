@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "keyer/cw_messages.h"
-#include "lifecycle/logger.h"
 #include "ui/utility.h"
 
 namespace kalmo {

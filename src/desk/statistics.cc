@@ -4,7 +4,7 @@
 #include <string>
 
 #include "desk/entry_screen.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "ui/utility.h"
 
 namespace kalmo {

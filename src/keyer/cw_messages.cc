@@ -1,6 +1,6 @@
 #include "keyer/cw_messages.h"
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "platform/keyboard.h"
 #include "ui/ui.h"
 #include "ui/utility.h"

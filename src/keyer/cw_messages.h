@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "keyer/keyer.h"
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 
 namespace kalmo {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "desk/clock.h"
+#include "desk/logger.h"
 #include "keyer/cw_messages.h"
-#include "lifecycle/logger.h"
 
 namespace kalmo {
 

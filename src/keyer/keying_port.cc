@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "desk/commands.h"
+#include "desk/logger.h"
 #include "desk/navigation.h"
 #include "keyer/cw_messages.h"
 #include "keyer/keyer.h"
-#include "lifecycle/logger.h"
 #include "platform/keyboard.h"
 #include "ui/ui.h"
 #include "ui/utility.h"

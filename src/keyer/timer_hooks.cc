@@ -1,7 +1,7 @@
 #include "keyer/timer_hooks.h"
 
+#include "desk/logger.h"
 #include "keyer/keyer.h"
-#include "lifecycle/logger.h"
 
 namespace kalmo {
 

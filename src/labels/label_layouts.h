@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "labels/label_printer.h"
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 
 namespace runoqsl {
 

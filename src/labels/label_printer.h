@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "lifecycle/qso_record.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
+#include "record/qso_record.h"
 #include "ui/ui.h"
 
 namespace runoqsl {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "ui/utility.h"

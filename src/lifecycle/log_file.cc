@@ -4,8 +4,8 @@
 #include <string>
 
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "desk/scoring.h"
-#include "lifecycle/logger.h"
 #include "platform/files.h"
 
 namespace kalmo {

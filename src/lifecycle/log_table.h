@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 
 namespace kalmo {
 

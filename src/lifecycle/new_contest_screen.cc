@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "desk/logger.h"
 #include "lifecycle/contest_parameters.h"
-#include "lifecycle/logger.h"
 #include "outputs/output_text.h"
 #include "ui/ui.h"
 #include "ui/utility.h"

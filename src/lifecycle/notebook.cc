@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "desk/commands.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "platform/files.h"
 
 namespace kalmo {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 
 namespace kalmo {
 

@@ -9,9 +9,9 @@
 
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
+#include "desk/header_panel.h"
+#include "desk/logger.h"
 #include "keyer/keying_port.h"
-#include "lifecycle/header_panel.h"
-#include "lifecycle/logger.h"
 #include "lifecycle/startup.h"
 #include "platform/files.h"
 #include "ui/utility.h"

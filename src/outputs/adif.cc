@@ -1,7 +1,7 @@
 #include "outputs/adif.h"
 
 #include "desk/clock.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "outputs/output_text.h"
 
 namespace kalmo {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "outputs/output_text.h"
 
 namespace kalmo {

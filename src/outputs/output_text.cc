@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "platform/files.h"
 #include "ui/utility.h"
 

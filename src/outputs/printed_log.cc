@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "outputs/output_text.h"
 
 namespace kalmo {

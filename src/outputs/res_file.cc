@@ -1,6 +1,6 @@
 #include "outputs/res_file.h"
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "outputs/output_text.h"
 
 namespace kalmo {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "desk/entry_cycle.h"
+#include "desk/header_panel.h"
 #include "desk/help_text.h"
 #include "desk/scoring_fixture.h"
 #include "keyer/keying_port.h"
-#include "lifecycle/header_panel.h"
 
 namespace kalmo {
 namespace {

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "desk/scoring.h"
 #include "lifecycle/log_file.h"
-#include "lifecycle/logger.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
 

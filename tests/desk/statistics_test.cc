@@ -5,7 +5,7 @@
 #include <string>
 
 #include "desk/entry_screen.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "support/fake_platform.h"
 
 namespace kalmo {

@@ -16,11 +16,11 @@
 
 #include "desk/entry_cycle.h"
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "keyer/keyer.h"
 #include "keyer/timer_hooks.h"
 #include "lifecycle/log_file.h"
-#include "lifecycle/logger.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "support/fake_platform.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "desk/logger.h"
 #include "keyer/keyer.h"
-#include "lifecycle/logger.h"
 #include "support/fake_platform.h"
 
 namespace keyer_test {

@@ -9,9 +9,9 @@
 #include <random>
 #include <thread>
 
+#include "desk/logger.h"
 #include "keyer/keyer.h"
 #include "keyer/timer_hooks.h"
-#include "lifecycle/logger.h"
 #include "support/fake_platform.h"
 
 namespace {

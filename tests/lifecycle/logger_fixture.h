@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "desk/entry_screen.h"
+#include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "lifecycle/log_file.h"
-#include "lifecycle/logger.h"
 #include "support/fake_platform.h"
 
 namespace kalmo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lifecycle/header_panel.h"
+#include "desk/header_panel.h"
 #include "lifecycle/logger_fixture.h"
 #include "platform/files.h"
 #include "ui/ui.h"

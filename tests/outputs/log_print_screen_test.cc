@@ -1,6 +1,8 @@
 // The log-print screen driven by keys: its labels, the power and lines-per-
 // page questions that are asked until valid, the overlay toggle, and the
 // PRINTLOG command with its files and status lines.
+#include "desk/log_print_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>

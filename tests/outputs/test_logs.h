@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "outputs/log_print_details.h"
 #include "support/fake_platform.h"
 

@@ -1,9 +1,9 @@
-#include "lifecycle/header_panel.h"
+#include "desk/header_panel.h"
 
 #include <cmath>
 
 #include "desk/entry_screen.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "outputs/output_text.h"
 #include "ui/utility.h"
 

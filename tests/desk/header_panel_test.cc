@@ -1,4 +1,4 @@
-#include "lifecycle/header_panel.h"
+#include "desk/header_panel.h"
 
 #include <gtest/gtest.h>
 

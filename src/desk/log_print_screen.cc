@@ -1,11 +1,13 @@
 // The log-print screen, which asks for the details of the printed log and
 // the Cabrillo header, and the PRINTLOG command built on it.
+#include "desk/log_print_screen.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "desk/commands.h"
-#include "lifecycle/logger.h"
+#include "desk/logger.h"
 #include "outputs/cabrillo.h"
 #include "outputs/printed_log.h"
 #include "ui/ui.h"

@@ -1,4 +1,4 @@
-#include "lifecycle/qso_record.h"
+#include "record/qso_record.h"
 
 namespace kalmo {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "desk/logger.h"
 #include "keyer/cw_messages.h"
-#include "lifecycle/logger.h"
 #include "lifecycle/notebook.h"
 #include "ui/ui.h"
 
