@@ -89,10 +89,8 @@ void keyerEdges(benchmark::State& state) {
   OffCapsLock capsLock;
   platform::PortTable ports;
   NoDevices devices;
-  platform::VectorTable vectors = platform::dosVectorTable();
   platform::ThreadTickSource ticks;
-  platform::Platform machine{screen, keyboard, clock,   speaker, capsLock,
-                             ports,  devices,  vectors, &ticks};
+  platform::Platform machine{screen, keyboard, clock, speaker, capsLock, ports, devices, &ticks};
 
   for (auto _ : state) {
     kalmo::Logger logger(machine);

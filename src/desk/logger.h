@@ -28,7 +28,6 @@ struct Logger {
   std::string contestName;        // at most 8 characters
   std::string logFileName;        // contestName + ".LOG"
   std::string parameterFileName;  // contestName + ".PAR"
-  int keyerVector = 0xFD;
   // The parameters and the log are read: from here on a shutdown saves them.
   bool contestLoaded = false;
 

@@ -40,10 +40,10 @@ long long readNumber(std::string_view line, const std::string& fileName) {
 
 bool isMachineKeyingPort(const Logger& logger, uint16_t port) {
   const platform::PortTable& ports = logger.platform.ports;
-  for (int i = 1; i <= ui::biosComPortCount(ports); ++i)
-    if (port == ui::biosComPortBase(ports, i) + 4) return true;
-  for (int i = 1; i <= ui::biosLptPortCount(ports); ++i)
-    if (port == ui::biosLptPortBase(ports, i) + 2) return true;
+  for (int i = 1; i <= ports.comCount(); ++i)
+    if (port == ports.comBase(i) + 4) return true;
+  for (int i = 1; i <= ports.lptCount(); ++i)
+    if (port == ports.lptBase(i) + 2) return true;
   return false;
 }
 
@@ -74,8 +74,8 @@ void loadContestParameters(Logger& logger) {
   const platform::PortTable& ports = logger.platform.ports;
   if (isMachineKeyingPort(logger, storedPort)) {
     p.keyingPort = storedPort;
-  } else if (ui::biosLptPortCount(ports) > 0) {
-    p.keyingPort = static_cast<uint16_t>(ui::biosLptPortBase(ports, 1) + 2);
+  } else if (ports.lptCount() > 0) {
+    p.keyingPort = static_cast<uint16_t>(ports.lptBase(1) + 2);
   } else {
     p.keyingPort = 0;
   }

@@ -77,8 +77,8 @@ void chooseCategory(Logger& logger) {
 // on the only one; a machine without ports offers "1. NONE" and keys none.
 void chooseKeyingPort(Logger& logger) {
   const platform::PortTable& ports = logger.platform.ports;
-  const int comCount = ui::biosComPortCount(ports);
-  const int lptCount = ui::biosLptPortCount(ports);
+  const int comCount = ports.comCount();
+  const int lptCount = ports.lptCount();
   std::vector<std::string> items;
   std::string hotKeys;
   for (int i = 1; i <= comCount + lptCount; ++i) {
@@ -94,9 +94,9 @@ void chooseKeyingPort(Logger& logger) {
   const int start = items.size() >= 2 ? 1 : 0;
   const int s = runMenuWindow(logger, 57, 10, 73, " CW PORT ", items, 4, hotKeys, start) + 1;
   if (s <= comCount) {
-    logger.params.keyingPort = static_cast<uint16_t>(ui::biosComPortBase(ports, s) + 4);
+    logger.params.keyingPort = static_cast<uint16_t>(ports.comBase(s) + 4);
   } else if (s <= comCount + lptCount) {
-    logger.params.keyingPort = static_cast<uint16_t>(ui::biosLptPortBase(ports, s - comCount) + 2);
+    logger.params.keyingPort = static_cast<uint16_t>(ports.lptBase(s - comCount) + 2);
   } else {
     logger.params.keyingPort = 0;
   }

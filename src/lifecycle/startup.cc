@@ -173,7 +173,6 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   platform::files::removeStaleTemporaries();
   logger.ui.resetWindowStack();
   logger.platform.capsLock.reset();
-  logger.keyerVector = ui::findFreeInterruptVector(logger.platform.vectors);
   loadPrefixList(logger);
 
   logger.log.logCapacity = computeLogCapacity();

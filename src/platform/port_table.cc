@@ -24,13 +24,17 @@ PortTable::PortTable() {
   for (size_t i = 0; i < lpt.size(); ++i) lpt[i].base = kLptBases[i];
 }
 
-int PortTable::comCount() const { return countPresent(com); }
-int PortTable::lptCount() const { return countPresent(lpt); }
-uint16_t PortTable::comBase(int n) const { return nthPresentBase(com, n); }
-uint16_t PortTable::lptBase(int n) const { return nthPresentBase(lpt, n); }
-
-uint8_t PortTable::equipmentByte() const {
-  return static_cast<uint8_t>(((comCount() & 7) << 1) | ((lptCount() & 3) << 6));
+int PortTable::comCount() const {
+  return countPresent(com);
+}
+int PortTable::lptCount() const {
+  return countPresent(lpt);
+}
+uint16_t PortTable::comBase(int n) const {
+  return nthPresentBase(com, n);
+}
+uint16_t PortTable::lptBase(int n) const {
+  return nthPresentBase(lpt, n);
 }
 
 std::string PortTable::deviceFor(uint16_t base) const {

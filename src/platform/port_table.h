@@ -10,8 +10,8 @@
 namespace platform {
 
 struct PortBinding {
-  uint16_t base = 0;    // 3F8h, 2F8h, 3E8h, 2E8h; 378h, 278h
-  std::string device;   // /dev/ttyUSB0, /dev/parport0, ...; empty: not present
+  uint16_t base = 0;   // 3F8h, 2F8h, 3E8h, 2E8h; 378h, 278h
+  std::string device;  // /dev/ttyUSB0, /dev/parport0, ...; empty: not present
   bool present() const { return !device.empty(); }
 };
 
@@ -25,12 +25,11 @@ struct PortTable {
   std::array<PortBinding, 2> lpt;  // LPT1..LPT2
 
   // The BIOS view: present ports are listed first, in order, with their base
-  // addresses, and the equipment byte counts them.
+  // addresses.
   int comCount() const;
   int lptCount() const;
   uint16_t comBase(int n) const;  // n = 1..4 among the present ports, 0 past the count
   uint16_t lptBase(int n) const;  // n = 1..4
-  uint8_t equipmentByte() const;
   // The device bound to a base address, or empty.
   std::string deviceFor(uint16_t base) const;
 };

@@ -39,10 +39,8 @@ RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
       keyboard_(
           ttyFd_, [this] { this->idle(); }, terminal_.keyStrings()),
       clock_([this] { this->idle(); }),
-      vectors_(dosVectorTable()),
       capsLock_("/sys/class/leds", ttyFd_),
-      platform_{screen_, keyboard_,    clock_,   speaker_, capsLock_,
-                ports_,  portDevices_, vectors_, &ticks_} {
+      platform_{screen_, keyboard_, clock_, speaker_, capsLock_, ports_, portDevices_, &ticks_} {
   bindPorts(ports_, config);
 }
 

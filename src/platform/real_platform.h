@@ -55,7 +55,6 @@ class RealPlatform {
   SystemClock clock_;
   ThreadTickSource ticks_;
   PortTable ports_;
-  VectorTable vectors_;
   LedCapsLock capsLock_;
   SystemPortDevices portDevices_;
   Platform platform_;

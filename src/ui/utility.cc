@@ -39,35 +39,6 @@ int letterPosition(std::string_view letters, char ch) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-int biosComPortCount(const platform::PortTable& ports) {
-  return (ports.equipmentByte() >> 1) & 7;
-}
-
-int biosLptPortCount(const platform::PortTable& ports) {
-  return ports.equipmentByte() >> 6;
-}
-
-uint16_t biosComPortBase(const platform::PortTable& ports, int n) {
-  return ports.comBase(n);
-}
-
-uint16_t biosLptPortBase(const platform::PortTable& ports, int n) {
-  return ports.lptBase(n);
-}
-
-int findFreeInterruptVector(const platform::VectorTable& vectors) {
-  for (int v = 255; v >= 90; --v)
-    if (vectors[static_cast<size_t>(v)] == 0) return v;
-  return 253;
-}
-
-std::string hexString(uint32_t v) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (; v != 0; v >>= 4) out.insert(out.begin(), kDigits[v & 0xF]);
-  return out;
-}
-
 std::string formatScientific(double r, int width) {
   // A sign place (blank or minus), one digit, the point, the decimals, then
   // "E", the exponent's sign and at least two exponent digits.

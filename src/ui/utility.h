@@ -1,39 +1,16 @@
-// Small routines both programs share: string clean-up, bit operations, the
-// BIOS port tables, the free interrupt vector, hexadecimal text and numbers.
+// Small routines both programs share: string clean-up, numbers as text and
+// the file-name rule.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
-#include "platform/port_table.h"
-
 namespace ui {
 
 std::string upperCase(std::string_view s);  // a..z only; bytes above 127 stay
 std::string removeChar(std::string_view s, char ch);
 int letterPosition(std::string_view letters, char ch);  // 1-based, 0 when absent
-
-constexpr bool testBit(uint32_t v, int n) {
-  return (v >> n) & 1u;
-}
-constexpr uint32_t setBit(uint32_t v, int n) {
-  return v | (1u << n);
-}
-constexpr uint32_t clearBit(uint32_t v, int n) {
-  return v & ~(1u << n);
-}
-
-int biosComPortCount(const platform::PortTable& ports);
-int biosLptPortCount(const platform::PortTable& ports);
-uint16_t biosComPortBase(const platform::PortTable& ports, int n);
-uint16_t biosLptPortBase(const platform::PortTable& ports, int n);
-
-// Vectors 255 down to 90: the first null one, else 253.
-int findFreeInterruptVector(const platform::VectorTable& vectors);
-
-std::string hexString(uint32_t v);  // "" for 0, "FF" for 255
 
 // Pascal-style real formatting (Str(r:width:decimals)); decimals 0 rounds
 // halves away from zero.

@@ -30,14 +30,18 @@ uint8_t FakeKeyboard::readKey() {
   return b;
 }
 
-FakeClock::FakeClock() { set(platform::DateTime{2026, 11, 28, 12, 0, 0, 0}); }
+FakeClock::FakeClock() {
+  set(platform::DateTime{2026, 11, 28, 12, 0, 0, 0});
+}
 
 void FakeClock::set(const platform::DateTime& d) {
   time_ = platform::fromDateTime(d);
   offset_ = std::chrono::milliseconds(0);
 }
 
-platform::DateTime FakeClock::now() { return platform::toDateTime(time_ + offset_); }
+platform::DateTime FakeClock::now() {
+  return platform::toDateTime(time_ + offset_);
+}
 
 void FakeClock::delayMs(uint32_t ms) {
   delays_.push_back(ms);
@@ -73,8 +77,7 @@ std::unique_ptr<platform::PortRegister> FakePortDevices::open(const std::string&
 }
 
 FakePlatform::FakePlatform()
-    : vectors(platform::dosVectorTable()),
-      platform{screen, keyboard, clock, speaker, capsLock, ports, portDevices, vectors, &ticks} {}
+    : platform{screen, keyboard, clock, speaker, capsLock, ports, portDevices, &ticks} {}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kalmo-test-XXXXXX").string();

@@ -108,8 +108,8 @@ class FakePortDevices : public platform::PortDevices {
   // the device again finds them as they were left.
   std::map<std::string, SimulatedRegister*> opened;
   std::vector<std::string> failing;
-  int openCount = 0;   // handles opened
-  int closedCount = 0; // handles given back
+  int openCount = 0;    // handles opened
+  int closedCount = 0;  // handles given back
 
  private:
   std::map<std::string, std::unique_ptr<SimulatedRegister>> registers_;
@@ -140,7 +140,6 @@ struct FakePlatform {
   FakeCapsLock capsLock;
   platform::PortTable ports;
   FakePortDevices portDevices;
-  platform::VectorTable vectors;
   FakeTickSource ticks;
   platform::Platform platform;
 };

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
-
 namespace ui {
 namespace {
 
@@ -24,48 +22,6 @@ TEST(LetterPosition, FindsTheUpperCaseForm) {
   EXPECT_EQ(letterPosition("ABC", 'd'), 0);
   EXPECT_EQ(letterPosition("123", '3'), 3);
   EXPECT_EQ(letterPosition("abc", 'a'), 0);  // letters are compared as given
-}
-
-TEST(Bits, SetTestAndClear) {
-  EXPECT_TRUE(testBit(0x40, 6));
-  EXPECT_FALSE(testBit(0x40, 5));
-  EXPECT_TRUE(testBit(0x80000000u, 31));
-  EXPECT_EQ(setBit(0x01, 1), 0x03u);
-  EXPECT_EQ(setBit(0, 31), 0x80000000u);
-  EXPECT_EQ(clearBit(0x03, 0), 0x02u);
-  EXPECT_EQ(clearBit(0x02, 0), 0x02u);
-}
-
-TEST(BiosPortTable, CountsAndBasesOfPresentPorts) {
-  platform::PortTable ports;
-  EXPECT_EQ(biosComPortCount(ports), 0);
-  EXPECT_EQ(biosLptPortCount(ports), 0);
-  EXPECT_EQ(biosComPortBase(ports, 1), 0);
-  ports.com[0].device = "/dev/ttyS0";
-  ports.com[2].device = "/dev/ttyUSB0";
-  ports.lpt[1].device = "/dev/parport0";
-  EXPECT_EQ(biosComPortCount(ports), 2);
-  EXPECT_EQ(biosComPortBase(ports, 1), 0x3F8);
-  EXPECT_EQ(biosComPortBase(ports, 2), 0x3E8);
-  EXPECT_EQ(biosComPortBase(ports, 3), 0);
-  EXPECT_EQ(biosLptPortCount(ports), 1);
-  EXPECT_EQ(biosLptPortBase(ports, 1), 0x278);
-}
-
-TEST(FindFreeInterruptVector, SearchesDownFromTheTop) {
-  platform::VectorTable vectors = platform::dosVectorTable();
-  EXPECT_EQ(findFreeInterruptVector(vectors), 255);
-  for (int v = 250; v <= 255; ++v) vectors[v] = 0x12345678;
-  EXPECT_EQ(findFreeInterruptVector(vectors), 249);
-  for (int v = 90; v <= 255; ++v) vectors[v] = 0x12345678;
-  vectors[89] = 0;  // below the searched range
-  EXPECT_EQ(findFreeInterruptVector(vectors), 253);
-}
-
-TEST(HexString, DigitsWithoutLeadingZeros) {
-  const std::pair<uint32_t, const char*> cases[] = {
-      {0, ""}, {1, "1"}, {255, "FF"}, {4096, "1000"}, {0xDEADBEEF, "DEADBEEF"}};
-  for (auto [v, text] : cases) EXPECT_EQ(hexString(v), text) << v;
 }
 
 struct RealCase {
