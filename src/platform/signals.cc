@@ -26,6 +26,7 @@ int wakePipe[2] = {-1, -1};
 struct sigaction previous[kEndingSignalCount];
 struct sigaction previousPipe;
 struct sigaction previousStop;
+struct sigaction previousFileSize;
 
 void noteSignal(int signo) {
   int expected = 0;
@@ -61,6 +62,10 @@ SignalHandlers::SignalHandlers() {
   // A stop from outside (kill -TSTP) would freeze the keyer with the key
   // down; the terminal's own suspend key is off in raw mode anyway.
   sigaction(SIGTSTP, &ignore, &previousStop);
+  // A write past the file size limit (ulimit -f) would end the program on
+  // the spot, the terminal raw and the key down; ignored, the write fails
+  // with EFBIG and ends it through the run-time error report instead.
+  sigaction(SIGXFSZ, &ignore, &previousFileSize);
   crash_release::installFaultHandlers();
 }
 
@@ -68,6 +73,7 @@ SignalHandlers::~SignalHandlers() {
   for (int i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &previous[i], nullptr);
   sigaction(SIGPIPE, &previousPipe, nullptr);
   sigaction(SIGTSTP, &previousStop, nullptr);
+  sigaction(SIGXFSZ, &previousFileSize, nullptr);
   close(wakePipe[0]);
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;

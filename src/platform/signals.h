@@ -2,7 +2,8 @@
 // only note the signal and wake the key wait through a pipe; the key waits
 // and delays then raise Interrupted on the main thread, where the program can
 // save and give the machine back. SIGPIPE is ignored: a vanished printer or
-// terminal shows up as a failed write instead. SIGTSTP is ignored, and the
+// terminal shows up as a failed write instead, and so is SIGXFSZ: a write
+// past the file size limit fails with EFBIG. SIGTSTP is ignored, and the
 // fault signals release the keying lines before they end the program
 // (crash_release.h).
 #pragma once

@@ -244,4 +244,11 @@ int PtyProcess::waitExit(std::chrono::milliseconds timeout) {
   return -1;
 }
 
+termios PtyProcess::terminalModes() const {
+  termios modes{};
+  if (master_ < 0 || tcgetattr(master_, &modes) != 0)
+    throw std::runtime_error("the pseudo-terminal's modes cannot be read");
+  return modes;
+}
+
 }  // namespace e2e

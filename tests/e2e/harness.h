@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -93,6 +94,9 @@ class PtyProcess {
   void hangUp();
   // The exit code (128 + the signal for a killed program), -1 on timeout.
   int waitExit(std::chrono::milliseconds timeout = 10s);
+  // The modes of the program's side of the pseudo-terminal, as the program
+  // left them; still there after it has ended.
+  termios terminalModes() const;
 
  private:
   void pump(std::chrono::milliseconds timeout);

@@ -1,15 +1,16 @@
-// kalmo on a disk that cannot take what it writes: a full file system, a
-// read-only one, a file size limit. The commit or the quit that cannot
-// write ends the program with the run-time error report naming the file,
-// the terminal given back, the key up and PTT at receive on the recording
-// port, a non-zero exit; and what was on disk before stays as it was.
+// kalmo and runoqsl on a disk that cannot take what they write: a full file
+// system, a read-only one, a file size limit. The commit, the quit, the
+// output or the label that cannot be written ends the program with the
+// run-time error report naming the file, the terminal given back, the key up
+// and PTT at receive on the recording port, a non-zero exit; and what was on
+// disk before stays as it was.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -92,7 +93,7 @@ void fillUp(const std::string& directory) {
 
 // The ways a write can fail, and what kalmo was doing.
 enum class Medium { kFullDisk, kReadOnly, kFileSizeLimit };
-enum class Step { kCommit, kQuit };
+enum class Step { kCommit, kQuit, kPrintLog, kAdif, kLogRes };
 
 struct WriteFailure {
   const char* name;
@@ -111,19 +112,95 @@ int recordCount(int recordsBefore) {
                                          : recordsBefore;
 }
 
+// At a commit the limit lets 20 bytes of the next record through; every
+// other file kalmo writes is longer than 100 bytes.
+rlim_t fileSizeLimit(Step step, const std::string& log) {
+  return step == Step::kCommit ? log.size() + 20 : 100;
+}
+
 const WriteFailure kWriteFailures[] = {
     {"DiskFullAtACommit", Medium::kFullDisk, Step::kCommit, kFirstPageFull,
      "Runtime error 101 at DEMO.LOG"},
     {"DiskFullAtTheQuit", Medium::kFullDisk, Step::kQuit, 3, "Runtime error 101 at DEMO.PAR"},
     {"ReadOnlyAtACommit", Medium::kReadOnly, Step::kCommit, 3, "Runtime error 5 at DEMO.LOG"},
     {"ReadOnlyAtTheQuit", Medium::kReadOnly, Step::kQuit, 3, "Runtime error 5 at DEMO.PAR"},
-    // The limit lets 20 bytes of the next record through.
     {"FileSizeLimitAtACommit", Medium::kFileSizeLimit, Step::kCommit, 40,
      "Runtime error 101 at DEMO.LOG"},
+    {"FileSizeLimitAtTheQuit", Medium::kFileSizeLimit, Step::kQuit, 40,
+     "Runtime error 101 at DEMO.PAR"},
+    {"FileSizeLimitAtPrintlog", Medium::kFileSizeLimit, Step::kPrintLog, 40,
+     "Runtime error 101 at DEMO.FIL"},
+    {"FileSizeLimitAtAdif", Medium::kFileSizeLimit, Step::kAdif, 40,
+     "Runtime error 101 at DEMO.ADI"},
+    {"FileSizeLimitAtLogRes", Medium::kFileSizeLimit, Step::kLogRes, 40,
+     "Runtime error 101 at DEMO.RES"},
 };
 
 void PrintTo(const WriteFailure& failure, std::ostream* os) {
   *os << failure.name;
+}
+
+// A program started under a file size limit, which it inherits. The signal
+// of a write past the limit (SIGXFSZ) keeps its default action, which ends
+// a program that does not see to it itself.
+template <typename Start>
+std::unique_ptr<PtyProcess> startLimited(rlim_t limit, const Start& start) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limited = old;
+  limited.rlim_cur = limit;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  std::unique_ptr<PtyProcess> program = start();
+  setrlimit(RLIMIT_FSIZE, &old);
+  return program;
+}
+
+// After the program has ended: the terminal is back in the modes it had
+// before (line editing, echo, the signal keys) and off the alternate screen.
+void expectTerminalGivenBack(const PtyProcess& program) {
+  EXPECT_FALSE(program.terminal().altScreen()) << "the alternate screen is still up";
+  EXPECT_TRUE(program.terminal().cursorVisible());
+  const tcflag_t cooked = ICANON | ECHO | ISIG;
+  EXPECT_EQ(program.terminalModes().c_lflag & cooked, cooked) << "the terminal was left raw";
+}
+
+// Types what the step needs on the entry line.
+void perform(PtyProcess& kalmo, Step step) {
+  switch (step) {
+    case Step::kCommit:
+      kalmo.sendKeys("OH2ZZZ 123\r");
+      break;
+    case Step::kQuit:
+      kalmo.sendKeys("\ex");
+      ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
+      kalmo.sendKeys("y");
+      break;
+    case Step::kPrintLog:
+      kalmo.sendKeys("PRINTLOG\r");
+      ASSERT_TRUE(kalmo.waitForText("TX/RX :")) << kalmo.terminal().dump();
+      kalmo.sendKeys("TS-590\r100\rDIPOLE\rG0DEMO\rCLUB\r");
+      ASSERT_TRUE(kalmo.waitForText("ENTER to set")) << kalmo.terminal().dump();
+      kalmo.sendKeys("\r");
+      ASSERT_TRUE(kalmo.waitForText("Lines / page")) << kalmo.terminal().dump();
+      kalmo.sendKeys("30\r");
+      break;
+    case Step::kAdif:
+      kalmo.sendKeys("ADIF\r");
+      break;
+    case Step::kLogRes:
+      kalmo.sendKeys("LOG/RES\r");
+      break;
+  }
+}
+
+// Only what the test put there: no temporary of a whole-file write, no
+// output file cut short.
+void expectOnly(const std::string& directory, const std::vector<std::string>& names) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end() || entry.is_directory())
+        << name << " left behind";
+  }
 }
 
 class WriteFailureTest : public testing::TestWithParam<WriteFailure> {};
@@ -162,40 +239,22 @@ TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
                                             {"HOME", portDir.path()}};
   for (const char* other : {"KALMO_COM2", "KALMO_COM3", "KALMO_COM4", "KALMO_LPT1", "KALMO_LPT2"})
     env[other] = "none";
-  std::unique_ptr<PtyProcess> kalmo;
-  if (failure.medium == Medium::kFileSizeLimit) {
-    // kalmo inherits the limit, and SIGXFSZ ignored: the write that passes
-    // it is cut short and the next one fails with EFBIG.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limited = old;
-    limited.rlim_cur = log.size() + 20;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limited);
-    kalmo = e2e::startDemo(contest, env);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
-  } else {
-    kalmo = e2e::startDemo(contest, env);
-  }
+  auto start = [&] { return e2e::startDemo(contest, env); };
+  std::unique_ptr<PtyProcess> kalmo = failure.medium == Medium::kFileSizeLimit
+                                          ? startLimited(fileSizeLimit(failure.step, log), start)
+                                          : start();
   ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
   ASSERT_TRUE(kalmo->terminal().contains("COM1")) << kalmo->terminal().dump();
 
   kalmo->sendKeys("\eOP");  // F1: the long CQ keys the transmitter
   ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return transmitting(e2e::recordedPortValues(port)); }))
       << "F1 never keyed the transmitter";
-  if (failure.step == Step::kCommit) {
-    kalmo->sendKeys("OH2ZZZ 123\r");
-  } else {
-    kalmo->sendKeys("\ex");
-    ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
-    kalmo->sendKeys("y");
-  }
+  perform(*kalmo, failure.step);
+  if (HasFatalFailure()) return;
 
   EXPECT_EQ(kalmo->waitExit(), 1) << kalmo->terminal().dump();
   EXPECT_TRUE(kalmo->terminal().contains(failure.report)) << kalmo->terminal().dump();
-  EXPECT_FALSE(kalmo->terminal().altScreen()) << "the terminal was not given back";
-  EXPECT_TRUE(kalmo->terminal().cursorVisible());
+  expectTerminalGivenBack(*kalmo);
   const std::vector<uint8_t> values = e2e::recordedPortValues(port);
   ASSERT_FALSE(values.empty());
   EXPECT_EQ(values.back() & (kDtr | kRts), 0) << "the lines were left at " << int(values.back());
@@ -204,15 +263,39 @@ TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
   EXPECT_EQ(logAfter.size(), log.size()) << "no torn record behind the log";
   EXPECT_TRUE(logAfter == log) << "the log on disk before, byte for byte";
   EXPECT_EQ(contestDir.read("DEMO.PAR"), parameters);
-  for (const auto& entry : std::filesystem::directory_iterator(contest)) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "DEMO.PAR" || name == "DEMO.LOG" || name == "FILLER" ||
-                entry.is_directory())
-        << name << " left behind";
-  }
+  expectOnly(contest, {"DEMO.PAR", "DEMO.LOG", "FILLER"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMedium, WriteFailureTest, testing::ValuesIn(kWriteFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// runoqsl appending a label past the file size limit: the run-time error
+// report, the terminal given back, the label file as it was.
+TEST(LabelFileWriteFailure, FileSizeLimitAtALabelEndsWithTheReport) {
+  TempDir dir;
+  const std::string labels = "\x1B@\x0F\r\nan earlier label\r\n";
+  dir.write("DEMO.LOG", loggedRecords(3));
+  dir.write("OP.USR", "G0DEMO\r\nTS-590\r\nDIPOLE\r\nJOHN\r\n");
+  dir.write("DEMO.QSL", labels);
+  std::unique_ptr<PtyProcess> runoqsl = startLimited(labels.size() + 20, [&] {
+    return std::make_unique<PtyProcess>(e2e::binaryPath("runoqsl"), std::vector<std::string>{},
+                                        dir.path(), e2e::testEnvironment(dir.path()));
+  });
+  ASSERT_TRUE(runoqsl->waitForText(" OPERATOR FILE ")) << runoqsl->terminal().dump();
+  runoqsl->sendKeys("\r");
+  ASSERT_TRUE(runoqsl->waitForText(" LOG FILE ")) << runoqsl->terminal().dump();
+  runoqsl->sendKeys("\r");
+  ASSERT_TRUE(runoqsl->waitForText("TARGET: DEMO.QSL")) << runoqsl->terminal().dump();
+  runoqsl->sendKeys("\r");
+  ASSERT_TRUE(runoqsl->waitForText("Print this label ? (Y/N)")) << runoqsl->terminal().dump();
+  runoqsl->sendKeys("y");
+
+  EXPECT_EQ(runoqsl->waitExit(), 1) << runoqsl->terminal().dump();
+  EXPECT_TRUE(runoqsl->terminal().contains("Runtime error 101 at DEMO.QSL"))
+      << runoqsl->terminal().dump();
+  expectTerminalGivenBack(*runoqsl);
+  EXPECT_EQ(dir.read("DEMO.QSL"), labels);
+  expectOnly(dir.path(), {"DEMO.LOG", "OP.USR", "DEMO.QSL"});
+}
 
 }  // namespace
