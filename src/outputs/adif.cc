@@ -35,7 +35,9 @@ std::string adifText(const Logger& logger, std::string_view todayDdmmyy) {
   for (int i = 1; i < logger.log.nextFreeIndex; ++i) {
     const QsoRecord& r = logger.log[i];
     if (r.isWiped()) continue;
-    out.line(adifField("call", withoutBlanks(r.call.str().substr(0, 12))) +
+    // The whole call: a logbook reading the file would take a cut one
+    // (OH0/SM5ABCD/M) for another station.
+    out.line(adifField("call", withoutBlanks(r.call.str())) +
              adifField("qso_date", adifDate(r.qsoDate.str()), "d") +
              adifField("time_on", r.qsoTime.str()) + adifField("band", adifBand(r.band.str())));
     out.line(adifField("mode", withoutBlanks(r.mode.str())) +

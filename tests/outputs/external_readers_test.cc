@@ -74,7 +74,7 @@ TEST(ExternalReaders, TcadifReadsTheAdifFile) {
                      "OH1AA|20050315|1200|160M|CW|599|599",
                      "SM5AB|20050315|1201|80M|SSB|59|59",
                      "LA9XYZ|20050315|1202|40M|CW|599|579",
-                     "OH9ABCDEFGHI|19991231|2359|15M|CW|599|599",
+                     "OH9ABCDEFGHIJK|19991231|2359|15M|CW|599|599",
                      "OH0Z|20900101|0005|10M|SSB|59|59",
                  }));
 }

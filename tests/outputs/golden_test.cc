@@ -19,8 +19,8 @@ namespace {
 //  - the two-character reports "59" moving the later Cabrillo fields left;
 //  - the wiped QSO 4: left out of the Cabrillo and ADIF files, listed with
 //    its FEh bytes in the printed log and by its position in the RES file;
-//  - the 14-character call: cut to 13 (Cabrillo), 12 (ADIF), whole in the
-//    printed log and the RES listing;
+//  - the 14-character call: cut to 13 (Cabrillo), whole in the ADIF file,
+//    the printed log and the RES listing;
 //  - 311299 (1999 in both Cabrillo and ADIF) and 010190 (2090);
 //  - the number "1000" filling numberField6 to "  1000".
 // Each writer of the small log against its file.

@@ -71,8 +71,8 @@ write("small.ADI", [
     "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 <eor>",
     "<call:6>LA9XYZ <qso_date:8:d>20050315 <time_on:4>1202 <band:3>40m ",
     "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>579 <eor>",
-    # QSO 4 is wiped and left out; the call of QSO 5 is cut to 12.
-    "<call:12>OH9ABCDEFGHI <qso_date:8:d>19991231 <time_on:4>2359 <band:3>15m ",
+    # QSO 4 is wiped and left out; the call of QSO 5 has all its 14.
+    "<call:14>OH9ABCDEFGHIJK <qso_date:8:d>19991231 <time_on:4>2359 <band:3>15m ",
     "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>",
     "<call:4>OH0Z <qso_date:8:d>20900101 <time_on:4>0005 <band:3>10m ",
     "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 <eor>",
