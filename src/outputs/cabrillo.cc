@@ -26,14 +26,19 @@ std::string cabrilloDate(std::string_view ddmmyy) {
   return fullYear(ddmmyy) + "-" + copyChars(ddmmyy, 3, 2) + "-" + copyChars(ddmmyy, 1, 2);
 }
 
+// A report in its three columns: a shorter one ("59" after a Backspace)
+// would move every later field, and readers that go by column drop the line.
+std::string reportField3(std::string_view report) {
+  return paddedRight(report, 3);
+}
+
 std::string qsoLine(const QsoRecord& r, std::string_view stationCall) {
   std::string mode = r.mode == "SSB" ? "PH" : "CW";
-  // Reports go out as stored: a two-character report shifts the later
-  // fields one column to the left.
   return "QSO: " + frequencyField(r.band.str()) + " " + mode + " " + cabrilloDate(r.qsoDate.str()) +
-         " " + r.qsoTime.str() + " " + callField13(stationCall) + " " + r.rstSent.str() + " " +
-         numberField6(r.qsoNumber.str()) + " " + callField13(r.call.str()) + " " +
-         r.rstReceived.str() + " " + numberField6(r.numberReceived.str()) + " 0";
+         " " + r.qsoTime.str() + " " + callField13(stationCall) + " " +
+         reportField3(r.rstSent.str()) + " " + numberField6(r.qsoNumber.str()) + " " +
+         callField13(r.call.str()) + " " + reportField3(r.rstReceived.str()) + " " +
+         numberField6(r.numberReceived.str()) + " 0";
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // where each column comes from).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "outputs/adif.h"
 #include "outputs/cabrillo.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
 #include "outputs/test_logs.h"
+#include "platform/files.h"
 
 namespace outputs_test {
 namespace {
@@ -16,7 +19,7 @@ namespace {
 //  - 160 m, which the Cabrillo file gives as 1800 kHz;
 //  - "SM 5AB": the blank goes in the Cabrillo and ADIF calls, stays in the
 //    printed log and the RES listing;
-//  - the two-character reports "59" moving the later Cabrillo fields left;
+//  - the two-character reports "59", padded to their three Cabrillo columns;
 //  - the wiped QSO 4: left out of the Cabrillo and ADIF files, listed with
 //    its FEh bytes in the printed log and by its position in the RES file;
 //  - the 14-character call: cut to 13 (Cabrillo), whole in the ADIF file,
@@ -51,6 +54,92 @@ INSTANTIATE_TEST_SUITE_P(GoldenFiles, SmallLog,
                                          WriterCase{"small.ADI", ".ADI", kalmo::writeAdifFile},
                                          WriterCase{"small.FIL", ".FIL", writePrinted},
                                          WriterCase{"small.RES", ".RES", kalmo::writeResFile}));
+
+// The fixed columns of a Cabrillo QSO line, as readers that go by column
+// take its fields: "QSO: ", each field at its first column with one blank
+// before it, and " 0" at columns 80-81. Texts stand left-aligned in their
+// columns, the frequency and the numbers right-aligned.
+enum class Align { kLeft, kRight };
+struct CabrilloColumn {
+  const char* field;
+  size_t first, width;
+  Align align;
+};
+constexpr CabrilloColumn kQsoColumns[] = {
+    {"frequency", 6, 5, Align::kRight}, {"mode", 12, 2, Align::kLeft},
+    {"date", 15, 10, Align::kLeft},     {"time", 26, 4, Align::kLeft},
+    {"own call", 31, 13, Align::kLeft}, {"sent", 45, 3, Align::kLeft},
+    {"number", 49, 6, Align::kRight},   {"call", 56, 13, Align::kLeft},
+    {"received", 70, 3, Align::kLeft},  {"number received", 74, 6, Align::kRight},
+};
+constexpr size_t kQsoLineLength = 81;
+
+std::string columnText(std::string_view line, const CabrilloColumn& c) {
+  return std::string(line.substr(c.first - 1, c.width));
+}
+
+// Why a QSO line breaks the column rules, or "".
+std::string columnFault(std::string_view line) {
+  if (line.size() != kQsoLineLength) return "is " + std::to_string(line.size()) + " long";
+  if (!line.starts_with("QSO: ") || !line.ends_with(" 0")) return "is not framed by QSO: and 0";
+  for (const CabrilloColumn& c : kQsoColumns) {
+    const std::string text = columnText(line, c);
+    const bool blank = text == std::string(c.width, ' ');
+    const char edge = c.align == Align::kLeft ? text.front() : text.back();
+    if (line[c.first - 2] != ' ' || (edge == ' ' && !blank))
+      return std::string("has the ") + c.field + " out of its columns";
+  }
+  return "";
+}
+
+std::vector<std::string> qsoLines(const std::string& cabrillo) {
+  std::vector<std::string> lines;
+  for (std::string& line : platform::files::splitLines(cabrillo))
+    if (line.starts_with("QSO:")) lines.push_back(line);
+  return lines;
+}
+
+TEST(CabrilloColumns, TheSmallLogsQsoLinesKeepTheirColumns) {
+  LogFixture f;
+  fillSmallLog(f);
+  const std::vector<std::string> lines = qsoLines(LogFixture::golden("small.CBR"));
+  ASSERT_EQ(lines.size(), 5u);
+  for (const std::string& line : lines) EXPECT_EQ(columnFault(line), "") << line;
+  EXPECT_EQ(qsoLines(kalmo::cabrilloText(f.logger, smallLogDetails())), lines);
+}
+
+// Reports of every length in either direction: each stands left-aligned in
+// its three columns and the fields after it keep theirs.
+TEST(CabrilloColumns, ReportsOfAnyLengthFillTheirThreeColumns) {
+  struct Case {
+    std::string_view sent, received, sentColumns, receivedColumns;
+  };
+  for (Case c : {Case{"599", "599", "599", "599"}, Case{"59 ", "59", "59 ", "59 "},
+                 Case{"59", "59 ", "59 ", "59 "}, Case{"5", "57", "5  ", "57 "},
+                 Case{"", "", "   ", "   "}}) {
+    SCOPED_TRACE(std::string(c.sent) + "/" + std::string(c.received));
+    LogFixture f;
+    fillEmptyLog(f);
+    f.add({"   1", "211001", "1234", "20 ", "OH1AA", c.sent, c.received, "007", "SSB", "OH1", 1});
+    const std::vector<std::string> lines =
+        qsoLines(kalmo::cabrilloText(f.logger, emptyLogDetails()));
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0];
+    EXPECT_EQ(columnFault(line), "") << line;
+    const std::vector<std::string> expected = {"14000",
+                                               "PH",
+                                               "2001-10-21",
+                                               "1234",
+                                               "G4ABC        ",
+                                               std::string(c.sentColumns),
+                                               "     1",
+                                               "OH1AA        ",
+                                               std::string(c.receivedColumns),
+                                               "   007"};
+    for (size_t i = 0; i < std::size(kQsoColumns); ++i)
+      EXPECT_EQ(columnText(line, kQsoColumns[i]), expected[i]) << kQsoColumns[i].field;
+  }
+}
 
 // The empty log: header-only Cabrillo and ADIF files, an empty RES file and
 // a printed log whose check list is a single rule of "=".

@@ -49,16 +49,16 @@ write("small.CBR", [
     "SOAPBOX: SW:TARVOLOG by ZEBRO ver 4.02" + BETA,
     # 160 m is written as 1800 kHz; "   1" -> five blanks and 1.
     "QSO:  1800 CW 2005-03-15 1200 DL1ABC        599      1 OH1AA         599    001 0",
-    # SSB is PH; "SM 5AB" loses its blank; the received "59" has two
-    # characters, so the received number starts one column early (73).
-    "QSO:  3500 PH 2005-03-15 1201 DL1ABC        59       2 SM5AB         59    002 0",
+    # SSB is PH; "SM 5AB" loses its blank; the received "59" is padded to
+    # its three columns, so the received number stays at 74.
+    "QSO:  3500 PH 2005-03-15 1201 DL1ABC        59       2 SM5AB         59     002 0",
     "QSO:  7000 CW 2005-03-15 1202 DL1ABC        599      3 LA9XYZ        579    123 0",
     # QSO 4 is wiped and left out.
     # A 1999 date keeps its century; the 14-character call loses its "K".
     "QSO: 21000 CW 1999-12-31 2359 DL1ABC        599      5 OH9ABCDEFGHIJ 599   1234 0",
-    # Sent "59" has two characters: everything after it moves one column
-    # left; 90 is not above 90, so 010190 is 2090.
-    "QSO: 28000 PH 2090-01-01 0005 DL1ABC        59   1000 OH0Z          59     999 0",
+    # Sent "59" is padded like the received one, and every later field
+    # keeps its column; 90 is not above 90, so 010190 is 2090.
+    "QSO: 28000 PH 2090-01-01 0005 DL1ABC        59    1000 OH0Z          59     999 0",
     "END-OF-LOG:",
 ])
 
