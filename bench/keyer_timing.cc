@@ -19,7 +19,7 @@
 #include "desk/logger.h"
 #include "keyer/keyer.h"
 #include "keyer/timer_hooks.h"
-#include "platform/system_clock.h"
+#include "platform/linux/system_clock.h"
 #include "timing_figures.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/config.h"
-#include "platform/sound_speaker.h"
+#include "platform/linux/sound_speaker.h"
 #include "timing_figures.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "desk/logger.h"
 #include "lifecycle/startup.h"
 #include "platform/config.h"
-#include "platform/program_report.h"
-#include "platform/real_platform.h"
+#include "platform/linux/program_report.h"
+#include "platform/linux/real_platform.h"
+#include "platform/linux/signals.h"
 #include "platform/runtime_error.h"
-#include "platform/signals.h"
 #include "ui/utility.h"
 
 namespace {

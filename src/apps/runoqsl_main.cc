@@ -11,11 +11,12 @@
 #include "labels/label_printer.h"
 #include "platform/config.h"
 #include "platform/cp437.h"
+#include "platform/linux/printer_binding.h"
+#include "platform/linux/program_report.h"
+#include "platform/linux/real_platform.h"
+#include "platform/linux/signals.h"
 #include "platform/printer.h"
-#include "platform/program_report.h"
-#include "platform/real_platform.h"
 #include "platform/runtime_error.h"
-#include "platform/signals.h"
 #include "ui/ui.h"
 
 namespace {

@@ -1,26 +1,6 @@
 #include "platform/printer.h"
 
-#include "platform/cups_printer.h"
-#include "platform/device_printer.h"
-
 namespace platform {
-
-std::unique_ptr<Printer> makePrinter(std::string_view binding, std::string& error) {
-  constexpr std::string_view kCupsPrefix = "cups:";
-  if (binding.empty()) return nullptr;
-  if (binding.starts_with(kCupsPrefix)) {
-    std::string_view queue = binding.substr(kCupsPrefix.size());
-    if (queue.empty()) {
-      error = "a CUPS binding needs a queue name (cups:QUEUE)";
-      return nullptr;
-    }
-    return std::make_unique<CupsPrinter>(std::string(queue));
-  }
-  if (binding.front() == '/') return std::make_unique<DevicePrinter>(std::string(binding));
-  error = "\"" + std::string(binding) +
-          "\" is neither a CUPS queue (cups:QUEUE) nor a printer device path (/dev/usb/lp0)";
-  return nullptr;
-}
 
 PrinterPorts::PrinterPorts(std::unique_ptr<Printer> lpt1, std::unique_ptr<Printer> lpt2) {
   ports_[0] = std::move(lpt1);

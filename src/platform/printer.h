@@ -48,11 +48,6 @@ class Printer {
   virtual std::string name() const = 0;
 };
 
-// The printer a binding names: "cups:QUEUE" for a CUPS queue, an absolute
-// path for a device file, empty for none (null). Anything else is refused:
-// null, with the reason in error.
-std::unique_ptr<Printer> makePrinter(std::string_view binding, std::string& error);
-
 // LPT1 and LPT2 with whatever each is bound to.
 class PrinterPorts {
  public:

@@ -1,0 +1,64 @@
+#include "platform/linux/real_platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "platform/linux/port_discovery.h"
+
+namespace platform {
+
+namespace {
+
+int openTerminalDevice() {
+  int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) return fd;
+  if (isatty(STDIN_FILENO)) return dup(STDIN_FILENO);
+  throw std::runtime_error(std::string("no terminal: /dev/tty: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+void bindPorts(PortTable& ports, const Config& config) {
+  std::map<std::string, std::string> overrides;
+  for (const char* name : {"com1", "com2", "com3", "com4", "lpt1", "lpt2"})
+    if (auto device = config.get(name)) overrides[name] = *device;
+  discoverPorts(ports, overrides);
+}
+
+RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
+    : stderrLog_(config),
+      speaker_(config),
+      ttyFd_(openTerminalDevice()),
+      terminal_(screen_, ttyFd_),
+      idle_(std::move(idle)),
+      keyboard_(
+          ttyFd_, [this] { this->idle(); }, terminal_.keyStrings()),
+      clock_([this] { this->idle(); }),
+      capsLock_("/sys/class/leds", ttyFd_),
+      platform_{screen_, keyboard_, clock_, speaker_, capsLock_, ports_, portDevices_, &ticks_} {
+  bindPorts(ports_, config);
+}
+
+RealPlatform::~RealPlatform() {
+  ticks_.stop();
+  terminal_.restore();
+  close(ttyFd_);
+  // stderr comes back last, when the sound device is closed too.
+}
+
+void RealPlatform::idle() {
+  if (idle_) idle_();
+  terminal_.render();
+}
+
+void RealPlatform::restore() {
+  terminal_.restore();
+  stderrLog_.release();
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// The keyboard of the terminal: bytes read from the tty, decoded into the
+// PC's key bytes. While it waits it calls the idle hook at least ten times a
+// second (the program shows the screen and the clock from it), and a signal
+// that asks the program to end raises Interrupted.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/linux/terminal.h"
+
+namespace platform {
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  // The longest wait between two calls of the idle hook, and the time after
+  // which a lone Esc is the Esc key.
+  static constexpr std::chrono::milliseconds kSlice{50};
+
+  TerminalKeyboard(int fd, std::function<void()> idle,
+                   const std::vector<TerminalKeyString>& keyStrings);
+
+  uint8_t readKey() override;
+  // Takes what the terminal has sent without waiting.
+  bool keyPending() override;
+
+ private:
+  // Waits up to timeout for bytes (or a signal) and decodes them.
+  void poll(std::chrono::milliseconds timeout);
+  void callIdle();
+
+  int fd_;
+  std::function<void()> idle_;
+  KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point lastByte_, lastIdle_;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// A CUPS queue as a printer, on a real CUPS scheduler: a private one on
+// loopback whose test backend appends every job to a file.
+#include "platform/linux/cups_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/linux/printer_binding.h"
+#include "platform/runtime_error.h"
+#include "platform_linux/cups_scheduler.h"
+
+namespace platform_linux_test {
+namespace {
+
+class CupsPrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why = PrivateCupsScheduler::unavailableReason();
+    if (!why.empty()) GTEST_SKIP() << why;
+    scheduler = std::make_unique<PrivateCupsScheduler>();
+    scheduler->addQueue("QSLTEST");
+  }
+  void print(platform::Printer& printer, const std::string& bytes) {
+    std::unique_ptr<platform::PrintJob> job = printer.startJob("QSL");
+    job->write(bytes);
+    job->finish();
+  }
+  std::unique_ptr<PrivateCupsScheduler> scheduler;
+};
+
+TEST_F(CupsPrinterTest, JobsReachTheBackendThenAStoppedQueueIsNotReady) {
+  std::string error;
+  std::unique_ptr<platform::Printer> printer = platform::makePrinter("cups:QSLTEST", error);
+  auto* queue = dynamic_cast<platform::CupsPrinter*>(printer.get());
+  ASSERT_NE(queue, nullptr) << error;
+  ASSERT_EQ(queue->status(), platform::printer_status::kReady) << scheduler->log();
+
+  // Raw jobs: the printer's codes and the label bytes as they are.
+  const std::string first =
+      "\x1B@\x0F"
+      "SM3AB\r\n\x0C";
+  const std::string second =
+      "\x1B@\x0F"
+      "SM2AB\r\n\x0C";
+  print(*queue, first);
+  print(*queue, second);
+  const std::string expected = first + second;
+  EXPECT_EQ(scheduler->waitForOutput(expected.size()), expected) << scheduler->log();
+
+  scheduler->disableQueue("QSLTEST");
+  platform::QueueState state = queue->queueState();
+  EXPECT_EQ(state.state, 5);
+  EXPECT_NE(queue->status(), platform::printer_status::kReady);
+  EXPECT_EQ(scheduler->waitForOutput(0), expected);
+}
+
+TEST_F(CupsPrinterTest, UnknownQueueIsNotReady) {
+  std::string error;
+  std::unique_ptr<platform::Printer> missing = platform::makePrinter("cups:NOSUCHQUEUE", error);
+  EXPECT_EQ(missing->status(), platform::printer_status::kAbsent);
+  EXPECT_THROW(missing->startJob("x"), platform::RuntimeError);
+}
+
+}  // namespace
+}  // namespace platform_linux_test

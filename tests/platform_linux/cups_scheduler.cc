@@ -1,0 +1,178 @@
+#include "platform_linux/cups_scheduler.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace platform_linux_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCupsd = "/usr/sbin/cupsd";
+const std::string kCupsExec = "/usr/lib/cups/daemon/cups-exec";
+const std::string kTemplates = std::string(KALMO_SOURCE_DIR) + "/tests/cups";
+constexpr auto kPatience = std::chrono::seconds(30);
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+  return text;
+}
+
+int freeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(a);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    ::close(fd);
+    throw std::runtime_error("no free loopback port");
+  }
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+bool accepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string PrivateCupsScheduler::unavailableReason() {
+  if (::geteuid() != 0) return "the private scheduler runs its backend as root";
+  if (!fs::exists(kCupsd)) return kCupsd + " is not installed";
+  if (!fs::exists(kCupsExec)) return kCupsExec + " is not installed";
+  return {};
+}
+
+PrivateCupsScheduler::PrivateCupsScheduler() {
+  char pattern[] = "/tmp/runoqsl-cups-XXXXXX";
+  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  log_ = root_ + "/log/error_log";
+  for (const char* d :
+       {"conf", "bin/backend", "bin/daemon", "spool/tmp", "cache", "state", "ssl", "log"})
+    fs::create_directories(root_ + "/" + d);
+  // The scheduler runs only programs owned by root and closed to others.
+  fs::copy_file(kTemplates + "/testfile", root_ + "/bin/backend/testfile");
+  fs::permissions(root_ + "/bin/backend/testfile", fs::perms::owner_all);
+  fs::create_symlink(kCupsExec, root_ + "/bin/daemon/cups-exec");
+
+  port_ = freeLoopbackPort();
+  writeFile(root_ + "/conf/cupsd.conf",
+            replaced(readFile(kTemplates + "/cupsd.conf.in"), "@PORT@", std::to_string(port_)));
+  writeFile(root_ + "/conf/cups-files.conf",
+            replaced(readFile(kTemplates + "/cups-files.conf.in"), "@ROOT@", root_));
+
+  std::string conf = root_ + "/conf/cupsd.conf", files = root_ + "/conf/cups-files.conf";
+  std::string output = root_ + "/log/cupsd.out";
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::execl(kCupsd.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
+    ::_exit(127);
+  }
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!accepts(port_)) {
+    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+      std::string why = "the scheduler did not start: " + readFile(output) + readFile(log_);
+      stop();
+      throw std::runtime_error(why);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::string server = "127.0.0.1:" + std::to_string(port_);
+  ::setenv("CUPS_SERVER", server.c_str(), 1);
+  cupsSetServer(nullptr);  // libcups reads CUPS_SERVER again
+}
+
+PrivateCupsScheduler::~PrivateCupsScheduler() {
+  stop();
+  ::unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+}
+
+void PrivateCupsScheduler::stop() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void PrivateCupsScheduler::run(const std::vector<std::string>& argv) const {
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error(argv[0] + " failed; scheduler log:\n" + readFile(log_));
+}
+
+void PrivateCupsScheduler::addQueue(const std::string& queue) {
+  run({"lpadmin", "-p", queue, "-v", "testfile:" + outputFile(), "-E"});
+  run({"cupsenable", queue});
+  run({"cupsaccept", queue});
+}
+
+void PrivateCupsScheduler::disableQueue(const std::string& queue) {
+  run({"cupsdisable", queue});
+}
+
+std::string PrivateCupsScheduler::waitForOutput(size_t size) const {
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  std::string bytes = readFile(outputFile());
+  while (bytes.size() < size && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bytes = readFile(outputFile());
+  }
+  return bytes;
+}
+
+}  // namespace platform_linux_test

@@ -1,0 +1,168 @@
+// The terminal renderer on a pseudo-terminal, read back through libvterm.
+#include "platform/linux/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+
+#include "e2e/harness.h"
+
+namespace {
+
+using platform::Screen;
+
+class TerminalOnPty : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    setenv("TERM", GetParam(), 1);
+    setlocale(LC_ALL, "C.UTF-8");
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    terminal_ = std::make_unique<platform::Terminal>(screen_, slave_);
+  }
+  void TearDown() override {
+    terminal_.reset();
+    close(slave_);
+    close(master_);
+  }
+
+  // Renders and feeds the emulator with what came out; returns its size.
+  size_t render() {
+    terminal_->render();
+    size_t total = 0;
+    char buffer[65536];
+    while (poll(std::array<pollfd, 1>{{{master_, POLLIN, 0}}}.data(), 1, 50) > 0) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      vt_.feed(std::string_view(buffer, static_cast<size_t>(n)));
+      total += static_cast<size_t>(n);
+    }
+    return total;
+  }
+
+  void resize(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &size);
+    vt_.resize(rows, cols);
+  }
+
+  Screen screen_;
+  e2e::VirtualTerminal vt_{25, 80};
+  int master_ = -1, slave_ = -1;
+  std::unique_ptr<platform::Terminal> terminal_;
+};
+
+TEST_P(TerminalOnPty, ShowsCodePage437InThePcColours) {
+  struct Sample {
+    int x, y;
+    uint8_t ch, attr;
+  };
+  const Sample samples[] = {{1, 1, 'A', 0x07},    {2, 1, 0xC9, 0x1F}, {3, 1, 0x01, 0x4E},
+                            {4, 1, 'B', 0x8B},    {5, 1, 'C', 0x70},  {6, 1, 0xCD, 0x5A},
+                            {7, 1, 0x84, 0x0C},   {1, 25, 'Y', 0x2F}, {80, 25, 'Z', 0x2F},
+                            {40, 12, 0xDB, 0x6E}, {8, 1, 'W', 0x77},  {9, 1, 'K', 0x0F},
+                            {10, 1, 'L', 0x70}};
+  for (const Sample& s : samples) screen_.setCell(s.x, s.y, {s.ch, s.attr});
+  render();
+  for (const Sample& s : samples) {
+    EXPECT_EQ(static_cast<uint8_t>(vt_.row(s.y)[static_cast<size_t>(s.x - 1)]), s.ch)
+        << s.x << "," << s.y;
+    EXPECT_EQ(vt_.cellAttr(s.x, s.y), s.attr) << s.x << "," << s.y;
+  }
+  EXPECT_EQ(vt_.cellAttr(10, 10), 0x07);
+}
+
+TEST_P(TerminalOnPty, ShowsEveryAttributeInItsColours) {
+  // All 16 foregrounds on all 8 backgrounds, with and without blink; bright
+  // foregrounds come as bold on the eight-colour terminals.
+  for (int a = 0; a < 256; ++a)
+    screen_.setCell(a % 16 * 2 + 1, a / 16 + 1, {'X', static_cast<uint8_t>(a)});
+  render();
+  for (int a = 0; a < 256; ++a) EXPECT_EQ(vt_.cellAttr(a % 16 * 2 + 1, a / 16 + 1), a) << a;
+}
+
+TEST_P(TerminalOnPty, SendsOnlyTheCellsThatChanged) {
+  for (int y = 1; y <= 24; ++y)
+    for (int x = 1; x <= 80; ++x)
+      screen_.setCell(x, y, {static_cast<uint8_t>('a' + (x + y) % 26), 0x1E});
+  size_t first = render();
+  screen_.setCell(40, 10, {'Q', 0x4F});
+  size_t second = render();
+  EXPECT_EQ(vt_.row(10)[39], 'Q');
+  EXPECT_EQ(vt_.cellAttr(40, 10), 0x4F);
+  EXPECT_GT(first, 1920u);
+  EXPECT_LT(second, 80u);   // a cursor move, a colour and one character
+  EXPECT_EQ(render(), 0u);  // nothing changed, nothing sent
+}
+
+TEST_P(TerminalOnPty, PutsTheCursorWithItsShape) {
+  screen_.setWindow(10, 5, 50, 10);
+  screen_.gotoXY(3, 2);
+  render();
+  EXPECT_EQ(vt_.cursorX(), 12);
+  EXPECT_EQ(vt_.cursorY(), 6);
+  EXPECT_TRUE(vt_.cursorVisible());
+
+  // The shape goes by the cursor style sequence of the terminal, where its
+  // entry has one (the console and screen size the cursor their own way).
+  bool styled = std::string_view(GetParam()) != "linux" && std::string_view(GetParam()) != "screen";
+  screen_.setCursorShape({0, 31});  // the insert mode's block
+  render();
+  EXPECT_TRUE(vt_.cursorVisible());
+  if (styled) EXPECT_TRUE(vt_.cursorIsBlock());
+  screen_.setCursorShape({30, 31});
+  render();
+  EXPECT_TRUE(vt_.cursorVisible());
+  if (styled) EXPECT_FALSE(vt_.cursorIsBlock());
+  screen_.setCursorShape({0x20, 0x20});
+  render();
+  EXPECT_FALSE(vt_.cursorVisible());
+}
+
+TEST_P(TerminalOnPty, ATooSmallTerminalGetsAMessageUntilItIsResized) {
+  screen_.writeAt(1, 1, "SM5ABC", 0x1F);
+  render();
+  resize(20, 70);
+  render();
+  EXPECT_TRUE(vt_.contains(platform::Terminal::kTooSmallMessage)) << vt_.dump();
+  EXPECT_FALSE(vt_.contains("SM5ABC"));
+  resize(25, 80);
+  render();
+  EXPECT_FALSE(vt_.contains(platform::Terminal::kTooSmallMessage)) << vt_.dump();
+  EXPECT_EQ(vt_.row(1).substr(0, 6), "SM5ABC");
+  EXPECT_EQ(vt_.cellAttr(1, 1), 0x1F);
+}
+
+TEST_P(TerminalOnPty, ALargerTerminalShowsTheScreenAtTheTopLeft) {
+  resize(30, 100);
+  screen_.setCell(80, 25, {'E', 0x07});
+  render();
+  EXPECT_EQ(vt_.row(25)[79], 'E');
+  EXPECT_EQ(vt_.row(25)[80], ' ');
+}
+
+TEST_P(TerminalOnPty, RestoreIsSafeTwice) {
+  render();
+  terminal_->restore();
+  terminal_->restore();
+  render();  // does nothing once restored
+  SUCCEED();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnPty,
+                         testing::Values("xterm-256color", "tmux-256color", "xterm", "linux",
+                                         "screen"));
+
+}  // namespace
