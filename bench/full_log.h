@@ -6,6 +6,7 @@
 #include <string>
 
 #include "record/qso_record.h"
+#include "text/strings.h"
 
 namespace bench {
 
@@ -14,15 +15,15 @@ inline std::string fullLogBytes(int count) {
   std::string bytes;
   for (int i = 1; i <= count; ++i) {
     kalmo::QsoRecord r;
-    r.qsoNumber = kalmo::rightJustified(i, 4);
+    r.qsoNumber = text::rightJustified(i, 4);
     r.qsoDate = "191026";
-    r.qsoTime = kalmo::rightJustified(1200 + (i / 10) % 60, 4);
+    r.qsoTime = text::rightJustified(1200 + (i / 10) % 60, 4);
     r.band = kalmo::kBandNames[1 + i % 6];
     r.call = std::string(prefixes[i % 10]) + std::to_string(i % 10) + "A" +
              static_cast<char>('A' + i % 26) + static_cast<char>('A' + (i / 26) % 26);
     r.mode = kalmo::kModeNames[1 + i % 2];
     r.rstSent = r.rstReceived = kalmo::kDefaultReports[1 + i % 2];
-    r.numberReceived = kalmo::rightJustified(i % 1000, 3);
+    r.numberReceived = text::rightJustified(i % 1000, 3);
     bytes += r.toBytes();
   }
   return bytes;

@@ -16,6 +16,7 @@
 #include "full_log.h"
 #include "record/qso_record.h"
 #include "support/fake_platform.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void TypingACallOnAFullLog(benchmark::State& state) {
   kalmo.settle(500ms);
 
   // The entry line: its number, the empty UTC column, then the CALL field.
-  const std::string entryLine = kalmo::rightJustified(kQsoCount + 1, 4) + "      ";
+  const std::string entryLine = text::rightJustified(kQsoCount + 1, 4) + "      ";
   // A call with many earlier matches, then one with none (the whole log is
   // scanned for every key).
   const std::string calls[] = {"SM8ANX", "OH7ZZQ"};

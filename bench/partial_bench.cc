@@ -10,6 +10,7 @@
 #include "desk/logger.h"
 #include "desk/partial_matches.h"
 #include "support/fake_platform.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct FullLog {
     log.logCapacity = kQsos;
     log.records.assign(kQsos + 2, QsoRecord{});
     for (int i = 1; i <= kQsos; ++i) {
-      log[i].qsoNumber = rightJustified(i, 4);
+      log[i].qsoNumber = text::rightJustified(i, 4);
       log[i].call = std::string(kPrefixes[i % 16]) + std::to_string(i % 10) +
                     static_cast<char>('A' + i / 10 % 26) + static_cast<char>('A' + i / 260 % 26) +
                     (i % 3 ? "" : "X");

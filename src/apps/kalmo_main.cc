@@ -17,7 +17,7 @@
 #include "platform/linux/real_platform.h"
 #include "platform/linux/signals.h"
 #include "platform/runtime_error.h"
-#include "ui/utility.h"
+#include "text/file_names.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     listPorts(config);
     return 0;
   }
-  if (contest && !ui::isValidFileName(*contest)) {
+  if (contest && !text::isValidFileName(*contest)) {
     platform::printReport("kalmo: \"" + *contest +
                           "\" is not a contest name: it may not be empty nor hold a blank or any of"
                           " ( ) * + , . / : ; < = > ? [ \\ ]");

@@ -18,7 +18,8 @@
 #include "outputs/adif.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
-#include "ui/utility.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -95,7 +96,7 @@ void listCommand(Logger& logger, const std::string&) {
 
 void cqLoopCommand(Logger& logger, const std::string& text) {
   constexpr int32_t kTicksPerSecond = 18, kDefaultDelay = 60;
-  const std::optional<int32_t> seconds = decimalValue(argument(text, 4, 2));
+  const std::optional<int32_t> seconds = text::decimalValue(argument(text, 4, 2));
   int32_t delay = seconds ? *seconds * kTicksPerSecond : 0;
   if (delay <= 0) delay = kDefaultDelay;
   {
@@ -182,7 +183,7 @@ void abbrevCommand(Logger& logger, const std::string&) {
 }
 
 void soundCommand(Logger& logger, const std::string& text) {
-  const std::optional<int32_t> hz = decimalValue(argument(text, 5, 3));
+  const std::optional<int32_t> hz = text::decimalValue(argument(text, 5, 3));
   {
     auto keyer = logger.keyer.holdTicks();
     keyer->sidetoneOn = !keyer->sidetoneOn;
@@ -195,7 +196,7 @@ void soundCommand(Logger& logger, const std::string& text) {
 // together stay at most 60 WPM.
 void accelCommand(Logger& logger, const std::string& text) {
   constexpr int kMaxSpeed = 60;
-  const std::optional<int32_t> wpm = decimalValue(argument(text, 3, 2));
+  const std::optional<int32_t> wpm = text::decimalValue(argument(text, 3, 2));
   {
     // The keyer's ticks read the accelerated speed too.
     auto keyer = logger.keyer.holdTicks();
@@ -259,19 +260,8 @@ bool matches(const Command& command, std::string_view text) {
 
 }  // namespace
 
-std::optional<int32_t> decimalValue(std::string_view text) {
-  const size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return std::nullopt;
-  text.remove_prefix(start);
-  if (text.starts_with('+')) text.remove_prefix(1);
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 bool runCommand(Logger& logger, const std::string& callText) {
-  const std::string text = ui::upperCase(callText).substr(0, kCommandLength);
+  const std::string text = text::upperCase(callText).substr(0, kCommandLength);
   bool commandDone = false;
   for (const Command& command : kCommands) {
     if (!matches(command, text)) continue;
@@ -282,7 +272,7 @@ bool runCommand(Logger& logger, const std::string& callText) {
 }
 
 void showStatusLine(Logger& logger, int row, std::string_view text) {
-  const std::string shown = ui::upperCase(text.substr(0, kStatusTextLength));
+  const std::string shown = text::upperCase(text.substr(0, kStatusTextLength));
   showMessageLine(logger, 14, 15 + static_cast<int>(shown.size()), row, " " + shown);
 }
 

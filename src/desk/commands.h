@@ -24,9 +24,4 @@ void showStatusLine(Logger& logger, int row, std::string_view text);
 // the view, Esc ends it. Starts on line 1 every time.
 void showHelp(Logger& logger);
 
-// A number as the DOS decimal conversion reads it: leading blanks, an
-// optional sign, digits and nothing after them. Empty text, other text and
-// values beyond 32 bits are not a number.
-std::optional<int32_t> decimalValue(std::string_view text);
-
 }  // namespace kalmo

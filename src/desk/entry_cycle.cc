@@ -14,6 +14,7 @@
 #include "lifecycle/log_file.h"
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -101,7 +102,7 @@ Step callStep(Logger& logger) {
     r.rstReceived = kDefaultReports[desk.currentMode];
   }
   const QsoRecord& shown = currentRecord(logger);
-  writeOnLine(logger, log_column::kNumber, rightJustified(shown.qsoNumber.str(), 4) + " ");
+  writeOnLine(logger, log_column::kNumber, text::rightJustified(shown.qsoNumber.str(), 4) + " ");
   writeOnLine(logger, log_column::kTime, shown.qsoTime.str() + " ");
   writeOnLine(logger, log_column::kBand, shown.band.str() + " ");
   writeOnLine(logger, log_column::kMode, shown.mode.str() + " ");
@@ -179,7 +180,7 @@ Step nrrStep(Logger& logger) {
   QsoRecord& line = currentRecord(logger);
   std::string number = line.numberReceived.str();
   if (!number.empty() && number.size() < 3) {
-    number.insert(0, 3 - number.size(), '0');
+    number = text::zeroPadded(number, 3);
     line.numberReceived = number;
   }
   writeOnLine(logger, log_column::kNrr, number);
@@ -223,7 +224,7 @@ Step commit(Logger& logger) {
     return Step::kNrr;
   }
   QsoRecord& r = currentRecord(logger);
-  desk.qsoNumberText = rightJustified(log.currentIndex, 4);
+  desk.qsoNumberText = text::rightJustified(log.currentIndex, 4);
   setMacroField(logger.keyer, r.qsoNumber, desk.qsoNumberText);
   if (entryLine) {
     r.qsoTime = qsoTimeNow(logger);
@@ -248,7 +249,7 @@ Step commit(Logger& logger) {
   setCurrentIndex(logger, log.currentIndex + 1);
   log.nextFreeIndex = std::max(log.nextFreeIndex, log.currentIndex);
   desk.logRow = std::min(desk.logRow + 1, kLogWindowLines);
-  desk.qsoNumberText = rightJustified(log.currentIndex, 4);
+  desk.qsoNumberText = text::rightJustified(log.currentIndex, 4);
   desk.callSent = desk.callCorrected = desk.isDupe = desk.plusPressed = false;
   return Step::kCall;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/logger.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -27,7 +28,7 @@ void showQsoLine(Logger& logger, int index, int line) {
     screen.writeAt(column, line, text, kLogWindowAttr);
   };
   using namespace log_column;
-  field(kNumber, kNumberWidth, rightJustified(r.qsoNumber.str(), 4));
+  field(kNumber, kNumberWidth, text::rightJustified(r.qsoNumber.str(), 4));
   field(kTime, kTimeWidth, r.qsoTime.str());
   field(kCall, kCallWidth, r.call.str());
   field(kBand, kBandWidth, r.band.str());

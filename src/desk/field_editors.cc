@@ -16,6 +16,7 @@
 #include "lifecycle/setup_file.h"
 #include "outputs/output_text.h"
 #include "platform/keyboard.h"
+#include "text/strings.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -104,7 +105,7 @@ class FieldEditor {
 
   FieldExit handleKey(uint16_t code) {
     if (code >= 256) return handleExtendedKey(static_cast<uint8_t>(code >> 8));
-    char c = static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+    char c = text::upperCaseChar(static_cast<char>(code));
     switch (code) {
       case ui::key::kEnter:
         return FieldExit::kAccept;

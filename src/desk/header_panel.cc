@@ -5,7 +5,7 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "outputs/output_text.h"
-#include "ui/utility.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -59,7 +59,7 @@ void showHeaderPanel(Logger& logger, std::string_view portName, std::string_view
     logger.ui.drawDoubleBox(5, 1, 54, 3, 15);
     writeLine(screen, 9, 2, "TARVO ver " + std::string(kVersionText));
 
-    writeLine(screen, kLeftColumn, 4, "F I L E   :   " + ui::upperCase(logger.contestName));
+    writeLine(screen, kLeftColumn, 4, "F I L E   :   " + text::upperCase(logger.contestName));
     writeLine(screen, kLeftColumn, 5,
               "C A L L   :   " + params.stationCall + (params.location == 1 ? " (EU) " : " (DX) "));
     writeLine(screen, kLeftColumn, 6,

@@ -6,6 +6,8 @@
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -23,7 +25,7 @@ int hourColumn(int hour) {
 std::array<int, kChartHours> countQsosByHour(const Logger& logger) {
   std::array<int, kChartHours> counts{};
   for (int i = 1; i < logger.log.nextFreeIndex; ++i) {
-    const int32_t hour = decimalValue(logger.log[i].qsoTime.str()).value_or(0) / 100;
+    const int32_t hour = text::decimalValue(logger.log[i].qsoTime.str()).value_or(0) / 100;
     if (hour >= 0 && hour < kChartHours) ++counts[hour];
   }
   return counts;
@@ -53,7 +55,7 @@ void showHourChart(Logger& logger) {
     // A full bar reaches line 1; its count then goes on that line, over the
     // top block, so that it stays inside the window.
     const int countLine = std::max(1, kBottomLine - bars[h]);
-    screen.writeAt(hourColumn(h) - 1, countLine, rightJustified(counts[h], 2), attr);
+    screen.writeAt(hourColumn(h) - 1, countLine, text::rightJustified(counts[h], 2), attr);
   }
   logger.ui.readKeyCode();
   logger.ui.closeWindow();

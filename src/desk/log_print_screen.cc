@@ -10,6 +10,7 @@
 #include "desk/logger.h"
 #include "outputs/cabrillo.h"
 #include "outputs/printed_log.h"
+#include "text/numbers.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -30,7 +31,7 @@ int readNumberAt(Logger& logger, int x, int y, int blanks, int low, int high) {
   for (;;) {
     screen.gotoXY(x, y);
     screen.write(std::string(blanks, ' '));
-    std::optional<int32_t> value = decimalValue(readLineAt(logger, x, y, 4));
+    std::optional<int32_t> value = text::decimalValue(readLineAt(logger, x, y, 4));
     if (value && *value >= low && *value <= high) return *value;
   }
 }

@@ -6,7 +6,8 @@
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
-#include "ui/utility.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -29,7 +30,7 @@ void openPrompt(Logger& logger, int x1, int x2, std::string_view title, std::str
 }
 
 bool lineMatchesSearch(const QsoRecord& record, std::string_view text) {
-  return ui::removeChar(record.qsoNumber.str(), ' ') == text || callContains(record, text);
+  return text::removeChar(record.qsoNumber.str(), ' ') == text || callContains(record, text);
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ void jumpToEnd(Logger& logger) {
 
 void jumpToQso(Logger& logger) {
   openPrompt(logger, 23, 41, " JUMP TO ", "QSO Nr : ");
-  const std::optional<int32_t> n = decimalValue(logger.ui.readLine(kQsoNumberLength));
+  const std::optional<int32_t> n = text::decimalValue(logger.ui.readLine(kQsoNumberLength));
   logger.ui.closeWindow();
   if (!n || *n <= 0 || *n >= logger.log.nextFreeIndex) return;
   setCurrentIndex(logger, *n);
@@ -135,7 +136,7 @@ void jumpToQso(Logger& logger) {
 
 void searchLog(Logger& logger) {
   openPrompt(logger, 22, 50, " SEARCH ", "");
-  const std::string text = ui::upperCase(logger.ui.readLine(kSearchLength));
+  const std::string text = text::upperCase(logger.ui.readLine(kSearchLength));
   logger.ui.closeWindow();
   logger.ui.hideCursor();
   LogTable& log = logger.log;

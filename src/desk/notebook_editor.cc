@@ -7,6 +7,7 @@
 #include "desk/logger.h"
 #include "keyer/cw_messages.h"
 #include "lifecycle/notebook.h"
+#include "text/strings.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -24,17 +25,6 @@ bool isNotebookCharacter(uint16_t k) {
   return k == ' ' || (k >= '&' && k <= 'z');
 }
 
-char upperCaseKey(uint16_t k) {
-  const char c = static_cast<char>(k);
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string padded(std::string_view text, int width) {
-  std::string s(text.substr(0, static_cast<size_t>(width)));
-  s.resize(static_cast<size_t>(width), ' ');
-  return s;
-}
-
 // One field of an entry on a window line. The text is edited in place; the
 // key that ended the edit is returned: Enter, Tab, Ctrl-Enter, Esc, Up or
 // Down. A full call takes no more characters; a full remark lets a typed
@@ -47,7 +37,7 @@ uint16_t editField(Logger& logger, ShortString<N>& field, int column, int row,
   std::string text = field.str();
   int pos = 1;
   for (;;) {
-    screen.writeAt(column, row, padded(text, width), screen.attr());
+    screen.writeAt(column, row, text::fitted(text, width), screen.attr());
     screen.gotoXY(column + pos - 1, row);
     const uint16_t k = logger.ui.readKeyCode();
     const int length = static_cast<int>(text.size());
@@ -73,14 +63,16 @@ uint16_t editField(Logger& logger, ShortString<N>& field, int column, int row,
         pos = static_cast<int>(text.size()) + 1;
         break;
       default:
-        if (k > 255 || !isNotebookCharacter(static_cast<uint16_t>(upperCaseKey(k)))) continue;
+        if (k > 255 ||
+            !isNotebookCharacter(static_cast<uint16_t>(text::upperCaseChar(static_cast<char>(k)))))
+          continue;
         if (length == width && !replaceWhenFull) continue;
         if (pos > width) continue;  // at the end of a full remark
         if (pos <= length) {
-          text[static_cast<size_t>(pos - 1)] = upperCaseKey(k);
+          text[static_cast<size_t>(pos - 1)] = text::upperCaseChar(static_cast<char>(k));
           ++pos;
         } else {
-          text.push_back(upperCaseKey(k));
+          text.push_back(text::upperCaseChar(static_cast<char>(k)));
           pos = static_cast<int>(text.size()) + 1;
         }
         break;
@@ -129,11 +121,12 @@ class NotebookEditor {
   void drawEntry(int line, int k) {
     const bool inTable = k >= 1 && k <= Notebook::kEntries;
     screen_.writeAt(kCallColumn, line,
-                    padded(inTable ? notebook_[k].call.str() : std::string(), kCallWidth),
+                    text::fitted(inTable ? notebook_[k].call.str() : std::string(), kCallWidth),
                     screen_.attr());
-    screen_.writeAt(kRemarksColumn, line,
-                    padded(inTable ? notebook_[k].remarks.str() : std::string(), kRemarksWidth),
-                    screen_.attr());
+    screen_.writeAt(
+        kRemarksColumn, line,
+        text::fitted(inTable ? notebook_[k].remarks.str() : std::string(), kRemarksWidth),
+        screen_.attr());
   }
 
   // The entries up to the current one, the last five of them written line by

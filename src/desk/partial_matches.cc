@@ -4,6 +4,7 @@
 
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "text/strings.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -11,16 +12,11 @@ namespace {
 
 constexpr int kMaxLiveMatches = std::size(kPartialMatchColumns) * kPartialMatchLines;
 
-std::string paddedRight(std::string s, size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
-
 // One line of the Alt-P listing.
 std::string matchLine(const QsoRecord& r) {
-  std::string line = rightJustified(r.qsoNumber.str(), 4) + " " + r.qsoTime.str() + " " +
-                     paddedRight(r.call.str(), 14) + " " + r.band.str() + " " + r.mode.str() + " " +
-                     r.rstReceived.str() + " " + r.numberReceived.str();
+  std::string line = text::rightJustified(r.qsoNumber.str(), 4) + " " + r.qsoTime.str() + " " +
+                     text::paddedRight(r.call.str(), 14) + " " + r.band.str() + " " + r.mode.str() +
+                     " " + r.rstReceived.str() + " " + r.numberReceived.str();
   if (!r.newMultiplier.empty()) line += "   MULT";
   return line;
 }

@@ -5,7 +5,8 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "keyer/cw_messages.h"
-#include "ui/utility.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -42,7 +43,7 @@ void showProgress(Logger& logger, int done) {
   platform::Screen& screen = logger.platform.screen;
   double percent = static_cast<double>(done) / logger.log.nextFreeIndex * 100;
   screen.gotoXY(2, 1);
-  screen.write("<-- " + ui::formatReal(percent, 5, 1) + " %");
+  screen.write("<-- " + text::formatReal(percent, 5, 1) + " %");
 }
 
 // Writes text (the mark or three blanks) blinking in the MULT column of the
@@ -61,9 +62,9 @@ void showMultOutsideWindow(Logger& logger, std::string_view title, std::string_v
 std::string workedBeforeLine(const QsoRecord& r) {
   std::string date = r.qsoDate.str();
   date.resize(6, ' ');
-  return rightJustified(r.qsoNumber.str(), 4) + " " + date.substr(0, 2) + "-" + date.substr(2, 2) +
-         "-" + date.substr(4, 2) + "  " + r.qsoTime.str() + " " + r.call.str() + " " +
-         r.rstReceived.str() + " " + r.numberReceived.str() + " " + r.mode.str() + " " +
+  return text::rightJustified(r.qsoNumber.str(), 4) + " " + date.substr(0, 2) + "-" +
+         date.substr(2, 2) + "-" + date.substr(4, 2) + "  " + r.qsoTime.str() + " " + r.call.str() +
+         " " + r.rstReceived.str() + " " + r.numberReceived.str() + " " + r.mode.str() + " " +
          std::to_string(r.points) + " " + r.newMultiplier.str();
 }
 
@@ -96,7 +97,7 @@ int32_t ScoringState::multsTotal() const {
 }
 
 CallClass classify(const ScoringState& scoring, int location, std::string_view call, int band) {
-  std::string key = ui::removeChar(call, ' ').substr(0, kKeyLength);
+  std::string key = text::removeChar(call, ' ').substr(0, kKeyLength);
   if (key.size() == kKeyLength && key[2] == '/') key[2] = '0';
   for (const PrefixEntry& entry : scoring.prefixTable) {
     if (entry.prefix != key) continue;

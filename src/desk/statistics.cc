@@ -5,7 +5,8 @@
 
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
-#include "ui/utility.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -39,16 +40,16 @@ constexpr FixedText kFixedTexts[] = {
 constexpr int kRuleLines[] = {1, 3, 14, 17, 19, 22};
 
 std::string operatingTimeText(int32_t ticks) {
-  return rightJustified(ticks / kTicksPerHour, 2) + " HOUR " +
-         rightJustified((ticks % kTicksPerHour) / kTicksPerOperatingMinute, 2) + " MIN";
+  return text::rightJustified(ticks / kTicksPerHour, 2) + " HOUR " +
+         text::rightJustified((ticks % kTicksPerHour) / kTicksPerOperatingMinute, 2) + " MIN";
 }
 
 // The plain QSO count until an hour of operating time is reached, then QSOs
 // per operating hour.
 std::string rateText(int loggedQsos, int32_t ticks) {
   if (ticks >= 65536)
-    return ui::formatReal(loggedQsos / (static_cast<double>(ticks) / kTicksPerHour), 5, 1);
-  return rightJustified(loggedQsos, 5);
+    return text::formatReal(loggedQsos / (static_cast<double>(ticks) / kTicksPerHour), 5, 1);
+  return text::rightJustified(loggedQsos, 5);
 }
 
 }  // namespace
@@ -77,9 +78,9 @@ void showStatistics(Logger& logger, int qsoCount) {
     const int mults = scoring.filledMultSlots(band);
     scoring.multCountByBand[band] = static_cast<uint8_t>(mults);
     screen.writeAt(2, line, kBandNames[band], kPanelAttr);
-    screen.writeAt(6, line, rightJustified(scoring.qsoCountByBand[band], 3), kPanelAttr);
-    screen.writeAt(10, line, rightJustified(mults, 3), kPanelAttr);
-    screen.writeAt(14, line, rightJustified(scoring.pointsByBand[band], 5), kPanelAttr);
+    screen.writeAt(6, line, text::rightJustified(scoring.qsoCountByBand[band], 3), kPanelAttr);
+    screen.writeAt(10, line, text::rightJustified(mults, 3), kPanelAttr);
+    screen.writeAt(14, line, text::rightJustified(scoring.pointsByBand[band], 5), kPanelAttr);
     stats.totalMults += mults;
     stats.totalPoints += scoring.pointsByBand[band];
     if (band == logger.desk.currentBand)
@@ -89,11 +90,12 @@ void showStatistics(Logger& logger, int qsoCount) {
   // The rate counts qsoCount, not the entry line's index: a commit redraws the
   // panel before the entry line moves on, and its QSO counts already.
   screen.writeAt(13, 16, rateText(qsoCount, ticks), kPanelAttr);
-  screen.writeAt(10, 13,
-                 rightJustified(stats.totalMults, 3) + " " + rightJustified(stats.totalPoints, 5),
-                 kPanelAttr);
-  screen.writeAt(11, 18, rightJustified(stats.claimedScore(), 7), kPanelAttr);
-  screen.writeAt(14, 15, rightJustified(qsoCount, 4), kPanelAttr);
+  screen.writeAt(
+      10, 13,
+      text::rightJustified(stats.totalMults, 3) + " " + text::rightJustified(stats.totalPoints, 5),
+      kPanelAttr);
+  screen.writeAt(11, 18, text::rightJustified(stats.claimedScore(), 7), kPanelAttr);
+  screen.writeAt(14, 15, text::rightJustified(qsoCount, 4), kPanelAttr);
   selectLogWindow(logger);
 }
 

@@ -2,8 +2,8 @@
 
 #include "desk/logger.h"
 #include "platform/keyboard.h"
+#include "text/strings.h"
 #include "ui/ui.h"
-#include "ui/utility.h"
 
 namespace kalmo {
 
@@ -20,7 +20,7 @@ const std::string& message(const Logger& logger, int n) {
 // The F10 message carries "####" for the letters typed after Ins: right
 // after the first "%1", or after the first character without one.
 std::string withTypedAheadSlots(const std::string& text) {
-  std::string result = ui::removeChar(text, '#');
+  std::string result = text::removeChar(text, '#');
   size_t at = result.find("%1");
   at = at == std::string::npos ? std::min<size_t>(1, result.size()) : at + 2;
   result.insert(at, "####");
@@ -47,7 +47,7 @@ std::string cutNumbers(std::string_view text, bool abbreviate) {
 }
 
 std::string macroSerial(std::string_view qsoNumber) {
-  std::string serial = rightJustified(qsoNumber, 4);
+  std::string serial = text::rightJustified(qsoNumber, 4);
   for (size_t i = 1; i <= 2 && i < serial.size(); ++i) {
     if (serial[i] == ' ') serial[i] = 'T';
   }
@@ -130,7 +130,7 @@ void editMessage(Logger& logger, int n) {
   logger.ui.hideCursor();
   std::string text = logger.ui.editLine(21, 2, static_cast<int>(kCwMessageMax), "");
   logger.ui.showCursor();
-  text = ui::upperCase(text);
+  text = text::upperCase(text);
   if (!text.empty()) {
     if (n == 10) text = withTypedAheadSlots(text);
     // The restart step of the CQ loop reads F1 on the tick.

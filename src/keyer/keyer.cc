@@ -6,16 +6,13 @@
 #include "desk/clock.h"
 #include "desk/logger.h"
 #include "keyer/cw_messages.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
 namespace {
 constexpr int kModeSsb = 1;
 constexpr int kModeCw = 2;
-
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Letters, digits and "/" are what sentText collects (as they stand in the
 // buffer, so a lower-case letter is sent but not collected).
@@ -340,7 +337,7 @@ void Keyer::keyerTick(Logger& logger) {
     return;
   }
   if (cw) pttOn();
-  const char c = upperAscii(state_.sendBuffer.front());
+  const char c = text::upperCaseChar(state_.sendBuffer.front());
   if (c == ' ') {
     if (state_.elementStep == 0) {
       pauseStepTick(state_.gapTicks);

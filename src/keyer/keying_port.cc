@@ -8,8 +8,9 @@
 #include "keyer/cw_messages.h"
 #include "keyer/keyer.h"
 #include "platform/keyboard.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 #include "ui/ui.h"
-#include "ui/utility.h"
 
 namespace kalmo {
 
@@ -74,7 +75,7 @@ void showRatio(platform::Screen& screen, int y1, int background, std::string_vie
   screen.setTextColor(15);
   screen.clrScr();
   screen.writeLn(label);
-  screen.write("          1 : " + ui::formatReal(value, 4, 2));
+  screen.write("          1 : " + text::formatReal(value, 4, 2));
 }
 
 void showKeyerChange(Logger& logger, uint8_t scanCode, const KeyerState& state) {
@@ -137,8 +138,8 @@ void adjustKeyer(Logger& logger, uint8_t scanCode, bool show) {
 
 std::string keyboardSerial(Logger& logger) {
   const QsoRecord* record = currentRecord(logger);
-  std::string serial = ui::removeChar(record != nullptr ? record->qsoNumber.str() : "", ' ');
-  while (serial.size() < 3) serial.insert(0, "0");
+  const std::string serial =
+      text::zeroPadded(text::withoutBlanks(record != nullptr ? record->qsoNumber.str() : ""), 3);
   return cutNumbers(serial, logger.keyer.snapshot().cwAbbrev);
 }
 
@@ -154,7 +155,7 @@ void keyboardCw(Logger& logger) {
       continue;
     }
     if (key < 256) {
-      const char c = ui::upperCase(std::string(1, static_cast<char>(key)))[0];
+      const char c = text::upperCase(std::string(1, static_cast<char>(key)))[0];
       if (c == ' ' || c == '/' || (c >= '0' && c <= '9') || c == '=' || c == '?' ||
           (c >= 'A' && c <= 'Z')) {
         logger.keyer.appendToSendBuffer(std::string(1, c));
@@ -168,7 +169,7 @@ void keyboardCw(Logger& logger) {
     } else if (code == scan::kF1 + 1) {
       logger.keyer.appendToSendBuffer("5NN " + keyboardSerial(logger) + " ");
     } else if (code == scan::kF1 + 4) {
-      logger.keyer.appendToSendBuffer(ui::removeChar(currentCall(logger), ' '));
+      logger.keyer.appendToSendBuffer(text::removeChar(currentCall(logger), ' '));
     } else if (code >= scan::kF1 + 2 && code <= scan::kF10) {
       logger.keyer.appendToSendBuffer(logger.params.cwMessages[code - scan::kF1 + 1]);
     } else if (code == scan::kIns) {

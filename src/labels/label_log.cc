@@ -4,7 +4,7 @@
 
 #include "labels/qso_list.h"
 #include "platform/files.h"
-#include "ui/utility.h"
+#include "text/strings.h"
 
 namespace runoqsl {
 
@@ -55,7 +55,7 @@ void chooseLogFile(LabelPrinter& lp) {
   const std::string& name = list.names[choice];
   lp.qslFileName = name + ".QSL";
   if (lp.settings.outputDevice == kFile) platform::files::appendSynced(lp.qslFileName, "");
-  lp.logFileName = ui::upperCase(name) + ".LOG";
+  lp.logFileName = text::upperCase(name) + ".LOG";
   loadLabelLog(lp, lp.logFileName);
   lp.ui.closeWindow();
 }
@@ -84,7 +84,7 @@ bool matchesSearch(LabelPrinter& lp, int i) {
   std::string t = lp.searchText.substr(0, kSearchedLength);
   const kalmo::QsoRecord& q = lp.qso(i);
   std::string call = q.call.str();
-  bool match = ui::removeChar(q.qsoNumber.str(), ' ') == t ||
+  bool match = text::removeChar(q.qsoNumber.str(), ' ') == t ||
                (!t.empty() && call.find(t) != std::string::npos);
   if (match) {
     lp.screen.setTextColor(13);
@@ -102,7 +102,7 @@ void searchBackwards(LabelPrinter& lp, bool ask) {
     s.clrScr();
     s.setTextColor(15);
     s.gotoXY(3, 1);
-    lp.searchText = ui::upperCase(readTypedLine(lp, kSearchLength));
+    lp.searchText = text::upperCase(readTypedLine(lp, kSearchLength));
     lp.ui.closeWindow();
   }
   if (lp.currentQso > 1) {

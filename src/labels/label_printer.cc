@@ -8,7 +8,7 @@
 #include "labels/operator_file.h"
 #include "labels/qso_list.h"
 #include "platform/files.h"
-#include "ui/utility.h"
+#include "text/strings.h"
 
 namespace runoqsl {
 
@@ -231,7 +231,7 @@ int handleListKeys(LabelPrinter& lp, int column, int row) {
   bool onLast = lp.currentQso >= lp.labelLogCount();
   while (result == kNone) {
     s.gotoXY(column, row);
-    uint8_t key = static_cast<uint8_t>(ui::upperCase(std::string(1, lp.keyboard.readKey()))[0]);
+    uint8_t key = static_cast<uint8_t>(text::upperCase(std::string(1, lp.keyboard.readKey()))[0]);
     if (key == 27) return action::kQuit;
     if (key == 13) return action::kPrint;
     if (key != 0) continue;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/files.h"
-#include "ui/utility.h"
+#include "text/file_names.h"
+#include "text/strings.h"
 
 namespace runoqsl {
 
@@ -36,8 +37,8 @@ std::string askOperatorFileName(LabelPrinter& lp) {
     s.clrEol();
     s.write("  Enter name of the OPERATOR file : ");
     std::string name = readTypedLine(lp, kNameLength);
-    name = ui::upperCase(name.substr(0, name.find('.')));
-    if (ui::isValidFileName(name)) return name;
+    name = text::upperCase(name.substr(0, name.find('.')));
+    if (text::isValidFileName(name)) return name;
     row = s.whereY() - 1;
   }
 }
@@ -113,12 +114,12 @@ void enterUserData(LabelPrinter& lp) {
     return;
   }
   OperatorData& u = lp.user;
-  u.userCall = ui::upperCase(askField(lp, "  Enter your call-sign : ", kFieldLength));
+  u.userCall = text::upperCase(askField(lp, "  Enter your call-sign : ", kFieldLength));
   s.writeLn("  Equipment description :");
-  u.userRig = ui::upperCase(askField(lp, "  TX/RX (max.14 char) : ", kFieldLength));
+  u.userRig = text::upperCase(askField(lp, "  TX/RX (max.14 char) : ", kFieldLength));
   u.userAntenna = askField(lp, "  ANT   (max.14 char) : ", kFieldLength);
   s.writeLn("  ------------------------");
-  u.userAntenna = ui::upperCase(u.userAntenna);
+  u.userAntenna = text::upperCase(u.userAntenna);
   u.userName = askField(lp, "  your NAME (max.8 char) : ", kNameLength);
 
   s.writeLn();

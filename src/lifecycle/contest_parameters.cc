@@ -7,7 +7,6 @@
 #include "desk/logger.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
-#include "ui/utility.h"
 
 namespace kalmo {
 

@@ -7,6 +7,7 @@
 #include "desk/logger.h"
 #include "desk/scoring.h"
 #include "platform/files.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -43,7 +44,7 @@ void allocateTables(Logger& logger) {
   LogTable& log = logger.log;
   // Index 0 is unused; logCapacity + 1 is the entry line of a full log.
   log.records.assign(static_cast<size_t>(log.logCapacity) + 2, QsoRecord{});
-  for (int i = 1; i <= log.logCapacity + 1; ++i) log[i].qsoNumber = rightJustified(i, 4);
+  for (int i = 1; i <= log.logCapacity + 1; ++i) log[i].qsoNumber = text::rightJustified(i, 4);
 }
 
 void loadLog(Logger& logger) {
@@ -58,7 +59,7 @@ void loadLog(Logger& logger) {
   screen.gotoXY(2, 1);
   screen.write("QRX reading log - #QSO :");
   for (int n = 1; n <= count; ++n) {
-    screen.writeAt(28, 1, rightJustified(n - 1, 4), screen.attr());
+    screen.writeAt(28, 1, text::rightJustified(n - 1, 4), screen.attr());
     QsoRecord& record = log[n];
     record = QsoRecord::fromBytes(std::string_view(bytes).substr(
         static_cast<size_t>(n - 1) * QsoRecord::kSize, QsoRecord::kSize));

@@ -7,8 +7,8 @@
 #include "desk/logger.h"
 #include "lifecycle/contest_parameters.h"
 #include "outputs/output_text.h"
+#include "text/strings.h"
 #include "ui/ui.h"
-#include "ui/utility.h"
 
 namespace kalmo {
 
@@ -142,9 +142,7 @@ uint16_t editFormField(Logger& logger, int column, int line, int width, std::str
   const size_t limit = static_cast<size_t>(width);
   size_t cursor = 0;
   auto draw = [&] {
-    std::string shown = text;
-    if (shown.size() < limit) shown.append(limit - shown.size(), ' ');
-    screen.writeAt(column, line, shown, screen.attr());
+    screen.writeAt(column, line, text::paddedRight(text, limit), screen.attr());
     screen.gotoXY(column + static_cast<int>(cursor), line);
   };
   draw();

@@ -14,7 +14,8 @@
 #include "keyer/keying_port.h"
 #include "lifecycle/startup.h"
 #include "platform/files.h"
-#include "ui/utility.h"
+#include "text/file_names.h"
+#include "text/numbers.h"
 
 namespace kalmo {
 
@@ -85,10 +86,6 @@ std::string flagText(bool on) {
   return on ? "TRUE" : "FALSE";
 }
 
-std::string withoutExtension(std::string_view name) {
-  return std::string(name.substr(0, name.rfind('.')));
-}
-
 // The setup files of the current directory the LOAD SETUP window offers.
 std::vector<std::string> listSetupFiles() {
   std::vector<std::string> names;
@@ -111,7 +108,7 @@ std::string setupFileText(Logger& logger) {
       flagText(keyer.cwAbbrev),
       flagText(keyer.sidetoneOn),
       std::to_string(keyer.cwToneHz),
-      ui::formatScientific(keyer.dotSpaceRatio),
+      text::formatScientific(keyer.dotSpaceRatio),
       std::to_string(keyer.dotDashRatio),
       flagText(keyer.cqLoopOn),
       std::to_string(keyer.cqLoopDelay),
@@ -170,7 +167,7 @@ void saveOperatorSetup(Logger& logger) {
   screen.write(" OPERATOR : ");
   const std::string name = logger.ui.readLine().substr(0, kOperatorNameLength);
   logger.ui.closeWindow();
-  if (!ui::isValidFileName(name)) return;
+  if (!text::isValidFileName(name)) return;
   writeSetupFile(logger, name + ".SET");
 }
 
@@ -189,7 +186,7 @@ void loadOperatorSetup(Logger& logger) {
     const char letter = static_cast<char>('A' + i);
     letters.push_back(letter);
     screen.gotoXY(6, i + 1);
-    screen.write(std::string(1, letter) + ".  " + withoutExtension(names[i]));
+    screen.write(std::string(1, letter) + ".  " + text::withoutExtension(names[i]));
   }
   const int choice = logger.ui.chooseFromMenu(4, 1, 24, count, 0, 0x40, letters);
   logger.ui.closeWindow();

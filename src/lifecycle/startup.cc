@@ -20,7 +20,8 @@
 #include "lifecycle/notebook.h"
 #include "lifecycle/setup_file.h"
 #include "platform/files.h"
-#include "ui/utility.h"
+#include "text/file_names.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -28,15 +29,10 @@ namespace {
 
 constexpr size_t kContestNameLength = 8;
 
-// The name of a directory entry without its extension.
-std::string withoutExtension(std::string_view name) {
-  return std::string(name.substr(0, name.rfind('.')));
-}
-
 }  // namespace
 
 std::string contestNameFromArgument(std::string_view argument) {
-  return ui::upperCase(argument.substr(0, kContestNameLength));
+  return text::upperCase(argument.substr(0, kContestNameLength));
 }
 
 int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, int x2,
@@ -47,7 +43,7 @@ int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, i
   // A name longer than a contest name is no contest the prompt can open, and
   // it would run over the next name or out of the window's frame.
   std::erase_if(names, [](const std::string& name) {
-    return withoutExtension(name).size() > kContestNameLength;
+    return text::withoutExtension(name).size() > kContestNameLength;
   });
   const int count = static_cast<int>(names.size());
   const int rows = std::min(count / kNamesPerLine + (count % kNamesPerLine != 0 ? 1 : 0), kMaxRows);
@@ -63,14 +59,14 @@ int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, i
       screen.clrScr();
       line = 1;
     }
-    screen.writeAt(14 * position + 3, line, withoutExtension(name), 0x0E);
+    screen.writeAt(14 * position + 3, line, text::withoutExtension(name), 0x0E);
     if (++position == kNamesPerLine) {
       position = 0;
       ++line;
     }
   }
   const uint64_t kiloBytes = platform::files::freeSpace() / 1000;
-  screen.writeAt(2, rows + 1, rightJustified(static_cast<long>(kiloBytes), 8) + " kB free",
+  screen.writeAt(2, rows + 1, text::rightJustified(static_cast<long>(kiloBytes), 8) + " kB free",
                  static_cast<uint8_t>(frameColour + 2));
   return y1 + rows + 3;
 }
@@ -86,7 +82,7 @@ std::string askContestName(Logger& logger) {
     screen.write("Enter file name (max. 8 char) : ");
     screen.clrEol();
     name = logger.ui.readLine().substr(0, kContestNameLength);
-  } while (!ui::isValidFileName(name));
+  } while (!text::isValidFileName(name));
   logger.ui.closeWindow();
   return name;
 }
@@ -181,7 +177,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   allocateTables(logger);
   setSpeed(logger, logger.keyer.snapshot().cwSpeed);
 
-  if (contestArgument && ui::isValidFileName(*contestArgument)) {
+  if (contestArgument && text::isValidFileName(*contestArgument)) {
     logger.contestName = contestNameFromArgument(*contestArgument);
   } else {
     logger.contestName = askContestName(logger);

@@ -3,6 +3,7 @@
 #include "desk/clock.h"
 #include "desk/logger.h"
 #include "outputs/output_text.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -10,7 +11,7 @@ namespace {
 
 // "160" stays whole; the other bands have their trailing blank replaced.
 std::string adifBand(std::string_view band) {
-  if (band == "160" || band.size() < 3) return withoutBlanks(band) + "m";
+  if (band == "160" || band.size() < 3) return text::withoutBlanks(band) + "m";
   return std::string(band.substr(0, 2)) + "m";
 }
 
@@ -23,7 +24,7 @@ std::string adifField(std::string_view name, std::string_view data, std::string_
 }
 
 std::string adifDate(std::string_view ddmmyy) {
-  return fullYear(ddmmyy) + copyChars(ddmmyy, 3, 2) + copyChars(ddmmyy, 1, 2);
+  return fullYear(ddmmyy) + text::copyChars(ddmmyy, 3, 2) + text::copyChars(ddmmyy, 1, 2);
 }
 
 std::string adifText(const Logger& logger, std::string_view todayDdmmyy) {
@@ -37,12 +38,12 @@ std::string adifText(const Logger& logger, std::string_view todayDdmmyy) {
     if (r.isWiped()) continue;
     // The whole call: a logbook reading the file would take a cut one
     // (OH0/SM5ABCD/M) for another station.
-    out.line(adifField("call", withoutBlanks(r.call.str())) +
+    out.line(adifField("call", text::withoutBlanks(r.call.str())) +
              adifField("qso_date", adifDate(r.qsoDate.str()), "d") +
              adifField("time_on", r.qsoTime.str()) + adifField("band", adifBand(r.band.str())));
-    out.line(adifField("mode", withoutBlanks(r.mode.str())) +
-             adifField("rst_sent", withoutBlanks(r.rstSent.str())) +
-             adifField("rst_rcvd", withoutBlanks(r.rstReceived.str())) + "<eor>");
+    out.line(adifField("mode", text::withoutBlanks(r.mode.str())) +
+             adifField("rst_sent", text::withoutBlanks(r.rstSent.str())) +
+             adifField("rst_rcvd", text::withoutBlanks(r.rstReceived.str())) + "<eor>");
   }
   return out.bytes();
 }

@@ -4,6 +4,7 @@
 
 #include "desk/logger.h"
 #include "outputs/output_text.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -16,20 +17,21 @@ constexpr std::array<std::string_view, 7> kBandKhz{"",      " 1800", " 3500", " 
 
 std::string frequencyField(std::string_view band) {
   int index = bandIndex(band);
-  if (index == 0) return rightJustified(withoutBlanks(band), 5);  // a damaged record
+  if (index == 0) return text::rightJustified(text::withoutBlanks(band), 5);  // a damaged record
   return std::string(kBandKhz[index]);
 }
 
 // Stored DDMMYY as YYYY-MM-DD, with the century the ADIF export gives it, so
 // that a QSO of 1999 is not entered as one of 2099.
 std::string cabrilloDate(std::string_view ddmmyy) {
-  return fullYear(ddmmyy) + "-" + copyChars(ddmmyy, 3, 2) + "-" + copyChars(ddmmyy, 1, 2);
+  return fullYear(ddmmyy) + "-" + text::copyChars(ddmmyy, 3, 2) + "-" +
+         text::copyChars(ddmmyy, 1, 2);
 }
 
 // A report in its three columns: a shorter one ("59" after a Backspace)
 // would move every later field, and readers that go by column drop the line.
 std::string reportField3(std::string_view report) {
-  return paddedRight(report, 3);
+  return text::paddedRight(report, 3);
 }
 
 std::string qsoLine(const QsoRecord& r, std::string_view stationCall) {
@@ -50,11 +52,11 @@ std::string_view powerClass(unsigned powerWatts) {
 }
 
 std::string callField13(std::string_view call) {
-  return paddedRight(withoutBlanks(call.substr(0, 13)), 13);
+  return text::paddedRight(text::withoutBlanks(call.substr(0, 13)), 13);
 }
 
 std::string numberField6(std::string_view number) {
-  return rightJustified(withoutBlanks(number.substr(0, 4)), 6);
+  return text::rightJustified(text::withoutBlanks(number.substr(0, 4)), 6);
 }
 
 std::string cabrilloText(const Logger& logger, const LogPrintDetails& details) {

@@ -26,11 +26,6 @@ class OutputText {
   std::string bytes_;
 };
 
-// Characters from..from + count - 1 (1-based) of s, fewer when s is shorter.
-std::string copyChars(std::string_view s, size_t from, size_t count);
-std::string withoutBlanks(std::string_view s);
-std::string paddedRight(std::string_view s, size_t width);
-
 // The four-digit year of a stored DDMMYY date: two-digit years above 90 are
 // 19YY, the others 20YY.
 std::string fullYear(std::string_view ddmmyy);

@@ -5,6 +5,7 @@
 
 #include "desk/logger.h"
 #include "outputs/output_text.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -57,7 +58,7 @@ void writeCoverPage(OutputText& out, const Logger& logger, const LogPrintDetails
 // One section of the check list: the band's worked multipliers, fourteen to
 // a line, with its rule and total.
 void writeBandSection(OutputText& out, const ScoringState& scoring, int band) {
-  std::string name = withoutBlanks(kBandNames[band]);
+  std::string name = text::withoutBlanks(kBandNames[band]);
   out.line(std::string(kRuleWidth, band == 1 ? '=' : '-'));
   out.line(" PASMO " + name + " m :");
   int count = scoring.filledMultSlots(band);
@@ -104,11 +105,11 @@ void writePageHeader(OutputText& out, int page) {
 
 std::string qsoLine(const QsoRecord& r) {
   std::string date = r.qsoDate.str();
-  return " " + r.qsoNumber.str() + "  " + copyChars(date, 1, 2) + "-" + copyChars(date, 3, 2) +
-         "-" + copyChars(date, 5, 2) + "  " + r.qsoTime.str() + "  " + r.mode.str() + "  " +
-         paddedRight(r.call.str(), 14) + " " + r.band.str() + " " + r.rstSent.str() + " " +
-         r.rstReceived.str() + " " + r.numberReceived.str() + " " + std::to_string(r.points) + " " +
-         r.newMultiplier.str();
+  return " " + r.qsoNumber.str() + "  " + text::copyChars(date, 1, 2) + "-" +
+         text::copyChars(date, 3, 2) + "-" + text::copyChars(date, 5, 2) + "  " + r.qsoTime.str() +
+         "  " + r.mode.str() + "  " + text::paddedRight(r.call.str(), 14) + " " + r.band.str() +
+         " " + r.rstSent.str() + " " + r.rstReceived.str() + " " + r.numberReceived.str() + " " +
+         std::to_string(r.points) + " " + r.newMultiplier.str();
 }
 
 // Page 3 on: every QSO, wiped ones included, linesPerPage to a page.

@@ -2,6 +2,7 @@
 
 #include "desk/logger.h"
 #include "outputs/output_text.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -12,9 +13,10 @@ std::string resText(const LogTable& log) {
   for (int i = 1; i < log.nextFreeIndex; ++i) {
     const QsoRecord& r = log[i];
     std::string date = r.qsoDate.str();
-    out.line(copyChars(date, 3, 2) + "/" + copyChars(date, 1, 2) + "/" + copyChars(date, 5, 2) +
-             " " + r.qsoTime.str() + " " + rightJustified(i, 4) + " " + r.band.str() + " " +
-             r.mode.str() + "  " + paddedRight(r.call.str(), 14) + " " + r.rstReceived.str());
+    out.line(text::copyChars(date, 3, 2) + "/" + text::copyChars(date, 1, 2) + "/" +
+             text::copyChars(date, 5, 2) + " " + r.qsoTime.str() + " " +
+             text::rightJustified(i, 4) + " " + r.band.str() + " " + r.mode.str() + "  " +
+             text::paddedRight(r.call.str(), 14) + " " + r.rstReceived.str());
   }
   return out.bytes();
 }

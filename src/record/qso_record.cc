@@ -35,14 +35,4 @@ int modeIndex(std::string_view mode) {
   return 0;
 }
 
-std::string rightJustified(long n, int width) {
-  return rightJustified(std::to_string(n), width);
-}
-
-std::string rightJustified(std::string_view s, int width) {
-  std::string out(s);
-  if (static_cast<int>(out.size()) < width) out.insert(0, width - out.size(), ' ');
-  return out;
-}
-
 }  // namespace kalmo

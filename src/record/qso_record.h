@@ -19,7 +19,9 @@ struct ShortString {
   std::array<uint8_t, N + 1> bytes{};
 
   size_t length() const { return bytes[0] > N ? N : bytes[0]; }
-  std::string str() const { return std::string(reinterpret_cast<const char*>(&bytes[1]), length()); }
+  std::string str() const {
+    return std::string(reinterpret_cast<const char*>(&bytes[1]), length());
+  }
   void set(std::string_view s) {
     size_t n = s.size() > N ? N : s.size();
     bytes[0] = static_cast<uint8_t>(n);
@@ -62,16 +64,13 @@ static_assert(sizeof(QsoRecord) == QsoRecord::kSize, "QsoRecord must be 58 bytes
 inline constexpr std::string_view kWipeMarker = "\xFE\xFE\xFE\xFE";
 
 // Tables shared by the entry screen, scoring and the outputs, indexed 1..6 and 1..2.
-inline constexpr std::array<std::string_view, 7> kBandNames{"", "160", "80 ", "40 ", "20 ", "15 ", "10 "};
+inline constexpr std::array<std::string_view, 7> kBandNames{"",    "160", "80 ", "40 ",
+                                                            "20 ", "15 ", "10 "};
 inline constexpr std::array<std::string_view, 3> kModeNames{"", "SSB", "CW "};
 inline constexpr std::array<std::string_view, 3> kDefaultReports{"", "59 ", "599"};
 
 // Index of a band or mode text in its table, 0 when it matches none.
 int bandIndex(std::string_view band);
 int modeIndex(std::string_view mode);
-
-// n right-justified in width characters, as Str(n:width) writes it.
-std::string rightJustified(long n, int width);
-std::string rightJustified(std::string_view s, int width);
 
 }  // namespace kalmo

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/utility.h"
+#include "text/strings.h"
 
 namespace ui {
 
@@ -197,7 +197,7 @@ int Ui::runMenu(int x1, int y1, int x2, int y2, int start, uint8_t mask, std::st
     if (k == key::kEnter || k == key::kEsc) break;
     int next = index;
     if (k < 256) {
-      const int p = letterPosition(letters, static_cast<char>(k));
+      const int p = text::letterPosition(letters, static_cast<char>(k));
       if (p == 0 || p - 1 > last) continue;
       next = p - 1;
     } else if (k == key::kUp) {

@@ -501,26 +501,5 @@ TEST_F(CommandsTest, ACallThatBeginsWithCqcqNeverReachesTheLog) {
   EXPECT_EQ(keyer().cqLoopDelay, 60);
 }
 
-// ---------------------------------------------------------------------------
-
-struct NumberCase {
-  const char* text;
-  std::optional<int32_t> value;
-};
-
-class DecimalValueTest : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(DecimalValueTest, ReadsAsTheDosConversion) {
-  EXPECT_EQ(decimalValue(GetParam().text), GetParam().value) << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DecimalValueTest,
-    ::testing::Values(NumberCase{"12", 12}, NumberCase{" 7", 7}, NumberCase{"-5", -5},
-                      NumberCase{"+5", 5}, NumberCase{"", std::nullopt},
-                      NumberCase{"  ", std::nullopt}, NumberCase{"1A", std::nullopt},
-                      NumberCase{"7 ", std::nullopt}, NumberCase{"AB", std::nullopt},
-                      NumberCase{"99999999999", std::nullopt}, NumberCase{"0005", 5}));
-
 }  // namespace
 }  // namespace kalmo

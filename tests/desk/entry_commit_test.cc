@@ -5,6 +5,7 @@
 
 #include "entry_fixture.h"
 #include "lifecycle/log_file.h"
+#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -223,7 +224,7 @@ TEST_F(FullLogFileTest, ALogOf5000QsosLoadsAndRefusesTheNext) {
   std::string bytes;
   for (int i = 1; i <= LogTable::kMaxCapacity; ++i) {
     QsoRecord r;
-    r.qsoNumber = rightJustified(i, 4);
+    r.qsoNumber = text::rightJustified(i, 4);
     r.band = "20 ";
     r.mode = "CW ";
     r.call = "SM5A" + std::to_string(i);

@@ -7,6 +7,7 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "support/fake_platform.h"
+#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -24,7 +25,7 @@ class NavigationTest : public ::testing::Test {
     LogTable& log = logger.log;
     log.logCapacity = capacity;
     log.records.assign(capacity + 1, QsoRecord{});
-    for (int i = 1; i <= capacity; ++i) log[i].qsoNumber = rightJustified(i, 4);
+    for (int i = 1; i <= capacity; ++i) log[i].qsoNumber = text::rightJustified(i, 4);
     for (int i = 1; i <= logged; ++i) {
       log[i].call = callOf(i);
       log[i].qsoTime = "1200";
@@ -197,7 +198,7 @@ TEST_P(JumpToQsoTest, TakesOnlyALoggedQsoNumber) {
     EXPECT_EQ(fake.screen.cells(), before);
   } else {
     EXPECT_EQ(row(), 1);
-    EXPECT_EQ(numberOnLine(1), rightJustified(GetParam().expectedIndex, 4));
+    EXPECT_EQ(numberOnLine(1), text::rightJustified(GetParam().expectedIndex, 4));
   }
 }
 

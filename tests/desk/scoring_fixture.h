@@ -14,6 +14,7 @@
 #include "lifecycle/log_file.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -39,7 +40,7 @@ class DeskTest : public ::testing::Test {
     LogTable& log = logger.log;
     int index = log.nextFreeIndex;
     QsoRecord& r = log[index];
-    r.qsoNumber = rightJustified(index, 4);
+    r.qsoNumber = text::rightJustified(index, 4);
     r.qsoDate = "221226";
     r.qsoTime = "1200";
     r.band = band;

@@ -11,6 +11,7 @@
 #include "desk/logger.h"
 #include "keyer/keyer.h"
 #include "support/fake_platform.h"
+#include "text/strings.h"
 
 namespace keyer_test {
 
@@ -27,7 +28,7 @@ class KeyerFixture : public ::testing::Test {
     logger.desk.currentMode = 2;  // CW
     logger.log.logCapacity = 10;
     logger.log.records.resize(11);
-    for (int i = 1; i <= 10; ++i) logger.log[i].qsoNumber = kalmo::rightJustified(i, 4);
+    for (int i = 1; i <= 10; ++i) logger.log[i].qsoNumber = text::rightJustified(i, 4);
   }
 
   // Installs a simulated register under the profile and keeps a view of it.

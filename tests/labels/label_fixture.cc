@@ -1,6 +1,7 @@
 #include "labels/label_fixture.h"
 
 #include "platform/files.h"
+#include "text/strings.h"
 #include "ui/ui.h"
 
 namespace runoqsl_test {
@@ -28,7 +29,7 @@ kalmo::QsoRecord makeQso(int number, std::string_view call, std::string_view ban
                          std::string_view mode, std::string_view date, std::string_view time,
                          std::string_view rst) {
   kalmo::QsoRecord q;
-  q.qsoNumber = kalmo::rightJustified(number, 4);
+  q.qsoNumber = text::rightJustified(number, 4);
   q.qsoDate = date;
   q.qsoTime = time;
   q.band = band;

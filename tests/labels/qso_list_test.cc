@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "labels/label_fixture.h"
+#include "text/strings.h"
 #include "ui/ui.h"
 
 namespace runoqsl_test {
@@ -25,7 +26,7 @@ class QsoListTest : public LabelPrinterTest {
 TEST_F(QsoListTest, EightQsosFillRowsOneToEight) {
   start(8);
   run();
-  for (int row = 1; row <= 8; ++row) EXPECT_EQ(numberOnRow(row), kalmo::rightJustified(row, 4));
+  for (int row = 1; row <= 8; ++row) EXPECT_EQ(numberOnRow(row), text::rightJustified(row, 4));
   EXPECT_EQ(listRowText(9), std::string(77, ' '));
   EXPECT_EQ(lp.currentQso, 8);
   EXPECT_EQ(lp.listRow, 8);
@@ -36,7 +37,7 @@ TEST_F(QsoListTest, EightQsosFillRowsOneToEight) {
 TEST_F(QsoListTest, TwelveQsosListTheLastNine) {
   start(12);
   run();
-  for (int row = 1; row <= 9; ++row) EXPECT_EQ(numberOnRow(row), kalmo::rightJustified(row + 3, 4));
+  for (int row = 1; row <= 9; ++row) EXPECT_EQ(numberOnRow(row), text::rightJustified(row + 3, 4));
   EXPECT_EQ(lp.listRow, 9);
 }
 
@@ -52,7 +53,7 @@ TEST_F(QsoListTest, UpPastTheTopRowScrollsOneQso) {
   run();
   EXPECT_EQ(lp.currentQso, 3);
   EXPECT_EQ(lp.listRow, 1);
-  for (int row = 1; row <= 9; ++row) EXPECT_EQ(numberOnRow(row), kalmo::rightJustified(row + 2, 4));
+  for (int row = 1; row <= 9; ++row) EXPECT_EQ(numberOnRow(row), text::rightJustified(row + 2, 4));
 }
 
 TEST_F(QsoListTest, MovesStopAtBothEnds) {
@@ -74,7 +75,7 @@ TEST_F(QsoListTest, MovesStopAtBothEnds) {
   run();
   EXPECT_EQ(lp.currentQso, 1);
   EXPECT_EQ(lp.listRow, 1);
-  for (int row = 1; row <= 9; ++row) EXPECT_EQ(numberOnRow(row), kalmo::rightJustified(row, 4));
+  for (int row = 1; row <= 9; ++row) EXPECT_EQ(numberOnRow(row), text::rightJustified(row, 4));
 }
 
 TEST_F(QsoListTest, PagesMoveNineQsos) {
@@ -167,7 +168,7 @@ TEST_F(SearchTest, NoMatchEndsOnTheFirstQsoAtTheTop) {
   EXPECT_EQ(lp.currentQso, 1);
   EXPECT_EQ(lp.listRow, 1);
   for (int row = 1; row <= 9; ++row)
-    EXPECT_EQ(listRowText(row).substr(3, 4), kalmo::rightJustified(row, 4));
+    EXPECT_EQ(listRowText(row).substr(3, 4), text::rightJustified(row, 4));
   EXPECT_EQ(fake.screen.rowText(15, 33, 53).find("SEARCH"), std::string::npos);
 }
 

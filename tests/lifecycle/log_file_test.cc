@@ -4,6 +4,7 @@
 
 #include "lifecycle/logger_fixture.h"
 #include "platform/runtime_error.h"
+#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(LogFileTest, FiveQsosAreListedAboveTheEntryLine) {
   EXPECT_EQ(logger.log.currentIndex, 6);
   EXPECT_EQ(logger.desk.logRow, 6);
   for (int line = 1; line <= 5; ++line)
-    EXPECT_EQ(logLine(line).substr(3, 4), rightJustified(line, 4)) << line;
+    EXPECT_EQ(logLine(line).substr(3, 4), text::rightJustified(line, 4)) << line;
   EXPECT_EQ(logLine(1).substr(13, 6), "SM1ABC");
   EXPECT_EQ(logLine(6).substr(3, 4), "   6");
   EXPECT_EQ(logLine(7), std::string(59, ' '));
@@ -48,7 +49,7 @@ TEST_F(LogFileTest, TwentyQsosListTheLastSevenAndTheEntryLineOnLineEight) {
   loadLog(logger);
   EXPECT_EQ(logger.log.nextFreeIndex, 21);
   for (int line = 1; line <= 7; ++line)
-    EXPECT_EQ(logLine(line).substr(3, 4), rightJustified(13 + line, 4)) << line;
+    EXPECT_EQ(logLine(line).substr(3, 4), text::rightJustified(13 + line, 4)) << line;
   EXPECT_EQ(logLine(8).substr(3, 4), "  21");
   EXPECT_EQ(logLine(9), std::string(59, ' '));
   EXPECT_EQ(logger.desk.logRow, 8);

@@ -12,6 +12,7 @@
 #include "desk/prefix_list.h"
 #include "lifecycle/log_file.h"
 #include "support/fake_platform.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -27,14 +28,14 @@ class LoggerTest : public ::testing::Test {
   static QsoRecord qso(int number, std::string_view call, std::string_view band = "20 ",
                        std::string_view mode = "CW ") {
     QsoRecord r;
-    r.qsoNumber = rightJustified(number, 4);
+    r.qsoNumber = text::rightJustified(number, 4);
     r.qsoDate = "281126";
-    r.qsoTime = "12" + rightJustified(number % 60, 2);
+    r.qsoTime = "12" + text::rightJustified(number % 60, 2);
     r.band = band;
     r.call = call;
     r.rstSent = "599";
     r.rstReceived = "599";
-    r.numberReceived = rightJustified(number, 3);
+    r.numberReceived = text::rightJustified(number, 3);
     r.mode = mode;
     r.points = 1;
     return r;

@@ -1,42 +1,23 @@
-#include "ui/utility.h"
+#include "text/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-namespace ui {
+#include "text/strings.h"
 
-namespace {
+namespace text {
 
-char upperCaseChar(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string rightAligned(std::string s, int width) {
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
-  return s;
-}
-
-}  // namespace
-
-std::string upperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = upperCaseChar(c);
-  return out;
-}
-
-std::string removeChar(std::string_view s, char ch) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s)
-    if (c != ch) out.push_back(c);
-  return out;
-}
-
-int letterPosition(std::string_view letters, char ch) {
-  const size_t at = letters.find(upperCaseChar(ch));
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+std::optional<int32_t> decimalValue(std::string_view text) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(start);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 std::string formatScientific(double r, int width) {
@@ -47,7 +28,7 @@ std::string formatScientific(double r, int width) {
   std::snprintf(buffer, sizeof buffer, "%.*E", decimals, std::fabs(r));
   std::string text(buffer);
   text.insert(0, 1, r < 0 ? '-' : ' ');
-  return rightAligned(text, width);
+  return rightJustified(text, width);
 }
 
 std::string formatReal(double r, int width, int decimals) {
@@ -57,7 +38,7 @@ std::string formatReal(double r, int width, int decimals) {
     const double rounded = std::round(r) + 0.0;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
-    return rightAligned(buffer, width);
+    return rightJustified(buffer, width);
   }
   if (decimals >= width) return formatScientific(r, width);
   // Halves round away from zero, as the run-time library's conversion does;
@@ -67,7 +48,7 @@ std::string formatReal(double r, int width, int decimals) {
   const double rounded = std::isfinite(r * scale) ? std::round(r * scale) / scale : r;
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
-  return rightAligned(buffer, width);
+  return rightJustified(buffer, width);
 }
 
-}  // namespace ui
+}  // namespace text

@@ -1,0 +1,17 @@
+// The rules for the base names of the files both programs make and read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// A base file name both programs accept: not empty and, in its first 12
+// characters, none of blank ( ) * + , . / : ; < = > ? [ \ ]. So a name can
+// never reach outside the current directory.
+bool isValidFileName(std::string_view name);
+
+// The name without its extension: everything before the last ".".
+std::string withoutExtension(std::string_view name);
+
+}  // namespace text
