@@ -14,7 +14,7 @@ struct Logger;
 
 // Runs the logger: start-up, the entry cycle, and the confirmed quit.
 // Returns the exit code (0). contestArgument is the command line's contest
-// name, already checked with ui::isValidFileName by the caller.
+// name, already checked with text::isValidFileName by the caller.
 int runLogger(Logger& logger, std::optional<std::string> contestArgument);
 
 // The contest name given on the command line: upper case, cut to 8.
