@@ -1,6 +1,7 @@
 #include "desk/scoring.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
@@ -194,11 +195,22 @@ bool isNewMult(Logger& logger, int index, bool registering) {
   return true;
 }
 
-void countLoggedQso(Logger& logger, int index) {
+bool WorkedStations::noteIsDupe(const QsoRecord& r) {
+  // The station's length first, so that no call and band run into another
+  // pair's (a damaged record's texts may hold any byte).
+  const std::string station = normaliseCall(r.call.str());
+  std::string key(1, static_cast<char>(station.size()));
+  key += station;
+  key += r.band.str();
+  return !seen_.insert(std::move(key)).second;
+}
+
+void countLoggedQso(Logger& logger, int index, bool isDupe) {
   QsoRecord& r = logger.log[index];
   ScoringState& scoring = logger.scoring;
   int b = bandIndex(r.band.str());
-  r.points = static_cast<uint8_t>(classifyCall(logger, r.call.str(), b, false));
+  const int points = classifyCall(logger, r.call.str(), b, false);
+  r.points = static_cast<uint8_t>(isDupe ? 0 : points);
   if (b == 0) return;  // a band text of no table: nothing to count it on
   scoring.qsoCountByBand[b] += 1;
   isNewMult(logger, index, true);

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace kalmo {
 
 struct Logger;
+struct QsoRecord;
 
 // One prefix of the prefix list: a three-character key (two-character
 // prefix plus the call-area digit) and its two-character area.
@@ -86,8 +88,22 @@ void markNeededBands(Logger& logger, std::string_view multText);
 // is counted and stored as the record's newMultiplier.
 bool isNewMult(Logger& logger, int index, bool registering);
 
-// Counts one logged QSO that is not wiped, while the log is read.
-void countLoggedQso(Logger& logger, int index);
+// The stations of the records read so far, each with its band text, for the
+// dupe rule while the log is read: the rule of showWorkedBefore, the same
+// station after normaliseCall on the same band, wiped records included.
+class WorkedStations {
+ public:
+  // Whether the record's station was worked on its band by an earlier
+  // record; the record is noted for the later ones.
+  bool noteIsDupe(const QsoRecord& r);
+
+ private:
+  std::unordered_set<std::string> seen_;
+};
+
+// Counts one logged QSO that is not wiped, while the log is read; a dupe
+// gets 0 points, as at its commit.
+void countLoggedQso(Logger& logger, int index, bool isDupe);
 
 // Rebuilds every counter and every newMultiplier mark from the log, in the
 // "UPDATE LOG" window; index is the QSO just committed or wiped.

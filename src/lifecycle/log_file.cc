@@ -58,6 +58,7 @@ void loadLog(Logger& logger) {
 
   screen.gotoXY(2, 1);
   screen.write("QRX reading log - #QSO :");
+  WorkedStations worked;
   for (int n = 1; n <= count; ++n) {
     screen.writeAt(28, 1, text::rightJustified(n - 1, 4), screen.attr());
     QsoRecord& record = log[n];
@@ -67,7 +68,8 @@ void loadLog(Logger& logger) {
     // wiped or not.
     if (int band = bandIndex(record.band.str()); band != 0) desk.currentBand = band;
     if (int mode = modeIndex(record.mode.str()); mode != 0) desk.currentMode = mode;
-    if (!record.isWiped()) countLoggedQso(logger, n);
+    const bool dupe = worked.noteIsDupe(record);
+    if (!record.isWiped()) countLoggedQso(logger, n, dupe);
   }
   log.recordsBeyondCapacity =
       bytes.substr(static_cast<size_t>(count) * QsoRecord::kSize,

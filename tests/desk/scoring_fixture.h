@@ -48,7 +48,7 @@ class DeskTest : public ::testing::Test {
     r.mode = mode;
     r.rstSent = r.rstReceived = mode == "CW " ? "599" : "59 ";
     r.numberReceived = "001";
-    countLoggedQso(logger, index);
+    countLoggedQso(logger, index, false);
     log.nextFreeIndex = log.currentIndex = index + 1;
     return index;
   }

@@ -2,12 +2,14 @@
 // into the entry line as an operator types them (a dupe, a multiplier worked
 // on two bands, an unlisted call), one is wiped, and the quit writes the log.
 // The log file is checked byte for byte and the desk's part of the screen
-// (the log frame and window, the band panel) cell by cell.
+// (the log frame and window, the band panel) cell by cell; a restart reads
+// the log back to the same score.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "e2e/contest_files.h"
 #include "e2e/harness.h"
 #include "support/fake_platform.h"
 
@@ -89,6 +91,21 @@ std::string logLine(int number, const Qso& q, std::string_view mult, int points)
   return line;
 }
 
+// The statistics panel from its band lines to the score (screen rows 7..19,
+// columns 62..80).
+std::vector<std::string> statisticsPanel(const PtyProcess& kalmo) {
+  std::vector<std::string> rows;
+  for (int row = 7; row <= 19; ++row) rows.push_back(kalmo.screenRow(row).substr(61, 19));
+  return rows;
+}
+
+void quit(PtyProcess& kalmo) {
+  kalmo.sendKeys("\ex");
+  ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
+  kalmo.sendKeys("y");
+  ASSERT_EQ(kalmo.waitExit(), 0) << kalmo.terminal().dump();
+}
+
 void setUpNewContest(PtyProcess& kalmo) {
   ASSERT_TRUE(kalmo.waitForText("C  A  L  L")) << kalmo.terminal().dump();
   kalmo.sendKeys("DL1ABC\r");
@@ -124,7 +141,7 @@ void typeQso(PtyProcess& kalmo, int number, const Qso& q) {
   kalmo.settle(q.points == 0 ? 1000ms : 250ms);
 }
 
-TEST(DeskEndToEnd, TenQsosADupeAWipeAndTheQuit) {
+TEST(DeskEndToEnd, TenQsosADupeAWipeTheQuitAndARestart) {
   TempDir dir;
   PtyProcess kalmo(e2e::binaryPath("kalmo"), {"sac26"}, dir.path(),
                    e2e::testEnvironment(dir.path()));
@@ -198,14 +215,27 @@ TEST(DeskEndToEnd, TenQsosADupeAWipeAndTheQuit) {
       ASSERT_EQ(kalmo.cellAttr(column, 19 + line), 0x1F) << "panel " << line << ", " << column;
   }
 
-  kalmo.sendKeys("\ex");
-  ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
-  kalmo.sendKeys("y");
-  ASSERT_EQ(kalmo.waitExit(), 0) << kalmo.terminal().dump();
+  // 15 points (the dupe and the wiped QSO score none) times 6 multipliers.
+  const std::vector<std::string> panel = statisticsPanel(kalmo);
+  EXPECT_EQ(panel.back(), " SCORE         90  ") << kalmo.terminal().dump();
+
+  quit(kalmo);
+  if (HasFatalFailure()) return;
   const std::string log = dir.read("SAC26.LOG");
   EXPECT_EQ(log.size(), kLog.size() * 58);
   for (size_t i = 0; i < kLog.size(); ++i)
     EXPECT_EQ(log.substr(i * 58, 58), expectedLogFile().substr(i * 58, 58)) << "QSO " << i + 1;
+
+  // The log read back counts what the desk counted: the same band lines,
+  // totals and score, and the quit writes the same log again.
+  PtyProcess again(e2e::binaryPath("kalmo"), {"sac26"}, dir.path(),
+                   e2e::testEnvironment(dir.path()));
+  ASSERT_TRUE(e2e::skipToEntryCycle(again)) << again.terminal().dump();
+  again.settle(300ms);
+  EXPECT_EQ(statisticsPanel(again), panel) << again.terminal().dump();
+  quit(again);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(dir.read("SAC26.LOG"), log);
 }
 
 }  // namespace

@@ -84,6 +84,48 @@ TEST_F(LogFileTest, WipedLastRecordStillDecidesBandAndModeButIsNotCounted) {
   EXPECT_TRUE(logger.log[2].isWiped());
 }
 
+// The dupe rule of the commit holds when the log is read: a dupe keeps its
+// 0 points, so the score is the one the operator saw before the restart.
+TEST_F(LogFileTest, ADupeKeepsItsZeroPointsWhenTheLogIsRead) {
+  struct Logged {
+    const char* call;
+    const char* band;
+    bool wiped;
+    // As the commit left them, and as the reader must count them.
+    int points;
+    const char* mult;
+  };
+  const Logged logged[] = {
+      {"SM5ABC", "20 ", false, 1, "SM5"},
+      {"SM5ABC", "40 ", false, 1, "SM5"},     // another band: no dupe
+      {"SM5ABC/P", "20 ", false, 0, ""},      // the same station on 20 m, in any mode
+      {"OH2BH", "20 ", true, 0, ""},          // wiped
+      {"OH2BH", "20 ", false, 0, "OH2"},      // a wiped QSO still makes the dupe
+      {"OH/SM5ABC", "20 ", false, 1, "OH0"},  // another station
+  };
+  std::string bytes;
+  for (int i = 0; i < static_cast<int>(std::size(logged)); ++i) {
+    QsoRecord r = qso(i + 1, logged[i].call, logged[i].band, i % 2 ? "SSB" : "CW ");
+    r.points = static_cast<uint8_t>(logged[i].points);
+    r.newMultiplier = logged[i].mult;
+    if (logged[i].wiped) r.wipe();
+    bytes += r.toBytes();
+  }
+  dir.write("TEST.LOG", bytes);
+  allocate();
+  loadLog(logger);
+  for (int i = 0; i < static_cast<int>(std::size(logged)); ++i)
+    EXPECT_EQ(logger.log[i + 1].points, logged[i].points) << "QSO " << i + 1;
+  EXPECT_EQ(logger.scoring.qsoCountByBand[4], 4);
+  EXPECT_EQ(logger.scoring.pointsByBand[4], 2);
+  EXPECT_EQ(logger.scoring.pointsByBand[3], 1);
+  // SM5, OH2 (held by the dupe, as at its commit) and OH0 on 20 m, SM5 on 40 m.
+  EXPECT_EQ(logger.scoring.claimedScore(), 4 * 3);
+  // The quit writes the log back as it was read.
+  rewriteLog(logger);
+  EXPECT_EQ(dir.read("TEST.LOG"), bytes);
+}
+
 TEST_F(LogFileTest, TrailingPartialRecordIsIgnored) {
   dir.write("TEST.LOG", logBytes(3) + std::string(20, 'x'));
   allocate();
