@@ -258,10 +258,21 @@ bool matches(const Command& command, std::string_view text) {
   return command.match == Match::kWholeText ? text == command.name : text.starts_with(command.name);
 }
 
+// The CALL text as the commands are compared with it.
+std::string commandText(std::string_view callText) {
+  return text::upperCase(callText).substr(0, kCommandLength);
+}
+
 }  // namespace
 
+bool isCommand(std::string_view callText) {
+  const std::string text = commandText(callText);
+  return std::any_of(std::begin(kCommands), std::end(kCommands),
+                     [&](const Command& command) { return matches(command, text); });
+}
+
 bool runCommand(Logger& logger, const std::string& callText) {
-  const std::string text = text::upperCase(callText).substr(0, kCommandLength);
+  const std::string text = commandText(callText);
   bool commandDone = false;
   for (const Command& command : kCommands) {
     if (!matches(command, text)) continue;

@@ -15,6 +15,9 @@ struct Logger;
 // characters) and returns true; returns false for a call.
 bool runCommand(Logger& logger, const std::string& text);
 
+// Whether runCommand would take the CALL text for a command.
+bool isCommand(std::string_view text);
+
 // A one-line message on screen row `row` from column 14, white on magenta: a
 // blank and the text in upper case (cut to 35 characters). The log window is
 // current again afterwards; the line stays until something is drawn over it.

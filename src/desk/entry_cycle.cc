@@ -65,19 +65,23 @@ void showMultMark(Logger& logger, bool isNew) {
 }
 
 // The checks of a call left with Enter, Tab or Space. False when the text
-// was a command, which empties the call.
-bool checkCall(Logger& logger) {
+// was a command: the entry line's call is emptied, and a logged line gets
+// back lineCall, the call it had when its CALL field was entered, before the
+// command runs, so that what the command writes (the quit's log, the
+// outputs) has the QSO as it was.
+bool checkCall(Logger& logger, const std::string& lineCall) {
   QsoRecord& r = currentRecord(logger);
   DeskState& desk = logger.desk;
   std::string call = r.call.str();
   if (call.find("ZEBRO") != std::string::npos) showGreeting(logger);
-  bool command = runCommand(logger, call);
+  const bool command = isCommand(call);
+  if (command) {
+    setMacroField(logger.keyer, r.call, onEntryLine(logger) ? "" : lineCall);
+    runCommand(logger, call);
+  }
   writeOnLine(logger, log_column::kMode, r.mode.str());
   writeOnLine(logger, log_column::kBand, r.band.str());
-  if (command) {
-    setMacroField(logger.keyer, r.call, "");
-    return false;
-  }
+  if (command) return false;
   warnCallWithoutDigit(logger, call);
   if (onEntryLine(logger)) setEntryBandAndMode(logger);
   r.points = static_cast<uint8_t>(classifyCall(logger, call, lineBand(logger), true));
@@ -109,6 +113,7 @@ Step callStep(Logger& logger) {
   writeOnLine(logger, log_column::kRs, shown.rstSent.str() + " ");
   writeOnLine(logger, log_column::kRr, shown.rstReceived.str() + " ");
 
+  const std::string lineCall = shown.call.str();
   FieldExit exit =
       editCallField(logger, log_column::kCall, desk.logRow, 14, currentRecord(logger).call);
   QsoRecord& r = currentRecord(logger);
@@ -118,7 +123,7 @@ Step callStep(Logger& logger) {
     case FieldExit::kAccept:
     case FieldExit::kBack:
     case FieldExit::kJump:
-      if (!checkCall(logger)) return Step::kCall;
+      if (!checkCall(logger, lineCall)) return Step::kCall;
       return exit == FieldExit::kAccept ? Step::kRs
              : exit == FieldExit::kBack ? Step::kRr
                                         : Step::kNrr;

@@ -74,6 +74,36 @@ TEST_F(CommitTest, ADupeScoresNothingAndItsCallTurnsRed) {
   EXPECT_FALSE(logger.desk.isDupe);
 }
 
+// A command typed into a logged QSO's CALL field runs, and the QSO keeps its
+// call: on the screen, in memory, in the files the command writes, and in
+// the log the quit writes.
+TEST_F(CommitTest, ACommandTypedOverALoggedCallRunsAndTheLineKeepsItsCall) {
+  logByKeys("SM5ABC", "1");
+  logByKeys("OH1AA", "2");
+  logByKeys("LA9X", "3");
+  const std::string logged = logFile();
+  const uint16_t kUp = ext(scan::kUp);
+
+  run({kUp, kUp, kBackspace, kBackspace, kBackspace, kBackspace, kBackspace, "MEM", kEnter});
+  EXPECT_NE(fake.screen.rowText(25).find("Memory available for 57 QSO`s"), std::string::npos)
+      << fake.screen.rowText(25);
+  EXPECT_EQ(record(2).call.str(), "OH1AA");
+  EXPECT_EQ(logText(kCall, 2, 14), "OH1AA         ");
+  EXPECT_EQ(logger.log.currentIndex, 2);
+
+  run({kBackspace, kBackspace, kBackspace, kBackspace, kBackspace, "ADIF", kEnter});
+  const std::string adif = dir.read("TEST.ADI");
+  EXPECT_NE(adif.find("<call:5>OH1AA "), std::string::npos) << adif;
+  EXPECT_EQ(adif.find("<call:4>ADIF "), std::string::npos) << adif;
+  EXPECT_EQ(record(2).call.str(), "OH1AA");
+
+  logger.contestLoaded = true;  // the quit writes the parameters and the log
+  logger.parameterFileName = "TEST.PAR";
+  EXPECT_TRUE(
+      run({kBackspace, kBackspace, kBackspace, kBackspace, kBackspace, "QUIT", kEnter, "Y"}));
+  EXPECT_EQ(logFile(), logged);
+}
+
 TEST_F(CommitTest, ACommittedOldLineIsStoredInPlace) {
   logByKeys("SM5ABC", "1");
   logByKeys("OH1AA", "2");
