@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (version) {
-    printf("runoqsl 1.0 (kalmo %s)\n", KALMO_VERSION);
+    printf("runoqsl %s\n", KALMO_VERSION);
     return 0;
   }
   Outcome outcome = runOnTerminal(config, printers);

@@ -19,9 +19,17 @@ constexpr size_t kFirstPrefixColumn = 5;
 
 std::string prefixListPath() {
   if (platform::files::exists(kPrefixListName)) return platform::files::resolve(kPrefixListName);
-  std::vector<std::string> dirs{KALMO_DATA_DIR, KALMO_SOURCE_DATA_DIR};
-  if (const char* override = std::getenv("KALMO_DATA_DIR"); override && *override)
+  std::vector<std::string> dirs;
+  if (const char* override = std::getenv("KALMO_DATA_DIR"); override && *override) {
     dirs = {override};
+  } else {
+    // The data directory of the prefix the program runs from (an installed
+    // tree may be moved; the build tree holds a copy at the same place), then
+    // the one of the prefix it was built for.
+    if (std::string bin = platform::files::executableDirectory(); !bin.empty())
+      dirs.push_back(bin + "/" KALMO_DATA_DIR_FROM_BINARY);
+    dirs.push_back(KALMO_DATA_DIR);
+  }
   for (const std::string& dir : dirs) {
     std::string path = dir + "/" + std::string(kPrefixListName);
     if (platform::files::exists(path)) return path;

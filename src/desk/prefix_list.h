@@ -14,9 +14,10 @@ inline constexpr std::string_view kPrefixListName = "KALMOCTY.DAT";
 
 // Where the prefix list is read from: the current directory first (the name
 // without regard to case), then the directory the environment variable
-// KALMO_DATA_DIR names or, without it, the installed data directory and then
-// the data directory of the source tree (for a program run from its build
-// tree).
+// KALMO_DATA_DIR names or, without it, the data directory beside the
+// program's own bin directory (share/kalmo of the prefix it runs from; the
+// build tree has a copy there for its programs) and then the data directory
+// of the configured prefix.
 // Throws platform::RuntimeError (file not found) when there is none.
 std::string prefixListPath();
 

@@ -202,6 +202,14 @@ std::string resolve(std::string_view name) {
   return found;
 }
 
+std::string executableDirectory() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/'));
+}
+
 bool exists(std::string_view name) {
   struct stat st;
   return stat(resolve(name).c_str(), &st) == 0;

@@ -21,6 +21,10 @@ bool exists(std::string_view name);
 // order. Directories are left out unless includeDirectories.
 std::vector<std::string> listMatching(std::string_view mask, bool includeDirectories = false);
 
+// The directory that holds the running program (from /proc/self/exe), or an
+// empty string when the system does not tell.
+std::string executableDirectory();
+
 // Free bytes on the file system of the current directory.
 uint64_t freeSpace();
 

@@ -16,31 +16,19 @@
 #include "outputs/cabrillo.h"
 #include "outputs/test_logs.h"
 #include "platform/files.h"
+#include "support/command.h"
 
 namespace outputs_test {
 namespace {
 
 constexpr int kCannotInstall = 77;
 
-struct CommandResult {
-  int status = -1;
-  std::string out, err;
-};
+using testing_support::CommandResult;
 
 // Runs the helper script with arguments, collecting its output and errors.
 CommandResult runHelper(const std::string& arguments) {
-  std::string command = std::string(KALMO_SOURCE_DIR) + "/scripts/check-outputs-external " +
-                        arguments + " 2>helper.err";
-  CommandResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.err = platform::files::readAll("helper.err");
-  return result;
+  return testing_support::runCommand(std::string(KALMO_SOURCE_DIR) +
+                                     "/scripts/check-outputs-external " + arguments);
 }
 
 std::vector<std::string> lines(const std::string& text) {

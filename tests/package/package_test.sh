@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Debian package: scripts/package builds it, lintian finds no error in
+# it, and the programs run from a scratch root it is unpacked into, with
+# their prefix list, manual pages and documentation in the Debian places.
+#
+#   package_test.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+source_dir=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/out" "$work/root" "$work/contests"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+PACKAGE_BUILD="$work/build" "$source_dir/scripts/package" "$work/out" >"$work/package.log" 2>&1 ||
+  { cat "$work/package.log"; fail "scripts/package"; }
+debs=("$work"/out/kalmo_*.deb)
+((${#debs[@]} == 1)) || fail "expected one package, found ${debs[*]}"
+deb=${debs[0]}
+
+echo "== control"
+dpkg-deb --field "$deb" Package Version Maintainer Depends Section
+[ "$(dpkg-deb --field "$deb" Package)" = kalmo ] || fail "package name"
+version=$(sed -n 's/^project(kalmo VERSION \([^ ]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "version is not $version"
+[ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || fail "no maintainer"
+for lib in libncursesw6 libportaudio2 libcups2 libstdc++6 libc6; do
+  dpkg-deb --field "$deb" Depends | grep -q "\b$lib\b" || fail "Depends lacks $lib"
+done
+
+echo "== lintian"
+lintian --no-tag-display-limit "$deb" 2>/dev/null | tee "$work/lintian.txt" || true
+if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
+
+echo "== unpacked"
+dpkg-deb -x "$deb" "$work/root"
+for file in usr/bin/kalmo usr/bin/runoqsl usr/share/kalmo/KALMOCTY.DAT \
+            usr/share/man/man1/kalmo.1.gz usr/share/man/man1/runoqsl.1.gz \
+            usr/share/man/man5/kalmo.conf.5.gz usr/share/doc/kalmo/copyright \
+            usr/share/doc/kalmo/changelog.gz usr/share/doc/kalmo/README.md; do
+  [ -f "$work/root/$file" ] || fail "$file is not in the package"
+done
+cd "$work/contests"
+out=$(env -i "$work/root/usr/bin/kalmo" --version) || fail "kalmo --version"
+[ "$out" = "kalmo $version" ] || fail "kalmo --version said: $out"
+out=$(env -i "$work/root/usr/bin/runoqsl" --help) || fail "runoqsl --help"
+[[ $out == "Usage: runoqsl"* ]] || fail "runoqsl --help said: $out"
+echo "kalmo --version: kalmo $version; runoqsl --help: ${out%%$'\n'*}"
+echo "PASS"
