@@ -30,7 +30,7 @@ class Contest {
     allocateTables(logger);
     logger.contestName = "BENCH";
     logger.logFileName = "BENCH.LOG";
-    logger.params.location = 2;
+    logger.params.location = kalmo::Location::kDx;
     logger.scoring.prefixTable = parsePrefixList(readPrefixListLines());
     selectLogWindow(logger);
     platform::files::replaceWhole(logger.logFileName, bench::fullLogBytes(kQsos));
@@ -80,7 +80,7 @@ void BM_CallCheck(benchmark::State& state) {
   logger.log.currentIndex = logger.log.nextFreeIndex;
   const std::string call = "SM5AQB";
   for (auto _ : state) {
-    classifyCall(logger, call, 4, true);
+    classifyCall(logger, call, Band::k20, true);
     markNeededBands(logger, logger.scoring.currentMult);
     bool dupe = showWorkedBefore(logger, call, "20 ");
     bool isNew = isNewMult(logger, logger.log.currentIndex, false);

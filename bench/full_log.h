@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "record/band_mode.h"
 #include "record/qso_record.h"
 #include "text/strings.h"
 
@@ -18,11 +19,12 @@ inline std::string fullLogBytes(int count) {
     r.qsoNumber = text::rightJustified(i, 4);
     r.qsoDate = "191026";
     r.qsoTime = text::rightJustified(1200 + (i / 10) % 60, 4);
-    r.band = kalmo::kBandNames[1 + i % 6];
+    r.band = kalmo::bandText(kalmo::kAllBands[i % 6]);
     r.call = std::string(prefixes[i % 10]) + std::to_string(i % 10) + "A" +
              static_cast<char>('A' + i % 26) + static_cast<char>('A' + (i / 26) % 26);
-    r.mode = kalmo::kModeNames[1 + i % 2];
-    r.rstSent = r.rstReceived = kalmo::kDefaultReports[1 + i % 2];
+    const kalmo::Mode mode = i % 2 == 0 ? kalmo::Mode::kSsb : kalmo::Mode::kCw;
+    r.mode = kalmo::modeText(mode);
+    r.rstSent = r.rstReceived = kalmo::defaultReport(mode);
     r.numberReceived = text::rightJustified(i % 1000, 3);
     bytes += r.toBytes();
   }

@@ -94,7 +94,7 @@ void keyerEdges(benchmark::State& state) {
 
   for (auto _ : state) {
     kalmo::Logger logger(machine);
-    logger.desk.currentMode = 2;
+    logger.desk.currentMode = kalmo::Mode::kCw;
     std::atomic<uint64_t> tick{0};
     auto reg = std::make_unique<StampingRegister>(tick);
     StampingRegister* edges = reg.get();

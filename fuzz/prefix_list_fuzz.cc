@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // '/' third as the area digit 0.
     const bool lookedUp = entry.prefix.size() == 3 && entry.prefix.find(' ') == std::string::npos &&
                           entry.prefix[2] != '/';
-    if (lookedUp && kalmo::classify(scoring, 2, entry.prefix + "XYZ", 1).mult.empty()) abort();
+    if (lookedUp &&
+        kalmo::classify(scoring, kalmo::Location::kDx, entry.prefix + "XYZ", kalmo::Band::k160)
+            .mult.empty())
+      abort();
   }
 
   // One key for each page of the listing and one to close it.

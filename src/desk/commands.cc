@@ -18,6 +18,7 @@
 #include "outputs/adif.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
+#include "record/band_mode.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 
@@ -121,17 +122,17 @@ int multiplierKey(std::string_view mult) {
 void multCommand(Logger& logger, const std::string&) {
   constexpr int kFirstKey = 1011, kLastKey = 11140, kPerPause = 52;
   platform::Screen& screen = logger.platform.screen;
-  const int band = logger.desk.currentBand;
+  const Band band = logger.desk.currentBand;
   screen.setWindow(1, 20, 60, 25);
   screen.setAttr(0x71);  // blue on light grey
   screen.clrScr();
   screen.gotoXY(20, 1);
-  screen.writeLn("MULTIPLIERS WKD (" + std::string(kBandNames[band]) + "m)");
+  screen.writeLn("MULTIPLIERS WKD (" + std::string(bandText(band)) + "m)");
 
   const int count = logger.scoring.filledMultSlots(band);
   std::vector<std::pair<int, const std::string*>> listed;
   for (int slot = 0; slot < count; ++slot) {
-    const std::string& mult = logger.scoring.workedMults[band][slot];
+    const std::string& mult = logger.scoring.workedMults[bandNumber(band)][slot];
     const int key = multiplierKey(mult);
     if (key >= kFirstKey && key <= kLastKey) listed.emplace_back(key, &mult);
   }

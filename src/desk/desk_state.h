@@ -5,12 +5,14 @@
 #include <atomic>
 #include <string>
 
+#include "record/band_mode.h"
+
 namespace kalmo {
 
 struct DeskState {
-  int currentBand = 4;  // index into kBandNames
-  int currentMode = 1;  // index into kModeNames
-  int logRow = 1;       // log window line of the record at currentIndex, 1..9
+  Band currentBand = Band::k20;
+  Mode currentMode = Mode::kSsb;
+  int logRow = 1;  // log window line of the record at currentIndex, 1..9
   bool insertMode = false;
   int fieldCursor = 1;  // 1-based cursor position in the field being edited
   std::string qsoNumberText = "   1";

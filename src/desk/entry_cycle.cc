@@ -14,6 +14,7 @@
 #include "lifecycle/log_file.h"
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
+#include "record/band_mode.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -22,7 +23,6 @@ namespace {
 
 namespace scan = platform::scan;
 
-constexpr int kCw = 2;
 constexpr int kLogFullRow = 20;
 
 // The field the cycle edits next.
@@ -43,17 +43,17 @@ void writeOnLine(Logger& logger, int column, std::string_view text) {
 }
 
 // The band of the line under the cursor: the current band on the entry line,
-// the record's own on a logged line (0 when its text is of no band).
-int lineBand(Logger& logger) {
-  return onEntryLine(logger) ? logger.desk.currentBand
-                             : bandIndex(currentRecord(logger).band.str());
+// the record's own on a logged line (none when its text is of no band).
+std::optional<Band> lineBand(Logger& logger) {
+  if (onEntryLine(logger)) return logger.desk.currentBand;
+  return bandFromText(currentRecord(logger).band.str());
 }
 
 // The entry line takes the current band and mode.
 void setEntryBandAndMode(Logger& logger) {
   QsoRecord& r = currentRecord(logger);
-  r.band = kBandNames[logger.desk.currentBand];
-  r.mode = kModeNames[logger.desk.currentMode];
+  r.band = bandText(logger.desk.currentBand);
+  r.mode = modeText(logger.desk.currentMode);
 }
 
 void showMultMark(Logger& logger, bool isNew) {
@@ -102,8 +102,8 @@ Step callStep(Logger& logger) {
   if (onEntryLine(logger)) {
     QsoRecord& r = currentRecord(logger);
     setEntryBandAndMode(logger);
-    setMacroField(logger.keyer, r.rstSent, kDefaultReports[desk.currentMode]);
-    r.rstReceived = kDefaultReports[desk.currentMode];
+    setMacroField(logger.keyer, r.rstSent, defaultReport(desk.currentMode));
+    r.rstReceived = defaultReport(desk.currentMode);
   }
   const QsoRecord& shown = currentRecord(logger);
   writeOnLine(logger, log_column::kNumber, text::rightJustified(shown.qsoNumber.str(), 4) + " ");
@@ -234,14 +234,14 @@ Step commit(Logger& logger) {
   if (entryLine) {
     r.qsoTime = qsoTimeNow(logger);
     r.qsoDate = qsoDateNow(logger);
-    r.band = kBandNames[desk.currentBand];
-    scoring.pointsByBand[desk.currentBand] += r.points;
+    r.band = bandText(desk.currentBand);
+    scoring.pointsByBand[bandNumber(desk.currentBand)] += r.points;
     writeOnLine(logger, log_column::kTime, r.qsoTime.str());
   }
   writeOnLine(logger, log_column::kMode, r.mode.str());
   screen.gotoXY(log_column::kMult, desk.logRow);
   if (entryLine) {
-    scoring.qsoCountByBand[desk.currentBand] += 1;
+    scoring.qsoCountByBand[bandNumber(desk.currentBand)] += 1;
     if (isNewMult(logger, log.currentIndex, true)) screen.write(scoring.currentMult);
   } else {
     rescoreLog(logger, log.currentIndex);
@@ -249,7 +249,7 @@ Step commit(Logger& logger) {
   screen.writeLn();
   storeQso(logger, log.currentIndex);
   showStatistics(logger, entryLine ? log.nextFreeIndex : log.nextFreeIndex - 1);
-  if (desk.plusPressed && desk.currentMode == kCw) sendAfterPlus(logger);
+  if (desk.plusPressed && desk.currentMode == Mode::kCw) sendAfterPlus(logger);
 
   setCurrentIndex(logger, log.currentIndex + 1);
   log.nextFreeIndex = std::max(log.nextFreeIndex, log.currentIndex);
@@ -287,22 +287,21 @@ void entryCycle(Logger& logger) {
 }
 
 void changeBand(Logger& logger, uint8_t scanCode) {
-  constexpr int kBands = ScoringState::kBands;
-  auto step = [&](int band) {
-    if (scanCode == scan::kAltF1) return band % kBands + 1;
-    return band <= 1 ? kBands : band - 1;
-  };
+  const bool up = scanCode == scan::kAltF1;
+  auto step = [&](Band band) { return up ? nextBand(band) : previousBand(band); };
   if (onEntryLine(logger)) {
     logger.desk.currentBand = step(logger.desk.currentBand);
     showStatistics(logger, logger.log.nextFreeIndex - 1);
     return;
   }
   QsoRecord& r = currentRecord(logger);
-  r.band = kBandNames[step(bandIndex(r.band.str()))];
+  // A record of no band steps onto the first band, or the last one down.
+  const std::optional<Band> band = bandFromText(r.band.str());
+  r.band = bandText(band ? step(*band) : up ? kAllBands.front() : kAllBands.back());
 }
 
 void changeMode(Logger& logger, uint8_t scanCode) {
-  int mode = scanCode == scan::kAltF1 + 2 ? 1 : kCw;
+  const Mode mode = scanCode == scan::kAltF1 + 2 ? Mode::kSsb : Mode::kCw;
   if (onEntryLine(logger)) {
     // The ticks read the mode: on CW they key the PTT line with the key.
     auto held = logger.keyer.holdTicks();
@@ -310,9 +309,9 @@ void changeMode(Logger& logger, uint8_t scanCode) {
     return;
   }
   QsoRecord& r = currentRecord(logger);
-  r.mode = kModeNames[mode];
-  setMacroField(logger.keyer, r.rstSent, kDefaultReports[mode]);
-  r.rstReceived = kDefaultReports[mode];
+  r.mode = modeText(mode);
+  setMacroField(logger.keyer, r.rstSent, defaultReport(mode));
+  r.rstReceived = defaultReport(mode);
 }
 
 void wipeQso(Logger& logger, int index) {

@@ -5,6 +5,7 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "outputs/output_text.h"
+#include "record/band_mode.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -61,7 +62,8 @@ void showHeaderPanel(Logger& logger, std::string_view portName, std::string_view
 
     writeLine(screen, kLeftColumn, 4, "F I L E   :   " + text::upperCase(logger.contestName));
     writeLine(screen, kLeftColumn, 5,
-              "C A L L   :   " + params.stationCall + (params.location == 1 ? " (EU) " : " (DX) "));
+              "C A L L   :   " + params.stationCall +
+                  (params.location == Location::kEurope ? " (EU) " : " (DX) "));
     writeLine(screen, kLeftColumn, 6,
               "CW ACCEL. :   " + std::to_string(params.cwAccelSpeed) + " WPM");
     writeLine(screen, kLeftColumn, 7, "PORT CW   :   " + std::string(portName.substr(0, 4)));

@@ -6,6 +6,7 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "keyer/cw_messages.h"
+#include "record/band_mode.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 
@@ -13,7 +14,6 @@ namespace kalmo {
 
 namespace {
 
-constexpr int kEurope = 1, kDx = 2;
 constexpr int kKeyLength = 3;
 constexpr size_t kMaxCallLength = 14;
 constexpr uint32_t kUnlistedMessageMs = 700;
@@ -25,11 +25,8 @@ constexpr uint8_t kWorkedLineAttr = 0x1F;  // white on blue
 constexpr int kWorkedLineColumn = 6;
 constexpr uint8_t kProgressTitleAttr = 11, kProgressFrameAttr = 12;
 
-bool isLowBand(int band) {
-  return band >= 1 && band <= 3;
-}
-bool isBand(int band) {
-  return band >= 1 && band <= ScoringState::kBands;
+bool isLowBand(std::optional<Band> band) {
+  return band == Band::k160 || band == Band::k80 || band == Band::k40;
 }
 
 // The pop-up window of the rescoring and the multiplier hand-over, placed
@@ -79,9 +76,8 @@ void ScoringState::clearCounters() {
   multNeededOnBand.fill(false);
 }
 
-int ScoringState::filledMultSlots(int band) const {
-  if (!isBand(band)) return 0;
-  const auto& slots = workedMults[band];
+int ScoringState::filledMultSlots(Band band) const {
+  const auto& slots = workedMults[bandNumber(band)];
   return static_cast<int>(std::find(slots.begin(), slots.end(), std::string()) - slots.begin());
 }
 
@@ -93,22 +89,24 @@ int32_t ScoringState::pointsTotal() const {
 
 int32_t ScoringState::multsTotal() const {
   int32_t sum = 0;
-  for (int b = 1; b <= kBands; ++b) sum += filledMultSlots(b);
+  for (Band band : kAllBands) sum += filledMultSlots(band);
   return sum;
 }
 
-CallClass classify(const ScoringState& scoring, int location, std::string_view call, int band) {
+CallClass classify(const ScoringState& scoring, Location location, std::string_view call,
+                   std::optional<Band> band) {
   std::string key = text::removeChar(call, ' ').substr(0, kKeyLength);
   if (key.size() == kKeyLength && key[2] == '/') key[2] = '0';
   for (const PrefixEntry& entry : scoring.prefixTable) {
     if (entry.prefix != key) continue;
-    int points = (location == kDx && isLowBand(band)) ? 3 : 1;
+    int points = (location == Location::kDx && isLowBand(band)) ? 3 : 1;
     return {entry.area + key.substr(2, 1), points};
   }
   return {};
 }
 
-int classifyCall(Logger& logger, std::string_view call, int band, bool showMessage) {
+int classifyCall(Logger& logger, std::string_view call, std::optional<Band> band,
+                 bool showMessage) {
   CallClass c = classify(logger.scoring, logger.params.location, call, band);
   logger.scoring.currentMult = c.mult;
   if (c.mult.empty() && showMessage) {
@@ -138,8 +136,10 @@ bool showWorkedBefore(Logger& logger, std::string_view call, std::string_view ba
   platform::Screen& screen = logger.platform.screen;
   ScoringState& scoring = logger.scoring;
   selectBandPanel(logger);
-  for (int b = 2; b <= ScoringState::kBands; ++b) {
-    std::string label = " " + std::string(kBandNames[b]);
+  for (Band band : kAllBands) {
+    if (band == Band::k160) continue;  // 160 m has no label on the panel
+    const int b = bandNumber(band);
+    std::string label = " " + std::string(kalmo::bandText(band));
     label.resize(4, ' ');
     if (scoring.multNeededOnBand[b]) label += static_cast<char>(kNeededMark);
     screen.writeAt(1, b, label, kBandPanelAttr);
@@ -152,8 +152,9 @@ bool showWorkedBefore(Logger& logger, std::string_view call, std::string_view ba
     bool sameBand = r.band == bandText;
     if (sameBand && !dupe) sendDupeNotice(logger);
     dupe = dupe || sameBand;
-    int line = bandIndex(r.band.str());
-    if (line == 0) continue;  // a band this log cannot show
+    const std::optional<Band> band = bandFromText(r.band.str());
+    if (!band) continue;  // a band this log cannot show
+    const int line = bandNumber(*band);
     // The line shows this QSO alone, also after a longer earlier one.
     screen.fillAt(kWorkedLineColumn, line, kBandPanel.width() - kWorkedLineColumn + 1, ' ',
                   kBandPanelAttr);
@@ -168,7 +169,9 @@ bool showWorkedBefore(Logger& logger, std::string_view call, std::string_view ba
 void markNeededBands(Logger& logger, std::string_view multText) {
   ScoringState& scoring = logger.scoring;
   scoring.multNeededOnBand.fill(true);
-  for (int b = 2; b <= ScoringState::kBands; ++b) {
+  for (Band band : kAllBands) {
+    if (band == Band::k160) continue;  // 160 m stays marked needed
+    const int b = bandNumber(band);
     const auto& slots = scoring.workedMults[b];
     if (std::find(slots.begin(), slots.end(), multText) != slots.end())
       scoring.multNeededOnBand[b] = false;
@@ -179,8 +182,9 @@ bool isNewMult(Logger& logger, int index, bool registering) {
   QsoRecord& r = logger.log[index];
   ScoringState& scoring = logger.scoring;
   if (r.isWiped()) return false;
-  int b = bandIndex(r.band.str());
-  if (b == 0) return false;
+  const std::optional<Band> band = bandFromText(r.band.str());
+  if (!band) return false;
+  const int b = bandNumber(*band);
   auto& slots = scoring.workedMults[b];
   int j = 0;
   while (j < ScoringState::kMultSlots && slots[j] != scoring.currentMult && !slots[j].empty()) ++j;
@@ -208,10 +212,11 @@ bool WorkedStations::noteIsDupe(const QsoRecord& r) {
 void countLoggedQso(Logger& logger, int index, bool isDupe) {
   QsoRecord& r = logger.log[index];
   ScoringState& scoring = logger.scoring;
-  int b = bandIndex(r.band.str());
-  const int points = classifyCall(logger, r.call.str(), b, false);
+  const std::optional<Band> band = bandFromText(r.band.str());
+  const int points = classifyCall(logger, r.call.str(), band, false);
   r.points = static_cast<uint8_t>(isDupe ? 0 : points);
-  if (b == 0) return;  // a band text of no table: nothing to count it on
+  if (!band) return;  // a band text of no table: nothing to count it on
+  const int b = bandNumber(*band);
   scoring.qsoCountByBand[b] += 1;
   isNewMult(logger, index, true);
   scoring.pointsByBand[b] += r.points;
@@ -228,15 +233,16 @@ void rescoreLog(Logger& logger, int index) {
     showProgress(logger, j);
     QsoRecord& r = log[j];
     bool underCursor = j == log.currentIndex;
-    int b = bandIndex(r.band.str());
-    if (r.isWiped() || b == 0) {
+    const std::optional<Band> band = bandFromText(r.band.str());
+    if (r.isWiped() || !band) {
       r.newMultiplier = "";
       if (underCursor) showMultOutsideWindow(logger, kTitle, "   ");
       continue;
     }
+    const int b = bandNumber(*band);
     scoring.qsoCountByBand[b] += 1;
     scoring.pointsByBand[b] += r.points;
-    classifyCall(logger, r.call.str(), b, false);
+    classifyCall(logger, r.call.str(), band, false);
     bool isNew = isNewMult(logger, j, true);
     if (!isNew) r.newMultiplier = "";
     if (underCursor) showMultOutsideWindow(logger, kTitle, isNew ? scoring.currentMult : "   ");
@@ -254,7 +260,7 @@ void moveMultiplier(Logger& logger, int index, std::string_view multText,
     QsoRecord& r = log[i];
     if (r.band != bandText) continue;
     CallClass c =
-        classify(logger.scoring, logger.params.location, r.call.str(), bandIndex(r.band.str()));
+        classify(logger.scoring, logger.params.location, r.call.str(), bandFromText(r.band.str()));
     if (c.mult == multText && !r.isWiped()) {
       r.newMultiplier = c.mult;
       break;

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "record/band_mode.h"
 
 namespace kalmo {
 
@@ -34,7 +37,7 @@ struct ScoringState {
   // no prefix matched.
   std::string currentMult;
 
-  // Indexed by band 1..6 as kBandNames; [0] unused.
+  // Indexed by bandNumber 1..6; [0] unused.
   std::array<uint16_t, kBands + 1> qsoCountByBand{};
   std::array<int32_t, kBands + 1> pointsByBand{};
   std::array<uint8_t, kBands + 1> multCountByBand{};
@@ -50,7 +53,7 @@ struct ScoringState {
   void clearCounters();
 
   // Filled slots of a band's workedMults, up to the first empty one.
-  int filledMultSlots(int band) const;
+  int filledMultSlots(Band band) const;
   // The score: the sum of pointsByBand, the sum of the filled slots over the
   // bands, and their product (in 32 bits).
   int32_t pointsTotal() const;
@@ -58,19 +61,21 @@ struct ScoringState {
   int32_t claimedScore() const { return pointsTotal() * multsTotal(); }
 };
 
-// What a call scores on a band from a location: its multiplier text (empty
-// for an unlisted call) and its points (0, 1 or 3).
+// What a call scores on a band (none for a record of no band) from a
+// location: its multiplier text (empty for an unlisted call) and its points
+// (0, 1 or 3).
 struct CallClass {
   std::string mult;
   int points = 0;
 };
 
-// Pure lookup of a call in the prefix table; location 1 Europe, 2 DX.
-CallClass classify(const ScoringState& scoring, int location, std::string_view call, int band);
+// Pure lookup of a call in the prefix table.
+CallClass classify(const ScoringState& scoring, Location location, std::string_view call,
+                   std::optional<Band> band);
 
 // Looks the call up for the given band: sets currentMult and returns the
 // points. With showMessage an unlisted call is reported as "unvalid QSO".
-int classifyCall(Logger& logger, std::string_view call, int band, bool showMessage);
+int classifyCall(Logger& logger, std::string_view call, std::optional<Band> band, bool showMessage);
 
 // The call as compared for dupes: a '/' in positions 2..4 is dropped, a '/'
 // in positions 5..14 cuts the rest; a leading '/' stays.

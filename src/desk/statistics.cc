@@ -5,6 +5,7 @@
 
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "record/band_mode.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 
@@ -73,16 +74,17 @@ void showStatistics(Logger& logger, int qsoCount) {
       std::atomic_ref<int32_t>(logger.params.operatingTicks).load(std::memory_order_relaxed);
   screen.writeAt(3, 21, operatingTimeText(ticks), kPanelAttr);
 
-  for (int band = 1; band <= ScoringState::kBands; ++band) {
-    const int line = 5 + band;
+  for (Band band : kAllBands) {
+    const int b = bandNumber(band);
+    const int line = 5 + b;
     const int mults = scoring.filledMultSlots(band);
-    scoring.multCountByBand[band] = static_cast<uint8_t>(mults);
-    screen.writeAt(2, line, kBandNames[band], kPanelAttr);
-    screen.writeAt(6, line, text::rightJustified(scoring.qsoCountByBand[band], 3), kPanelAttr);
+    scoring.multCountByBand[b] = static_cast<uint8_t>(mults);
+    screen.writeAt(2, line, bandText(band), kPanelAttr);
+    screen.writeAt(6, line, text::rightJustified(scoring.qsoCountByBand[b], 3), kPanelAttr);
     screen.writeAt(10, line, text::rightJustified(mults, 3), kPanelAttr);
-    screen.writeAt(14, line, text::rightJustified(scoring.pointsByBand[band], 5), kPanelAttr);
+    screen.writeAt(14, line, text::rightJustified(scoring.pointsByBand[b], 5), kPanelAttr);
     stats.totalMults += mults;
-    stats.totalPoints += scoring.pointsByBand[band];
+    stats.totalPoints += scoring.pointsByBand[b];
     if (band == logger.desk.currentBand)
       logger.ui.toggleBar(2, line, kBarWidth, kBandHighlightMask);
   }

@@ -6,13 +6,12 @@
 #include "desk/clock.h"
 #include "desk/logger.h"
 #include "keyer/cw_messages.h"
+#include "record/band_mode.h"
 #include "text/strings.h"
 
 namespace kalmo {
 
 namespace {
-constexpr int kModeSsb = 1;
-constexpr int kModeCw = 2;
 
 // Letters, digits and "/" are what sentText collects (as they stand in the
 // buffer, so a lower-case letter is sent but not collected).
@@ -331,7 +330,7 @@ void Keyer::endCharacter() {
 
 void Keyer::keyerTick(Logger& logger) {
   std::lock_guard lock(mutex_);
-  const bool cw = logger.desk.currentMode == kModeCw;
+  const bool cw = logger.desk.currentMode == Mode::kCw;
   if (state_.sendBuffer.empty()) {
     if (cw) pttOff();
     return;
@@ -384,7 +383,7 @@ void Keyer::userTimerTick(Logger& logger) {
   bool ssb;
   {
     std::lock_guard lock(mutex_);
-    ssb = logger.desk.currentMode == kModeSsb;
+    ssb = logger.desk.currentMode == Mode::kSsb;
   }
   const bool capsLockOn = ssb && platform_.capsLock.on();
   std::lock_guard lock(mutex_);

@@ -7,6 +7,7 @@
 #include "desk/logger.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "record/band_mode.h"
 
 namespace kalmo {
 
@@ -65,9 +66,10 @@ void loadContestParameters(Logger& logger) {
     p.cwMessages[i] = text(7 + i, ContestParameters::kTextWidth);
   p.operatingTicks = static_cast<int32_t>(number(18));
   p.cwAccelSpeed = static_cast<uint8_t>(number(19));
-  p.location = static_cast<uint8_t>(number(20));
+  // Kept as the digit it is, also one of no location (0 from a short file).
+  p.location = static_cast<Location>(static_cast<uint8_t>(number(20)));
 
-  logger.desk.currentMode = p.modeText == "SSB" ? 1 : 2;
+  logger.desk.currentMode = modeFromText(p.modeText).value_or(Mode::kCw);
   // A port this machine lacks (a file from another PC) falls back to the
   // first parallel port, or to no port at all when there is none.
   const platform::PortTable& ports = logger.platform.ports;
@@ -92,7 +94,7 @@ void saveContestParameters(Logger& logger) {
   for (int i = 1; i <= ContestParameters::kMessages; ++i) lines.push_back(p.cwMessages[i]);
   lines.push_back(std::to_string(p.operatingTicks));
   lines.push_back(std::to_string(p.cwAccelSpeed));
-  lines.push_back(std::to_string(p.location));
+  lines.push_back(std::to_string(locationNumber(p.location)));
   platform::files::replaceWhole(logger.parameterFileName, platform::files::joinCrlf(lines));
 }
 

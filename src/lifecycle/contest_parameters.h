@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lifecycle/new_contest_screen.h"  // newContestScreen, editFormField
+#include "record/band_mode.h"
 
 namespace kalmo {
 
@@ -28,7 +29,7 @@ struct ContestParameters {
   std::array<std::string, kMessages + 1> cwMessages;  // [1..10], string[35] each
   int32_t operatingTicks = 0;                         // 18.2 Hz clock ticks of operating time
   uint8_t cwAccelSpeed = 0;
-  uint8_t location = 1;  // 1 EUROPE, 2 DX
+  Location location = Location::kEurope;
 };
 
 // Reads the parameter file: strings cut to their field, numbers read as

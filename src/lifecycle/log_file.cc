@@ -7,6 +7,7 @@
 #include "desk/logger.h"
 #include "desk/scoring.h"
 #include "platform/files.h"
+#include "record/band_mode.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -66,8 +67,8 @@ void loadLog(Logger& logger) {
         static_cast<size_t>(n - 1) * QsoRecord::kSize, QsoRecord::kSize));
     // The last record of the file decides the entry line's band and mode,
     // wiped or not.
-    if (int band = bandIndex(record.band.str()); band != 0) desk.currentBand = band;
-    if (int mode = modeIndex(record.mode.str()); mode != 0) desk.currentMode = mode;
+    if (const auto band = bandFromText(record.band.str())) desk.currentBand = *band;
+    if (const auto mode = modeFromText(record.mode.str())) desk.currentMode = *mode;
     const bool dupe = worked.noteIsDupe(record);
     if (!record.isWiped()) countLoggedQso(logger, n, dupe);
   }
@@ -76,8 +77,8 @@ void loadLog(Logger& logger) {
                    static_cast<size_t>(recordsInFile - count) * QsoRecord::kSize);
   log.nextFreeIndex = count + 1;
   QsoRecord& entry = log[log.nextFreeIndex];
-  entry.rstSent = kDefaultReports[desk.currentMode];
-  entry.rstReceived = kDefaultReports[desk.currentMode];
+  entry.rstSent = defaultReport(desk.currentMode);
+  entry.rstReceived = defaultReport(desk.currentMode);
   listLastRecords(logger);
 }
 

@@ -7,6 +7,7 @@
 #include "desk/logger.h"
 #include "lifecycle/contest_parameters.h"
 #include "outputs/output_text.h"
+#include "record/band_mode.h"
 #include "text/strings.h"
 #include "ui/ui.h"
 
@@ -52,15 +53,15 @@ void showFormValue(platform::Screen& screen, int row, std::string_view text) {
 void chooseMode(Logger& logger) {
   const int choice =
       runMenuWindow(logger, 55, 5, 70, " M O D E ", {"1. C W", "2. SSB"}, 4, "12", 0);
-  logger.desk.currentMode = choice == 0 ? 2 : 1;
-  logger.params.modeText = std::string(kModeNames[logger.desk.currentMode]);
+  logger.desk.currentMode = choice == 0 ? Mode::kCw : Mode::kSsb;
+  logger.params.modeText = std::string(modeText(logger.desk.currentMode));
   showFormValue(logger.platform.screen, 7, logger.params.modeText);
 }
 
 void chooseLocation(Logger& logger) {
   const int choice =
       runMenuWindow(logger, 45, 4, 63, " LOCATION ", {"1. EUROPE", "2. DX"}, 4, "12", 0);
-  logger.params.location = choice == 0 ? 1 : 2;
+  logger.params.location = choice == 0 ? Location::kEurope : Location::kDx;
   showFormValue(logger.platform.screen, 9, choice == 0 ? "EUROPE" : "DX");
 }
 

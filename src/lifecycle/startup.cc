@@ -20,6 +20,7 @@
 #include "lifecycle/notebook.h"
 #include "lifecycle/setup_file.h"
 #include "platform/files.h"
+#include "record/band_mode.h"
 #include "text/file_names.h"
 #include "text/strings.h"
 
@@ -189,7 +190,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   drawMainScreen(logger);
   loadContestParameters(logger);
   QsoRecord& entry = logger.log[logger.log.nextFreeIndex];
-  entry.rstSent = entry.rstReceived = kDefaultReports[logger.desk.currentMode];
+  entry.rstSent = entry.rstReceived = defaultReport(logger.desk.currentMode);
   if (platform::files::exists(logger.logFileName)) loadLog(logger);
   logger.contestLoaded = true;
   if (platform::files::exists(notebookFileName(logger))) loadNotebook(logger);

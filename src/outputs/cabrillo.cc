@@ -4,21 +4,22 @@
 
 #include "desk/logger.h"
 #include "outputs/output_text.h"
+#include "record/band_mode.h"
 #include "text/strings.h"
 
 namespace kalmo {
 
 namespace {
 
-// The kHz figure of each band, five characters right-aligned, indexed as
-// kBandNames. 160 m is given its lower band edge like the other bands.
-constexpr std::array<std::string_view, 7> kBandKhz{"",      " 1800", " 3500", " 7000",
-                                                   "14000", "21000", "28000"};
+// The kHz figure of each band, five characters right-aligned, in the order
+// of kAllBands. 160 m is given its lower band edge like the other bands.
+constexpr std::array<std::string_view, kAllBands.size()> kBandKhz{" 1800", " 3500", " 7000",
+                                                                  "14000", "21000", "28000"};
 
-std::string frequencyField(std::string_view band) {
-  int index = bandIndex(band);
-  if (index == 0) return text::rightJustified(text::withoutBlanks(band), 5);  // a damaged record
-  return std::string(kBandKhz[index]);
+std::string frequencyField(std::string_view bandText) {
+  const std::optional<Band> band = bandFromText(bandText);
+  if (!band) return text::rightJustified(text::withoutBlanks(bandText), 5);  // a damaged record
+  return std::string(kBandKhz[bandNumber(*band) - 1]);
 }
 
 // Stored DDMMYY as YYYY-MM-DD, with the century the ADIF export gives it, so
@@ -35,7 +36,7 @@ std::string reportField3(std::string_view report) {
 }
 
 std::string qsoLine(const QsoRecord& r, std::string_view stationCall) {
-  std::string mode = r.mode == "SSB" ? "PH" : "CW";
+  std::string mode = modeFromText(r.mode.str()) == Mode::kSsb ? "PH" : "CW";
   return "QSO: " + frequencyField(r.band.str()) + " " + mode + " " + cabrilloDate(r.qsoDate.str()) +
          " " + r.qsoTime.str() + " " + callField13(stationCall) + " " +
          reportField3(r.rstSent.str()) + " " + numberField6(r.qsoNumber.str()) + " " +

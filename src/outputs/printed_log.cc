@@ -5,6 +5,7 @@
 
 #include "desk/logger.h"
 #include "outputs/output_text.h"
+#include "record/band_mode.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -57,14 +58,14 @@ void writeCoverPage(OutputText& out, const Logger& logger, const LogPrintDetails
 
 // One section of the check list: the band's worked multipliers, fourteen to
 // a line, with its rule and total.
-void writeBandSection(OutputText& out, const ScoringState& scoring, int band) {
-  std::string name = text::withoutBlanks(kBandNames[band]);
-  out.line(std::string(kRuleWidth, band == 1 ? '=' : '-'));
+void writeBandSection(OutputText& out, const ScoringState& scoring, Band band) {
+  std::string name = text::withoutBlanks(bandText(band));
+  out.line(std::string(kRuleWidth, band == Band::k160 ? '=' : '-'));
   out.line(" PASMO " + name + " m :");
   int count = scoring.filledMultSlots(band);
   std::string text;
   for (int slot = 0; slot < count; ++slot) {
-    text += " " + scoring.workedMults[band][slot] + " ";
+    text += " " + scoring.workedMults[bandNumber(band)][slot] + " ";
     if ((slot + 1) % kMultsPerLine == 0) {
       out.line(text);
       text.clear();
@@ -80,11 +81,11 @@ void writeCheckList(OutputText& out, const Logger& logger) {
   out.line();
   out.line("                  *****  MULTIPLIER CHECK LIST *****");
   out.emptyLines(2);
-  std::array<bool, kBandNames.size()> used{};
+  std::array<bool, kAllBands.size() + 1> used{};  // by bandNumber
   for (int i = 1; i < logger.log.nextFreeIndex; ++i)
-    used[bandIndex(logger.log[i].band.str())] = true;
-  for (int band = 1; band < static_cast<int>(kBandNames.size()); ++band)
-    if (used[band]) writeBandSection(out, logger.scoring, band);
+    if (const auto band = bandFromText(logger.log[i].band.str())) used[bandNumber(*band)] = true;
+  for (Band band : kAllBands)
+    if (used[bandNumber(band)]) writeBandSection(out, logger.scoring, band);
   out.line(std::string(kRuleWidth, '='));
   out.emptyLines(2);
 }

@@ -22,6 +22,14 @@ std::string_view defaultReport(Mode mode) {
   return kDefaultReportTexts[modeNumber(mode) - 1];
 }
 
+Band nextBand(Band band) {
+  return kAllBands[bandNumber(band) % kAllBands.size()];
+}
+
+Band previousBand(Band band) {
+  return kAllBands[(bandNumber(band) + kAllBands.size() - 2) % kAllBands.size()];
+}
+
 std::optional<Band> bandFromText(std::string_view text) {
   for (Band band : kAllBands)
     if (bandText(band) == text) return band;

@@ -27,12 +27,21 @@ std::string_view defaultReport(Mode mode);
 std::optional<Band> bandFromText(std::string_view text);
 std::optional<Mode> modeFromText(std::string_view text);
 
+// The bands after and before one, from 10 m round to 160 m and back.
+Band nextBand(Band band);
+Band previousBand(Band band);
+
 // 1..6 and 1..2: the index the tables and counters of the logger use.
 constexpr int bandNumber(Band band) {
   return static_cast<int>(band);
 }
 constexpr int modeNumber(Mode mode) {
   return static_cast<int>(mode);
+}
+// 1 Europe, 2 DX: the digit the parameter file stores. A file may hold
+// another digit, which is kept as it is.
+constexpr int locationNumber(Location location) {
+  return static_cast<int>(location);
 }
 
 }  // namespace kalmo

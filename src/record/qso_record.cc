@@ -23,16 +23,4 @@ QsoRecord QsoRecord::fromBytes(std::string_view bytes) {
   return r;
 }
 
-int bandIndex(std::string_view band) {
-  for (size_t i = 1; i < kBandNames.size(); ++i)
-    if (kBandNames[i] == band) return static_cast<int>(i);
-  return 0;
-}
-
-int modeIndex(std::string_view mode) {
-  for (size_t i = 1; i < kModeNames.size(); ++i)
-    if (kModeNames[i] == mode) return static_cast<int>(i);
-  return 0;
-}
-
 }  // namespace kalmo

@@ -63,14 +63,4 @@ static_assert(sizeof(QsoRecord) == QsoRecord::kSize, "QsoRecord must be 58 bytes
 // The four FEh bytes a wiped QSO carries as its number.
 inline constexpr std::string_view kWipeMarker = "\xFE\xFE\xFE\xFE";
 
-// Tables shared by the entry screen, scoring and the outputs, indexed 1..6 and 1..2.
-inline constexpr std::array<std::string_view, 7> kBandNames{"",    "160", "80 ", "40 ",
-                                                            "20 ", "15 ", "10 "};
-inline constexpr std::array<std::string_view, 3> kModeNames{"", "SSB", "CW "};
-inline constexpr std::array<std::string_view, 3> kDefaultReports{"", "59 ", "599"};
-
-// Index of a band or mode text in its table, 0 when it matches none.
-int bandIndex(std::string_view band);
-int modeIndex(std::string_view mode);
-
 }  // namespace kalmo

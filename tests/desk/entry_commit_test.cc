@@ -207,7 +207,7 @@ TEST_F(CommitTest, AltF8InTheCallFieldOfTheEntryLineEmptiesIt) {
 }
 
 TEST_F(CommitTest, PlusOnCwCommitsAndSendsF3) {
-  logger.desk.currentMode = 2;
+  logger.desk.currentMode = Mode::kCw;
   run({"SM5ABC", kSpace, "5", "+"});
   EXPECT_EQ(logger.log.nextFreeIndex, 2);
   EXPECT_EQ(record(1).numberReceived.str(), "005");
@@ -222,7 +222,7 @@ TEST_F(CommitTest, PlusOnSsbCommitsWithoutSending) {
 }
 
 TEST_F(CommitTest, PlusAfterACorrectedCallSendsTheCallFirst) {
-  logger.desk.currentMode = 2;
+  logger.desk.currentMode = Mode::kCw;
   run({"SM5AB", ext(scan::kIns), kBackspace, "D", kSpace, "5", "+"});
   EXPECT_EQ(sendBuffer(), "SM5ADTU");
 }

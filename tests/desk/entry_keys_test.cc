@@ -116,7 +116,7 @@ TEST_F(EntryTest, ReturningToCallResetsTheReports) {
   run({"SM5ABC", kEnter, "57", kTab});
   EXPECT_EQ(record(1).rstSent.str(), "59 ");
   EXPECT_EQ(logText(kRs, 1, 3), "59 ");
-  logger.desk.currentMode = 2;
+  logger.desk.currentMode = Mode::kCw;
   run({kTab, "55", kTab, kTab});
   EXPECT_EQ(record(1).rstReceived.str(), "599");
 }
@@ -161,19 +161,19 @@ TEST_F(EntryTest, UpAndDownMoveThroughTheLog) {
 
 TEST_F(EntryTest, BandAndModeKeysOnTheEntryLine) {
   run({ext(scan::kAltF1)});
-  EXPECT_EQ(logger.desk.currentBand, 5);
+  EXPECT_EQ(logger.desk.currentBand, Band::k15);
   run({ext(scan::kAltF1), ext(scan::kAltF1)});
-  EXPECT_EQ(logger.desk.currentBand, 1);
+  EXPECT_EQ(logger.desk.currentBand, Band::k160);
   run({ext(scan::kAltF1 + 1)});
-  EXPECT_EQ(logger.desk.currentBand, 6);
+  EXPECT_EQ(logger.desk.currentBand, Band::k10);
   run({ext(scan::kAltF1 + 3)});
-  EXPECT_EQ(logger.desk.currentMode, 2);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kCw);
   EXPECT_EQ(record(1).mode.str(), "CW ");
   EXPECT_EQ(record(1).band.str(), "10 ");
   EXPECT_EQ(record(1).rstSent.str(), "599");
   EXPECT_EQ(logText(log_column::kMode, 1, 3), "CW ");
   run({ext(scan::kAltF1 + 2)});
-  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kSsb);
 }
 
 TEST_F(EntryTest, BandAndModeKeysOnALoggedLineChangeThatRecord) {
@@ -182,8 +182,8 @@ TEST_F(EntryTest, BandAndModeKeysOnALoggedLineChangeThatRecord) {
   EXPECT_EQ(record(1).band.str(), "40 ");
   EXPECT_EQ(record(1).mode.str(), "CW ");
   EXPECT_EQ(record(1).rstReceived.str(), "599");
-  EXPECT_EQ(logger.desk.currentBand, 4);
-  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(logger.desk.currentBand, Band::k20);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kSsb);
 }
 
 TEST_F(EntryTest, AltXAndYQuits) {

@@ -70,7 +70,7 @@ TEST_F(HeaderPanelTest, ShowsEveryAreaAndValue) {
 }
 
 TEST_F(HeaderPanelTest, DxLocationAndLongNamesAreCut) {
-  logger.params.location = 2;
+  logger.params.location = Location::kDx;
   showHeaderPanel(logger, "LPT12345", "OPERATOR.SET.OLD");
   EXPECT_EQ(panelText(5, 5, 28), "C A L L   :   DL1ABC (DX)   ");
   EXPECT_EQ(panelText(7, 5, 28), "PORT CW   :   LPT1          ");

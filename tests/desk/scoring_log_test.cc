@@ -138,14 +138,14 @@ TEST_F(ScoringLogTest, NewMultipliersAreCountedPerBand) {
 
 TEST_F(ScoringLogTest, AnUnlistedCallIsNeverANewMultiplier) {
   int index = logQso("DL1ABC", "20 ");
-  classifyCall(logger, "DL1ABC", 4, false);
+  classifyCall(logger, "DL1ABC", Band::k20, false);
   EXPECT_FALSE(isNewMult(logger, index, true));
   EXPECT_EQ(logger.scoring.workedMults[4][0], "");
   EXPECT_EQ(logger.log[index].points, 0);
 }
 
 TEST_F(ScoringLogTest, AnUnlistedCallIsReportedWhenAsked) {
-  classifyCall(logger, "DL1ABC", 4, true);
+  classifyCall(logger, "DL1ABC", Band::k20, true);
   EXPECT_EQ(screenText(20, 20, 28), "  DL1ABC -  unvalid QSO !   ");
   EXPECT_EQ(attrAt(20, 20), 0x5F);
   EXPECT_EQ(attrAt(47, 20), 0x5F);
@@ -252,7 +252,7 @@ TEST_F(ScoringLogTest, RecordsWithUnknownBandOrModeTextsStayInsideTheTables) {
   rescoreLog(logger, foreign);
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 1);
   EXPECT_EQ(logger.log[2].newMultiplier.str(), "SM5");
-  classifyCall(logger, "SM5ABC", 0, false);
+  classifyCall(logger, "SM5ABC", std::nullopt, false);
   EXPECT_FALSE(isNewMult(logger, foreign, true));
 }
 

@@ -9,10 +9,12 @@
 namespace kalmo {
 namespace {
 
+constexpr Location kEu = Location::kEurope, kDx = Location::kDx;
+
 struct ClassifyCase {
-  int location;
+  Location location;
   const char* call;
-  int band;
+  std::optional<Band> band;
   const char* mult;
   int points;
 };
@@ -28,53 +30,74 @@ TEST_P(ClassifyTest, GivesMultiplierAndPoints) {
   EXPECT_EQ(got.points, c.points);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PointsByLocationAndBand, ClassifyTest,
-    ::testing::Values(
-        ClassifyCase{1, "SM5ABC", 1, "SM5", 1}, ClassifyCase{1, "SM5ABC", 2, "SM5", 1},
-        ClassifyCase{1, "SM5ABC", 4, "SM5", 1}, ClassifyCase{2, "SM5ABC", 1, "SM5", 3},
-        ClassifyCase{2, "SM5ABC", 2, "SM5", 3}, ClassifyCase{2, "LA1X", 3, "LA1", 3},
-        ClassifyCase{2, "SM5ABC", 4, "SM5", 1}, ClassifyCase{2, "OH2BH", 5, "OH2", 1},
-        ClassifyCase{2, "OZ1ABC", 6, "OZ1", 1},
-        // Blanks are removed before the lookup.
-        ClassifyCase{1, " SM 5ABC", 4, "SM5", 1},
-        // A '/' in third place is looked up as '0'.
-        ClassifyCase{1, "SM/DL1ABC", 4, "SM0", 1}, ClassifyCase{2, "OH/K1AR", 2, "OH0", 3},
-        // Unlisted calls score nothing, also from DX on 80 m.
-        ClassifyCase{2, "DL1ABC", 2, "", 0}, ClassifyCase{1, "K1AR", 4, "", 0},
-        ClassifyCase{1, "", 4, "", 0}));
+INSTANTIATE_TEST_SUITE_P(PointsByLocationAndBand, ClassifyTest,
+                         ::testing::Values(ClassifyCase{kEu, "SM5ABC", Band::k160, "SM5", 1},
+                                           ClassifyCase{kEu, "SM5ABC", Band::k80, "SM5", 1},
+                                           ClassifyCase{kEu, "SM5ABC", Band::k20, "SM5", 1},
+                                           ClassifyCase{kDx, "SM5ABC", Band::k160, "SM5", 3},
+                                           ClassifyCase{kDx, "SM5ABC", Band::k80, "SM5", 3},
+                                           ClassifyCase{kDx, "LA1X", Band::k40, "LA1", 3},
+                                           ClassifyCase{kDx, "SM5ABC", Band::k20, "SM5", 1},
+                                           ClassifyCase{kDx, "OH2BH", Band::k15, "OH2", 1},
+                                           ClassifyCase{kDx, "OZ1ABC", Band::k10, "OZ1", 1},
+                                           // Blanks are removed before the lookup.
+                                           ClassifyCase{kEu, " SM 5ABC", Band::k20, "SM5", 1},
+                                           // A '/' in third place is looked up as '0'.
+                                           ClassifyCase{kEu, "SM/DL1ABC", Band::k20, "SM0", 1},
+                                           ClassifyCase{kDx, "OH/K1AR", Band::k80, "OH0", 3},
+                                           // A record of no band scores as a high band.
+                                           ClassifyCase{kDx, "SM5ABC", std::nullopt, "SM5", 1},
+                                           // Unlisted calls score nothing, also from DX on 80 m.
+                                           ClassifyCase{kDx, "DL1ABC", Band::k80, "", 0},
+                                           ClassifyCase{kEu, "K1AR", Band::k20, "", 0},
+                                           ClassifyCase{kEu, "", Band::k20, "", 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    ShippedPrefixList, ClassifyTest,
-    ::testing::Values(ClassifyCase{1, "SA5ABC", 4, "SM5", 1}, ClassifyCase{1, "7S5X", 4, "SM5", 1},
-                      ClassifyCase{1, "8S0A", 4, "SM0", 1}, ClassifyCase{1, "SL7ZZ", 4, "SM7", 1},
-                      ClassifyCase{1, "OG0A", 4, "OH0", 1}, ClassifyCase{1, "OF1X", 4, "OH1", 1},
-                      ClassifyCase{1, "OI9Z", 4, "OH9", 1}, ClassifyCase{1, "OH0X", 4, "OH0", 1},
-                      ClassifyCase{1, "OJ0B", 4, "OJ0", 1}, ClassifyCase{1, "XP2B", 4, "OX2", 1},
-                      ClassifyCase{1, "OX3XR", 4, "OX3", 1}, ClassifyCase{1, "5P1A", 4, "OZ1", 1},
-                      ClassifyCase{1, "5Q2T", 4, "OZ2", 1}, ClassifyCase{1, "OU5W", 4, "OZ5", 1},
-                      ClassifyCase{1, "OW9A", 4, "OY9", 1}, ClassifyCase{1, "OY1CT", 4, "OY1", 1},
-                      ClassifyCase{1, "LN8W", 4, "LA8", 1}, ClassifyCase{1, "LB2T", 4, "LA2", 1},
-                      ClassifyCase{1, "JW7QIA", 4, "JW7", 1}, ClassifyCase{1, "JX9A", 4, "JX9", 1},
-                      ClassifyCase{1, "TF3CW", 4, "TF3", 1},
-                      // Every block of Norway (LA-LN) and Finland (OF-OJ).
-                      ClassifyCase{1, "LD1A", 4, "LA1", 1}, ClassifyCase{1, "LE8X", 4, "LA8", 1},
-                      ClassifyCase{1, "LF5B", 4, "LA5", 1}, ClassifyCase{1, "LH3C", 4, "LA3", 1},
-                      ClassifyCase{1, "LK7T", 4, "LA7", 1}, ClassifyCase{1, "LL2M", 4, "LA2", 1},
-                      ClassifyCase{2, "LM9L", 2, "LA9", 3}, ClassifyCase{1, "OJ1A", 4, "OH1", 1},
-                      ClassifyCase{1, "OJ9B", 4, "OH9", 1},
-                      // Not Scandinavian: no multiplier, no points.
-                      ClassifyCase{1, "LO1A", 4, "", 0}, ClassifyCase{1, "OK1ABC", 4, "", 0},
-                      ClassifyCase{1, "SN5A", 4, "", 0}, ClassifyCase{1, "G4ABC", 4, "", 0}));
+INSTANTIATE_TEST_SUITE_P(ShippedPrefixList, ClassifyTest,
+                         ::testing::Values(ClassifyCase{kEu, "SA5ABC", Band::k20, "SM5", 1},
+                                           ClassifyCase{kEu, "7S5X", Band::k20, "SM5", 1},
+                                           ClassifyCase{kEu, "8S0A", Band::k20, "SM0", 1},
+                                           ClassifyCase{kEu, "SL7ZZ", Band::k20, "SM7", 1},
+                                           ClassifyCase{kEu, "OG0A", Band::k20, "OH0", 1},
+                                           ClassifyCase{kEu, "OF1X", Band::k20, "OH1", 1},
+                                           ClassifyCase{kEu, "OI9Z", Band::k20, "OH9", 1},
+                                           ClassifyCase{kEu, "OH0X", Band::k20, "OH0", 1},
+                                           ClassifyCase{kEu, "OJ0B", Band::k20, "OJ0", 1},
+                                           ClassifyCase{kEu, "XP2B", Band::k20, "OX2", 1},
+                                           ClassifyCase{kEu, "OX3XR", Band::k20, "OX3", 1},
+                                           ClassifyCase{kEu, "5P1A", Band::k20, "OZ1", 1},
+                                           ClassifyCase{kEu, "5Q2T", Band::k20, "OZ2", 1},
+                                           ClassifyCase{kEu, "OU5W", Band::k20, "OZ5", 1},
+                                           ClassifyCase{kEu, "OW9A", Band::k20, "OY9", 1},
+                                           ClassifyCase{kEu, "OY1CT", Band::k20, "OY1", 1},
+                                           ClassifyCase{kEu, "LN8W", Band::k20, "LA8", 1},
+                                           ClassifyCase{kEu, "LB2T", Band::k20, "LA2", 1},
+                                           ClassifyCase{kEu, "JW7QIA", Band::k20, "JW7", 1},
+                                           ClassifyCase{kEu, "JX9A", Band::k20, "JX9", 1},
+                                           ClassifyCase{kEu, "TF3CW", Band::k20, "TF3", 1},
+                                           // Every block of Norway (LA-LN) and Finland (OF-OJ).
+                                           ClassifyCase{kEu, "LD1A", Band::k20, "LA1", 1},
+                                           ClassifyCase{kEu, "LE8X", Band::k20, "LA8", 1},
+                                           ClassifyCase{kEu, "LF5B", Band::k20, "LA5", 1},
+                                           ClassifyCase{kEu, "LH3C", Band::k20, "LA3", 1},
+                                           ClassifyCase{kEu, "LK7T", Band::k20, "LA7", 1},
+                                           ClassifyCase{kEu, "LL2M", Band::k20, "LA2", 1},
+                                           ClassifyCase{kDx, "LM9L", Band::k80, "LA9", 3},
+                                           ClassifyCase{kEu, "OJ1A", Band::k20, "OH1", 1},
+                                           ClassifyCase{kEu, "OJ9B", Band::k20, "OH9", 1},
+                                           // Not Scandinavian: no multiplier, no points.
+                                           ClassifyCase{kEu, "LO1A", Band::k20, "", 0},
+                                           ClassifyCase{kEu, "OK1ABC", Band::k20, "", 0},
+                                           ClassifyCase{kEu, "SN5A", Band::k20, "", 0},
+                                           ClassifyCase{kEu, "G4ABC", Band::k20, "", 0}));
 
 TEST(ClassifyTwoCharacters, LooksUpWithATwoCharacterKey) {
   ScoringState scoring;
   scoring.prefixTable = parsePrefixList({"SM  SM,SM5,"});
-  EXPECT_EQ(classify(scoring, 1, "SM", 4).points, 1);
-  EXPECT_EQ(classify(scoring, 1, "SM", 4).mult, "SM");
-  EXPECT_EQ(classify(scoring, 1, "SM5X", 4).mult, "SM5");
+  EXPECT_EQ(classify(scoring, Location::kEurope, "SM", Band::k20).points, 1);
+  EXPECT_EQ(classify(scoring, Location::kEurope, "SM", Band::k20).mult, "SM");
+  EXPECT_EQ(classify(scoring, Location::kEurope, "SM5X", Band::k20).mult, "SM5");
   // Three characters never match a two-character prefix.
-  EXPECT_EQ(classify(scoring, 1, "SM4X", 4).points, 0);
+  EXPECT_EQ(classify(scoring, Location::kEurope, "SM4X", Band::k20).points, 0);
 }
 
 struct NormaliseCase {

@@ -127,7 +127,7 @@ TEST_F(StatisticsTest, TheCurrentBandIsHighlighted) {
   for (int column = 2; column <= 18; ++column) EXPECT_EQ(panelAttr(9, column), kHighlightAttr);
   EXPECT_EQ(panelAttr(9, 1), kPanelAttr);
   EXPECT_EQ(panelAttr(9, 19), kPanelAttr);
-  logger.desk.currentBand = 5;
+  logger.desk.currentBand = Band::k15;
   showStatistics(logger, 0);
   EXPECT_EQ(panelAttr(9, 2), kPanelAttr);
   EXPECT_EQ(panelAttr(10, 2), kHighlightAttr);

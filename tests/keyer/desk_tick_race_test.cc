@@ -52,7 +52,7 @@ class DeskTickRaceTest : public ::testing::Test {
     logger.scoring.prefixTable = parsePrefixList(platform::files::splitLines(
         platform::files::readAll(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT")));
     logger.params.cwMessages[2] = std::string(kMacroMessages[0]);
-    logger.desk.currentMode = 2;
+    logger.desk.currentMode = Mode::kCw;
     selectLogWindow(logger);
     auto reg = std::make_unique<testing_support::SimulatedRegister>();
     keyingRegister = reg.get();

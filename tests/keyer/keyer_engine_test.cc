@@ -113,7 +113,7 @@ TEST_P(KeyerEngineTest, AReplaceInADashStartsTheNewTextOnItsFirstElement) {
 }
 
 TEST_P(KeyerEngineTest, PttIsNeverTouchedByTheKeyerOnSsb) {
-  logger.desk.currentMode = 1;
+  logger.desk.currentMode = kalmo::Mode::kSsb;
   const bool pttBefore = pttOn();
   send("TEST");
   keyerTicksUntilIdle();
@@ -122,7 +122,7 @@ TEST_P(KeyerEngineTest, PttIsNeverTouchedByTheKeyerOnSsb) {
 }
 
 TEST_P(KeyerEngineTest, CapsLockSwitchesPttOnSsbWithinOneClockTick) {
-  logger.desk.currentMode = 1;
+  logger.desk.currentMode = kalmo::Mode::kSsb;
   fake.capsLock.state = true;
   for (int i = 0; i < 11 && !pttOn(); ++i) logger.keyer.timerTick(logger);
   EXPECT_TRUE(pttOn());

@@ -25,7 +25,7 @@ struct KeyRun {
 class KeyerFixture : public ::testing::Test {
  protected:
   KeyerFixture() : logger(fake.platform) {
-    logger.desk.currentMode = 2;  // CW
+    logger.desk.currentMode = kalmo::Mode::kCw;
     logger.log.logCapacity = 10;
     logger.log.records.resize(11);
     for (int i = 1; i <= 10; ++i) logger.log[i].qsoNumber = text::rightJustified(i, 4);

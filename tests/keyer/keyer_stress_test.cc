@@ -23,7 +23,7 @@ TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
   machine.ticks = &ticks;
   fake.ports.com[0].device = "/dev/ttyS0";
   kalmo::Logger logger(machine);
-  logger.desk.currentMode = 2;
+  logger.desk.currentMode = kalmo::Mode::kCw;
   logger.keyer.installProfile(&kalmo::kSerialProfile,
                               std::make_unique<testing_support::SimulatedRegister>(), "COM1");
   {

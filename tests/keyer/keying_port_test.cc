@@ -288,7 +288,7 @@ TEST_F(KeyingPortTest, SelectingTheSamePortAgainReopensIt) {
 TEST_F(KeyingPortTest, AfterQuitTheLinesAreQuietAndStayQuiet) {
   logger.params.keyingPort = 0x378 + 2;
   kalmo::setUpKeyingPort(logger);
-  logger.desk.currentMode = 1;  // SSB, CapsLock on: the user tick would key PTT
+  logger.desk.currentMode = kalmo::Mode::kSsb;  // SSB, CapsLock on: the user tick would key PTT
   fake.capsLock.state = true;
   kalmo::installTimerHooks(logger);
   send("TEST");
@@ -308,7 +308,7 @@ TEST_F(KeyingPortTest, AfterQuitTheLinesAreQuietAndStayQuiet) {
 
 TEST_F(KeyingPortTest, TheKeyerGivesTheLinesBackWhenItEnds) {
   auto other = std::make_unique<kalmo::Logger>(fake.platform);
-  other->desk.currentMode = 2;
+  other->desk.currentMode = kalmo::Mode::kCw;
   other->params.keyingPort = 0x3F8 + 4;
   kalmo::setUpKeyingPort(*other);
   other->keyer.appendToSendBuffer("T");

@@ -61,8 +61,8 @@ TEST_F(ContestParametersTest, CwContestOnLpt1RoundTripsByteForByte) {
   EXPECT_EQ(p.cwMessages[10], "%1#### %2 %3");
   EXPECT_EQ(p.operatingTicks, 1234);
   EXPECT_EQ(p.cwAccelSpeed, 5);
-  EXPECT_EQ(p.location, 2);
-  EXPECT_EQ(logger.desk.currentMode, 2);
+  EXPECT_EQ(p.location, Location::kDx);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kCw);
   dir.write("TEST.PAR", "");
   saveContestParameters(logger);
   EXPECT_EQ(dir.read("TEST.PAR"), file);
@@ -103,8 +103,8 @@ TEST_F(ContestParametersTest, OverLongLinesAreCutToTheirFieldsAndJunkAfterNumber
   EXPECT_EQ(p.keyingPort, 890);
   EXPECT_EQ(p.operatingTicks, 77);
   EXPECT_EQ(p.cwAccelSpeed, 3);
-  EXPECT_EQ(p.location, 1);
-  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(p.location, Location::kEurope);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kSsb);
 }
 
 TEST_F(ContestParametersTest, ModeOtherThanSsbCountsAsCw) {
@@ -113,7 +113,7 @@ TEST_F(ContestParametersTest, ModeOtherThanSsbCountsAsCw) {
     lines[1] = mode;
     dir.write("TEST.PAR", crlf(lines));
     loadContestParameters(logger);
-    EXPECT_EQ(logger.desk.currentMode, mode == "SSB" ? 1 : 2) << mode;
+    EXPECT_EQ(logger.desk.currentMode, mode == "SSB" ? Mode::kSsb : Mode::kCw) << mode;
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(ContestParametersTest, MissingLinesReadAsEmptyAndZero) {
   EXPECT_EQ(logger.params.stationCall, "SM5ABC");
   EXPECT_EQ(logger.params.cwMessages[10], "");
   EXPECT_EQ(logger.params.operatingTicks, 0);
-  EXPECT_EQ(logger.params.location, 0);
+  EXPECT_EQ(locationNumber(logger.params.location), 0);  // no location, kept as read
 }
 
 struct PortCase {
@@ -178,7 +178,7 @@ TEST_F(ContestParametersTest, SavedFileHasTwentyCrLfLinesWithUnpaddedNumbers) {
   p.keyingPort = 890;
   p.operatingTicks = 65536;
   p.cwAccelSpeed = 0;
-  p.location = 1;
+  p.location = Location::kEurope;
   saveContestParameters(logger);
   EXPECT_EQ(dir.read("TEST.PAR"), "OH2XYZ\r\nCW \r\n\r\n\r\n\r\nSWL\r\n890\r\n" +
                                       std::string("\r\n\r\n\r\n\r\n\r\n") +

@@ -37,8 +37,8 @@ TEST_F(LogFileTest, FiveQsosAreListedAboveTheEntryLine) {
   EXPECT_EQ(logLine(7), std::string(59, ' '));
   EXPECT_EQ(fake.screen.whereY(), 6);
   // The entry line takes the band, mode and default report of the last QSO.
-  EXPECT_EQ(logger.desk.currentBand, 4);
-  EXPECT_EQ(logger.desk.currentMode, 2);
+  EXPECT_EQ(logger.desk.currentBand, Band::k20);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kCw);
   EXPECT_EQ(logger.log[6].rstSent.str(), "599");
   EXPECT_EQ(logger.log[6].rstReceived.str(), "599");
 }
@@ -60,12 +60,12 @@ TEST_F(LogFileTest, TwentyQsosListTheLastSevenAndTheEntryLineOnLineEight) {
 TEST_F(LogFileTest, EmptyLogKeepsBandAndModeAndGivesTheModesReport) {
   dir.write("TEST.LOG", "");
   allocate();
-  logger.desk.currentBand = 2;
-  logger.desk.currentMode = 1;
+  logger.desk.currentBand = Band::k80;
+  logger.desk.currentMode = Mode::kSsb;
   loadLog(logger);
   EXPECT_EQ(logger.log.nextFreeIndex, 1);
-  EXPECT_EQ(logger.desk.currentBand, 2);
-  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(logger.desk.currentBand, Band::k80);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kSsb);
   EXPECT_EQ(logger.log[1].rstSent.str(), "59 ");
   EXPECT_EQ(logger.desk.logRow, 1);
 }
@@ -77,8 +77,8 @@ TEST_F(LogFileTest, WipedLastRecordStillDecidesBandAndModeButIsNotCounted) {
   dir.write("TEST.LOG", first.toBytes() + last.toBytes());
   allocate();
   loadLog(logger);
-  EXPECT_EQ(logger.desk.currentBand, 2);
-  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(logger.desk.currentBand, Band::k80);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kSsb);
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 1);
   EXPECT_EQ(logger.scoring.qsoCountByBand[2], 0);
   EXPECT_TRUE(logger.log[2].isWiped());
@@ -147,7 +147,7 @@ TEST_F(LogFileTest, LengthBytesBeyondTheFieldAreReadAsItsMaximum) {
   EXPECT_EQ(r.call.str(), "SM5ABCDEFGHIJK");
   EXPECT_EQ(r.qsoNumber.str(), "   1");
   EXPECT_EQ(r.mode.str(), "CW ");
-  EXPECT_EQ(logger.desk.currentMode, 2);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kCw);
   // The listing shows the 14 characters and nothing of the bytes behind them.
   EXPECT_EQ(logLine(1).substr(13, 15), "SM5ABCDEFGHIJK ");
 }

@@ -73,7 +73,7 @@ TEST_F(NewContestScreenTest, AcceptedScreenWritesTheParameterFile) {
             "SM5ABC\r\nCW \r\nJOHN\r\nSTREET 1\r\n\r\nSINGLE-SINGLE\r\n764\r\n"
             "CQ TEST  SM5ABC  SM5ABC\r\n%2 %3\r\nTU  SM5ABC\r\nSM5ABC\r\n%1\r\n"
             "QRZ ? SM5ABC\r\nRST?\r\n?\r\nSRI QSO B4 \r\n%1#### %2 %3\r\n0\r\n0\r\n1\r\n");
-  EXPECT_EQ(logger.desk.currentMode, 2);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kCw);
   EXPECT_EQ(fake.keyboard.remaining(), 0u);
 }
 
@@ -105,9 +105,9 @@ TEST_F(NewContestScreenTest, ScreenIsDrawnAsTheFormWithTheChosenValues) {
   EXPECT_EQ(s.cell(5, 20).attr, 0x0C);
   // The one-port-each machine starts the port menu on its second line.
   EXPECT_EQ(logger.params.keyingPort, 0x378 + 2);
-  EXPECT_EQ(logger.params.location, 2);
+  EXPECT_EQ(logger.params.location, Location::kDx);
   EXPECT_EQ(logger.params.category, "SWL");
-  EXPECT_EQ(logger.desk.currentMode, 1);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kSsb);
 }
 
 struct MenuCase {

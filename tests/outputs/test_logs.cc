@@ -36,9 +36,9 @@ void LogFixture::add(const Qso& q) {
   logger.log[logger.log.nextFreeIndex++] = makeRecord(q);
 }
 
-void LogFixture::addWorkedMult(int band, std::string_view mult) {
+void LogFixture::addWorkedMult(kalmo::Band band, std::string_view mult) {
   int slot = logger.scoring.filledMultSlots(band);
-  logger.scoring.workedMults[band][slot] = std::string(mult);
+  logger.scoring.workedMults[kalmo::bandNumber(band)][slot] = std::string(mult);
 }
 
 void LogFixture::setTotals(int points, int mults) {
@@ -99,11 +99,11 @@ void fillSmallLog(LogFixture& f) {
   f.add({kalmo::kWipeMarker, "150305", "1203", "20 ", "OZ1ABC", "599", "599", "045", "CW ", "", 0});
   f.add({"   5", "311299", "2359", "15 ", "OH9ABCDEFGHIJK", "599", "599", "1234", "CW ", "OH9", 3});
   f.add({"1000", "010190", "0005", "10 ", "OH0Z", "59", "59 ", "999", "SSB", "OH0", 1});
-  f.addWorkedMult(1, "OH1");
-  f.addWorkedMult(2, "SM5");
-  f.addWorkedMult(3, "LA9");
-  f.addWorkedMult(5, "OH9");
-  f.addWorkedMult(6, "OH0");
+  f.addWorkedMult(kalmo::Band::k160, "OH1");
+  f.addWorkedMult(kalmo::Band::k80, "SM5");
+  f.addWorkedMult(kalmo::Band::k40, "LA9");
+  f.addWorkedMult(kalmo::Band::k15, "OH9");
+  f.addWorkedMult(kalmo::Band::k10, "OH0");
   f.setTotals(13, 5);
   f.fake.clock.set({2005, 3, 16, 9, 30, 0, 0});
 }
@@ -135,19 +135,20 @@ void fillLongLog(LogFixture& f, int n) {
 void fillManyMultsLog(LogFixture& f) {
   longLogParameters(f);
   int k = 0;
-  auto addMult = [&](int band, std::string_view prefix, int digit, std::string_view suffix) {
+  auto addMult = [&](kalmo::Band band, std::string_view prefix, int digit,
+                     std::string_view suffix) {
     ++k;
     std::string mult = std::string(prefix) + std::to_string(digit);
     std::string number = numbered("%4d", k), time = numbered("%04d", 1200 + k);
     std::string received = numbered("%03d", k), call = mult + std::string(suffix);
-    f.add({number, "020126", time, kalmo::kBandNames[band], call, "599", "599", received, "CW ",
-           mult, 3});
+    f.add({number, "020126", time, kalmo::bandText(band), call, "599", "599", received, "CW ", mult,
+           3});
     f.addWorkedMult(band, mult);
   };
-  for (int d = 0; d < 10; ++d) addMult(3, "OH", d, "AA");
-  for (int d = 0; d < 5; ++d) addMult(3, "SM", d, "AA");
-  for (int d = 0; d < 10; ++d) addMult(2, "LA", d, "BB");
-  for (int d = 0; d < 4; ++d) addMult(2, "OZ", d, "BB");
+  for (int d = 0; d < 10; ++d) addMult(kalmo::Band::k40, "OH", d, "AA");
+  for (int d = 0; d < 5; ++d) addMult(kalmo::Band::k40, "SM", d, "AA");
+  for (int d = 0; d < 10; ++d) addMult(kalmo::Band::k80, "LA", d, "BB");
+  for (int d = 0; d < 4; ++d) addMult(kalmo::Band::k80, "OZ", d, "BB");
   f.setTotals(87, 29);
 }
 

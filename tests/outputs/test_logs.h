@@ -23,7 +23,7 @@ class LogFixture {
  public:
   LogFixture();
   void add(const Qso& q);
-  void addWorkedMult(int band, std::string_view mult);
+  void addWorkedMult(kalmo::Band band, std::string_view mult);
   void setTotals(int points, int mults);
   // The bytes of a file the logger wrote, and of an expected file.
   std::string written(std::string_view extension) const;
