@@ -16,10 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "desk/logger.h"
 #include "keyer/keyer.h"
-#include "keyer/timer_hooks.h"
-#include "platform/linux/system_clock.h"
+#include "support/fake_keyer_inputs.h"
 #include "timing_figures.h"
 
 namespace {
@@ -31,11 +29,6 @@ int64_t monotonicNs() {
 }
 
 // The services the keyer needs and nothing more.
-class NoKeyboard : public platform::Keyboard {
- public:
-  uint8_t readKey() override { return 27; }
-  bool keyPending() override { return false; }
-};
 class SilentSpeaker : public platform::Speaker {
  public:
   void toneOn(int) override {}
@@ -46,13 +39,23 @@ class OffCapsLock : public platform::CapsLock {
   bool on() override { return false; }
   void reset() override {}
 };
-class NoDevices : public platform::PortDevices {
+// The real tick source, counting its ticks before each runs.
+class CountingTickSource : public platform::TickSource {
  public:
-  std::unique_ptr<platform::PortRegister> open(const std::string&, platform::PortKind,
-                                               std::string& error) override {
-    error = "none";
-    return nullptr;
+  CountingTickSource(platform::TickSource& ticks, std::atomic<uint64_t>& count)
+      : ticks_(ticks), count_(count) {}
+  void start(std::function<void()> onTick) override {
+    ticks_.start([this, onTick = std::move(onTick)] {
+      count_.fetch_add(1);
+      onTick();
+    });
   }
+  void stop() override { ticks_.stop(); }
+  std::string schedulingText() const override { return ticks_.schedulingText(); }
+
+ private:
+  platform::TickSource& ticks_;
+  std::atomic<uint64_t>& count_;
 };
 
 struct Edge {
@@ -82,32 +85,24 @@ void keyerEdges(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(0));
   const bool busy = state.range(1) != 0;
 
-  platform::Screen screen;
-  NoKeyboard keyboard;
-  platform::SystemClock clock([] {});
   SilentSpeaker speaker;
   OffCapsLock capsLock;
-  platform::PortTable ports;
-  NoDevices devices;
   platform::ThreadTickSource ticks;
-  platform::Platform machine{screen, keyboard, clock, speaker, capsLock, ports, devices, &ticks};
+  testing_support::FakeKeyerInputs inputs;  // on CW
 
   for (auto _ : state) {
-    kalmo::Logger logger(machine);
-    logger.desk.currentMode = kalmo::Mode::kCw;
     std::atomic<uint64_t> tick{0};
+    CountingTickSource counted(ticks, tick);
+    kalmo::Keyer keyer(speaker, capsLock, counted, inputs);
     auto reg = std::make_unique<StampingRegister>(tick);
     StampingRegister* edges = reg.get();
-    logger.keyer.installProfile(&kalmo::kSerialProfile, std::move(reg), "COM1");
-    logger.keyer.holdTicks()->cwSpeed = 40;
-    logger.keyer.setSpeed(40);
+    keyer.installProfile(&kalmo::kSerialProfile, std::move(reg), "COM1");
+    kalmo::Keyer::TicksHeld(keyer)->cwSpeed = 40;
+    keyer.setSpeed(40);
 
     auto load = std::make_unique<bench::CoreLoad>(busy);
 
-    logger.keyer.startTicks([&logger, &tick] {
-      tick.fetch_add(1);
-      kalmo::timerTick(logger);
-    });
+    keyer.startTicks();
     // Fed a word at a time, as an operator's messages come, until the time
     // is up; then what is queued runs out.
     const std::vector<std::string> words{"CQ ",  "SAC ", "SM5ABC ", "TEST ", "5NN ",
@@ -116,15 +111,13 @@ void keyerEdges(benchmark::State& state) {
     const int64_t until = monotonicNs() + seconds * 1'000'000'000LL;
     while (monotonicNs() < until) {
       {
-        auto held = logger.keyer.holdTicks();
-        if (held->sendBuffer.size() < 6) {
-          logger.keyer.appendToSendBuffer(words[next++ % words.size()]);
-        }
+        kalmo::Keyer::TicksHeld held(keyer);
+        if (held->sendBuffer.size() < 6) keyer.appendToSendBufferHeld(words[next++ % words.size()]);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    while (logger.keyer.sending()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    logger.keyer.stopTicks();
+    while (keyer.sending()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    keyer.stopTicks();
     load.reset();
 
     std::vector<int64_t> errors;

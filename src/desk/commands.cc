@@ -9,11 +9,11 @@
 #include "desk/header_panel.h"
 #include "desk/help_text.h"
 #include "desk/hour_chart.h"
+#include "desk/keying_port_choice.h"
 #include "desk/log_print_screen.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
 #include "desk/prefix_list.h"
-#include "keyer/keying_port.h"
 #include "lifecycle/startup.h"
 #include "outputs/adif.h"
 #include "outputs/printed_log.h"
@@ -101,7 +101,7 @@ void cqLoopCommand(Logger& logger, const std::string& text) {
   int32_t delay = seconds ? *seconds * kTicksPerSecond : 0;
   if (delay <= 0) delay = kDefaultDelay;
   {
-    auto keyer = logger.keyer.holdTicks();
+    Keyer::TicksHeld keyer(logger.keyer);
     keyer->cqLoopOn = !keyer->cqLoopOn;
     keyer->cqLoopDelay = delay;
     keyer->cqLoopTicks = delay - 5;
@@ -177,7 +177,7 @@ void lptCommand(Logger& logger, const std::string& text) {
 
 void abbrevCommand(Logger& logger, const std::string&) {
   {
-    auto keyer = logger.keyer.holdTicks();
+    Keyer::TicksHeld keyer(logger.keyer);
     keyer->cwAbbrev = !keyer->cwAbbrev;
   }
   showAbbrevValue(logger);
@@ -186,7 +186,7 @@ void abbrevCommand(Logger& logger, const std::string&) {
 void soundCommand(Logger& logger, const std::string& text) {
   const std::optional<int32_t> hz = text::decimalValue(argument(text, 5, 3));
   {
-    auto keyer = logger.keyer.holdTicks();
+    Keyer::TicksHeld keyer(logger.keyer);
     keyer->sidetoneOn = !keyer->sidetoneOn;
     if (hz) keyer->cwToneHz = static_cast<uint16_t>(*hz);
   }
@@ -200,7 +200,7 @@ void accelCommand(Logger& logger, const std::string& text) {
   const std::optional<int32_t> wpm = text::decimalValue(argument(text, 3, 2));
   {
     // The keyer's ticks read the accelerated speed too.
-    auto keyer = logger.keyer.holdTicks();
+    Keyer::TicksHeld keyer(logger.keyer);
     uint8_t& accel = logger.params.cwAccelSpeed;
     if (wpm) accel = static_cast<uint8_t>(*wpm);
     if (keyer->cwSpeed + accel > kMaxSpeed)

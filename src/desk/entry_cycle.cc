@@ -5,12 +5,12 @@
 
 #include "desk/clock.h"
 #include "desk/commands.h"
+#include "desk/keyer_inputs_adapter.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
-#include "keyer/cw_messages.h"
 #include "lifecycle/log_file.h"
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
@@ -210,11 +210,11 @@ Step nrrStep(Logger& logger) {
 void sendAfterPlus(Logger& logger) {
   const std::string call = currentRecord(logger).call.str();
   const std::string& f3 = logger.params.cwMessages[3];
-  auto held = logger.keyer.holdTicks();  // the test and the change are one step
+  Keyer::TicksHeld held(logger.keyer);  // the test and the change are one step
   if (logger.desk.callCorrected && !held->sentText.starts_with(call))
-    logger.keyer.replaceSendBuffer(call + f3);
+    logger.keyer.replaceSendBufferHeld(call + f3);
   else
-    logger.keyer.appendToSendBuffer(f3);
+    logger.keyer.appendToSendBufferHeld(f3);
 }
 
 Step commit(Logger& logger) {
@@ -304,7 +304,7 @@ void changeMode(Logger& logger, uint8_t scanCode) {
   const Mode mode = scanCode == scan::kAltF1 + 2 ? Mode::kSsb : Mode::kCw;
   if (onEntryLine(logger)) {
     // The ticks read the mode: on CW they key the PTT line with the key.
-    auto held = logger.keyer.holdTicks();
+    Keyer::TicksHeld held(logger.keyer);
     logger.desk.currentMode = mode;
     return;
   }
@@ -319,7 +319,7 @@ void wipeQso(Logger& logger, int index) {
   QsoRecord& r = log[index];
   platform::Screen& screen = logger.platform.screen;
   const int row = logger.desk.logRow;
-  logger.keyer.holdTicks()->typedAhead.clear();
+  Keyer::TicksHeld(logger.keyer)->typedAhead.clear();
   r.points = 0;
   screen.writeAt(log_column::kPoints, row, "0", screen.attr());
   if (index == log.nextFreeIndex) {

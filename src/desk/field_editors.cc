@@ -5,13 +5,14 @@
 
 #include "desk/clock.h"
 #include "desk/commands.h"
+#include "desk/cw_message_keys.h"
 #include "desk/entry_cycle.h"
+#include "desk/keyboard_cw.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
-#include "keyer/cw_messages.h"
-#include "keyer/keying_port.h"
+#include "keyer/adjust_keys.h"
 #include "lifecycle/notebook.h"
 #include "lifecycle/setup_file.h"
 #include "outputs/output_text.h"
@@ -34,12 +35,6 @@ bool isDigit(int c) {
 }
 bool isCallCharacter(int c) {
   return (c >= 'A' && c <= 'Z') || isDigit(c) || c == '/';
-}
-
-// The keys that change the keyer's speed or ratios.
-bool isKeyerAdjustKey(uint8_t s) {
-  return (s >= scan::kCtrlF1 && s <= scan::kCtrlF1 + 3) || s == scan::kCtrlLeft ||
-         s == scan::kCtrlRight || s == scan::kCtrlPgUp || s == scan::kCtrlPgDn;
 }
 
 // Whether the editor of a kind ends on an exit code.
@@ -99,7 +94,7 @@ class FieldEditor {
   void placeCursor() { screen_.gotoXY(column_ + desk_.fieldCursor - 1, row_); }
   // The keyer's macros read the record's fields on the tick thread.
   void store() {
-    auto held = logger_.keyer.holdTicks();
+    Keyer::TicksHeld held(logger_.keyer);
     field_ = text_;
   }
 
@@ -160,7 +155,7 @@ class FieldEditor {
       queueMessage(logger_, platform::extendedKey(s));
       return FieldExit::kSent;
     }
-    if (isKeyerAdjustKey(s)) {
+    if (adjustedSetting(s) != KeyerSetting::kNone) {
       adjustKeyer(logger_, s, true);
       return isCall() ? FieldExit::kNone : FieldExit::kKeyerChanged;
     }
@@ -288,7 +283,7 @@ class FieldEditor {
     callChanged_ = true;
     if (desk_.callSent) desk_.callCorrected = true;
     if (desk_.captureTypedAhead) {
-      auto keyer = logger_.keyer.holdTicks();
+      Keyer::TicksHeld keyer(logger_.keyer);
       if (keyer->typedAhead.size() < kTypedAheadMax) keyer->typedAhead += c;
     }
   }
@@ -303,7 +298,7 @@ class FieldEditor {
     callChanged_ = true;
     if (desk_.callSent) desk_.callCorrected = true;
     desk_.captureTypedAhead = false;
-    auto keyer = logger_.keyer.holdTicks();
+    Keyer::TicksHeld keyer(logger_.keyer);
     if (!keyer->typedAhead.empty()) keyer->typedAhead.pop_back();
   }
 
@@ -315,7 +310,7 @@ class FieldEditor {
     if (!isCall()) return;
     callChanged_ = true;
     desk_.captureTypedAhead = false;
-    logger_.keyer.holdTicks()->typedAhead.clear();
+    Keyer::TicksHeld(logger_.keyer)->typedAhead.clear();
   }
 
   void end() {
@@ -325,10 +320,10 @@ class FieldEditor {
 
   void escape() {
     if (isCall()) {
-      logger_.keyer.holdTicks()->typedAhead.clear();
+      Keyer::TicksHeld(logger_.keyer)->typedAhead.clear();
       desk_.captureTypedAhead = false;
     }
-    abortSending(logger_);
+    logger_.keyer.abortSending();
   }
 
   // Alt-M: the version line falls down a dark screen until a key is pressed;

@@ -6,6 +6,7 @@
 
 #include "desk/clock.h"
 #include "desk/desk_state.h"
+#include "desk/keyer_inputs_adapter.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
 #include "keyer/keyer.h"
@@ -20,7 +21,10 @@ namespace kalmo {
 
 struct Logger {
   explicit Logger(platform::Platform& p)
-      : platform(p), ui(p.screen, p.keyboard, p.clock), keyer(p) {}
+      : platform(p),
+        ui(p.screen, p.keyboard, p.clock),
+        keyerInputs(*this),
+        keyer(p.speaker, p.capsLock, *p.ticks, keyerInputs) {}
 
   platform::Platform& platform;
   ui::Ui ui;
@@ -36,10 +40,12 @@ struct Logger {
   DeskState desk;
   ScoringState scoring;
   StatisticsState stats;
-  Keyer keyer;
   Notebook notebook;
   SetupState setup;
   ClockState clock;
+  // Last, so that the ticks stop before what they read goes.
+  DeskKeyerInputs keyerInputs;
+  Keyer keyer;
 };
 
 }  // namespace kalmo

@@ -53,7 +53,7 @@ void showLogPage(Logger& logger, PageAnchor anchor) {
 }
 
 void setCurrentIndex(Logger& logger, int index) {
-  auto held = logger.keyer.holdTicks();
+  Keyer::TicksHeld held(logger.keyer);
   logger.log.currentIndex = index;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "desk/keyer_inputs_adapter.h"
 #include "desk/logger.h"
-#include "keyer/cw_messages.h"
 #include "lifecycle/notebook.h"
 #include "text/strings.h"
 #include "ui/ui.h"

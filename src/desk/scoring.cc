@@ -150,7 +150,7 @@ bool showWorkedBefore(Logger& logger, std::string_view call, std::string_view ba
     const QsoRecord& r = logger.log[i];
     if (normaliseCall(r.call.str()) != station) continue;
     bool sameBand = r.band == bandText;
-    if (sameBand && !dupe) sendDupeNotice(logger);
+    if (sameBand && !dupe) sendDupeNotice(logger.keyer, logger.params.cwMessages[9]);
     dupe = dupe || sameBand;
     const std::optional<Band> band = bandFromText(r.band.str());
     if (!band) continue;  // a band this log cannot show

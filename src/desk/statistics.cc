@@ -1,6 +1,5 @@
 #include "desk/statistics.h"
 
-#include <atomic>
 #include <string>
 
 #include "desk/entry_screen.h"
@@ -69,9 +68,12 @@ void showStatistics(Logger& logger, int qsoCount) {
   for (int line : kRuleLines) screen.writeAt(2, line, kRule, kPanelAttr);
   for (const FixedText& t : kFixedTexts) screen.writeAt(t.column, t.line, t.text, kPanelAttr);
 
-  // The clock ticks count the operating time on their own thread.
-  const int32_t ticks =
-      std::atomic_ref<int32_t>(logger.params.operatingTicks).load(std::memory_order_relaxed);
+  // The user timer ticks count the operating time, with the ticks held.
+  int32_t ticks = 0;
+  {
+    Keyer::TicksHeld held(logger.keyer);
+    ticks = logger.params.operatingTicks;
+  }
   screen.writeAt(3, 21, operatingTimeText(ticks), kPanelAttr);
 
   for (Band band : kAllBands) {

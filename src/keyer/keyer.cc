@@ -1,18 +1,15 @@
 #include "keyer/keyer.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 
-#include "desk/clock.h"
-#include "desk/logger.h"
 #include "keyer/cw_messages.h"
-#include "record/band_mode.h"
+#include "keyer/morse_table.h"
 #include "text/strings.h"
 
 namespace kalmo {
 
 namespace {
-
 // Letters, digits and "/" are what sentText collects (as they stand in the
 // buffer, so a lower-case letter is sent but not collected).
 bool collectedInSentText(char c) {
@@ -26,121 +23,14 @@ uint16_t roundedTicks(double ticks) {
 }
 }  // namespace
 
-const KeyingProfile kSerialProfile{
-    .kind = "COM",
-    .registerOffset = 4,
-    .keyDown = {.set = 0x01},
-    .keyUp = {.clear = 0x01},
-    .pttOn = {.set = 0x02},
-    .pttOff = {.clear = 0x02},
-    .abortLines = {LineChange{.clear = 0x01}, LineChange{}},
-    .install = {},
-    .release = {.clear = 0x0B},
-};
-
-const KeyingProfile kParallelProfile{
-    .kind = "LPT",
-    .registerOffset = 2,
-    .keyDown = {.clear = 0x08},
-    .keyUp = {.set = 0x08},
-    .pttOn = {.clear = 0x02},
-    .pttOff = {.set = 0x02},
-    .abortLines = {LineChange{.set = 0x08}, LineChange{.set = 0x01}},
-    .install = {.set = 0x09},
-    .release = {.set = 0x0A, .clear = 0x01},
-};
-
-std::string_view morseElements(char c) {
-  switch (c) {
-    case 'A':
-      return ".-";
-    case 'B':
-      return "-...";
-    case 'C':
-      return "-.-.";
-    case 'D':
-      return "-..";
-    case 'E':
-      return ".";
-    case 'F':
-      return "..-.";
-    case 'G':
-      return "--.";
-    case 'H':
-      return "....";
-    case 'I':
-      return "..";
-    case 'J':
-      return ".---";
-    case 'K':
-      return "-.-";
-    case 'L':
-      return ".-..";
-    case 'M':
-      return "--";
-    case 'N':
-      return "-.";
-    case 'O':
-      return "---";
-    case 'P':
-      return ".--.";
-    case 'Q':
-      return "--.-";
-    case 'R':
-      return ".-.";
-    case 'S':
-      return "...";
-    case 'T':
-      return "-";
-    case 'U':
-      return "..-";
-    case 'V':
-      return "...-";
-    case 'W':
-      return ".--";
-    case 'X':
-      return "-..-";
-    case 'Y':
-      return "-.--";
-    case 'Z':
-      return "--..";
-    case '0':
-      return "-----";
-    case '1':
-      return ".----";
-    case '2':
-      return "..---";
-    case '3':
-      return "...--";
-    case '4':
-      return "....-";
-    case '5':
-      return ".....";
-    case '6':
-      return "-....";
-    case '7':
-      return "--...";
-    case '8':
-      return "---..";
-    case '9':
-      return "----.";
-    case '/':
-      return "-..-.";
-    case '?':
-      return "..--..";
-    case '=':
-      return "-...-";
-    default:
-      return {};
-  }
-}
-
 void appendCut(std::string& text, std::string_view more, size_t max) {
   if (text.size() >= max) return;
   text.append(more.substr(0, max - text.size()));
 }
 
-Keyer::Keyer(platform::Platform& platform) : platform_(platform) {}
+Keyer::Keyer(platform::Speaker& speaker, platform::CapsLock& capsLock, platform::TickSource& ticks,
+             KeyerInputs& inputs)
+    : speaker_(speaker), capsLock_(capsLock), ticks_(ticks), inputs_(inputs) {}
 
 Keyer::~Keyer() {
   stopTicks();
@@ -148,12 +38,12 @@ Keyer::~Keyer() {
 }
 
 KeyerState Keyer::snapshot() {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
   return state_;
 }
 
 void Keyer::setSpeed(uint8_t wpm) {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
   setSpeedHeld(wpm);
 }
 
@@ -166,17 +56,17 @@ void Keyer::setSpeedHeld(uint8_t wpm) {
 }
 
 void Keyer::abortSending() {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
   abortSendingHeld();
 }
 
 void Keyer::abortSendingHeld() {
   if (profile_ != nullptr) {
     for (const LineChange& change : profile_->abortLines) {
-      if (change.set != 0 || change.clear != 0) changeLines(change);
+      if (change.set != 0 || change.clear != 0) changeLinesHeld(change);
     }
   }
-  platform_.speaker.toneOff();
+  speaker_.toneOff();
   state_.elementTick = 0;
   state_.elementStep = 0;
   state_.sendBuffer.clear();
@@ -185,54 +75,57 @@ void Keyer::abortSendingHeld() {
 }
 
 void Keyer::appendToSendBuffer(std::string_view text) {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
+  appendToSendBufferHeld(text);
+}
+
+void Keyer::appendToSendBufferHeld(std::string_view text) {
   appendCut(state_.sendBuffer, text, kSendBufferMax);
 }
 
 void Keyer::replaceSendBuffer(std::string_view text) {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
+  replaceSendBufferHeld(text);
+}
+
+void Keyer::replaceSendBufferHeld(std::string_view text) {
   // What was being sent stops where it stands: the new text begins on its
   // first element, not inside the old character's element or pause.
-  if (!state_.sendBuffer.empty()) keyUpAndSilence();
+  if (!state_.sendBuffer.empty()) keyUpAndSilenceHeld();
   state_.elementTick = 0;
   state_.elementStep = 0;
   state_.sendBuffer = text.substr(0, kSendBufferMax);
 }
 
 bool Keyer::sending() {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
   return !state_.sendBuffer.empty();
 }
 
 std::string Keyer::sentText() {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
   return state_.sentText;
 }
 
-void Keyer::clearSentText() {
-  std::lock_guard lock(mutex_);
-  state_.sentText.clear();
+std::string Keyer::keyingPortName() {
+  TicksHeld held(*this);
+  return state_.keyingPortName;
 }
 
 void Keyer::installProfile(const KeyingProfile* profile,
                            std::unique_ptr<platform::PortRegister> reg, std::string portName) {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
   // A register given up is never left keyed.
-  if (profile_ != nullptr) changeLines(profile_->release);
+  profileLinesHeld(&KeyingProfile::release);
   profile_ = reg != nullptr ? profile : nullptr;
   register_ = std::move(reg);
   state_.keyingPortName = profile_ != nullptr ? std::move(portName) : std::string();
-  if (profile_ != nullptr) changeLines(profile_->install);
-}
-
-const KeyingProfile* Keyer::profile() {
-  std::lock_guard lock(mutex_);
-  return profile_;
+  profileLinesHeld(&KeyingProfile::install);
 }
 
 void Keyer::releaseLines(bool giveUp) {
-  std::lock_guard lock(mutex_);
-  if (profile_ != nullptr) changeLines(profile_->release);
+  TicksHeld held(*this);
+  profileLinesHeld(&KeyingProfile::release);
   if (giveUp) {
     profile_ = nullptr;
     register_.reset();
@@ -241,63 +134,56 @@ void Keyer::releaseLines(bool giveUp) {
 }
 
 void Keyer::changeLines(const LineChange& change) {
-  std::lock_guard lock(mutex_);
+  TicksHeld held(*this);
+  changeLinesHeld(change);
+}
+
+void Keyer::changeLinesHeld(const LineChange& change) {
   if (register_ == nullptr) return;
   register_->write(change.applyTo(register_->read()));
 }
 
-void Keyer::pttOn() {
-  std::lock_guard lock(mutex_);
-  if (profile_ != nullptr) changeLines(profile_->pttOn);
+void Keyer::profileLinesHeld(LineChange KeyingProfile::*lines) {
+  if (profile_ != nullptr) changeLinesHeld(profile_->*lines);
 }
 
 void Keyer::pttOff() {
-  std::lock_guard lock(mutex_);
-  if (profile_ != nullptr) changeLines(profile_->pttOff);
+  TicksHeld held(*this);
+  profileLinesHeld(&KeyingProfile::pttOff);
 }
 
-void Keyer::startTicks(std::function<void()> onTick) {
-  if (activeTicks_ != nullptr) return;
-  platform::TickSource* source = platform_.ticks;
-  if (source == nullptr) {
-    if (ownTicks_ == nullptr) ownTicks_ = std::make_unique<platform::ThreadTickSource>();
-    source = ownTicks_.get();
-  }
-  source->start(std::move(onTick));
-  activeTicks_ = source;
+void Keyer::startTicks() {
+  if (ticksRunning_) return;
+  ticks_.start([this] { timerTick(); });
+  ticksRunning_ = true;
 }
 
 void Keyer::stopTicks() {
-  if (activeTicks_ == nullptr) return;
-  activeTicks_->stop();
-  activeTicks_ = nullptr;
+  if (!ticksRunning_) return;
+  ticks_.stop();
+  ticksRunning_ = false;
 }
 
-std::string Keyer::tickSchedulingText() const {
-  if (activeTicks_ != nullptr) return activeTicks_->schedulingText();
-  return "not running";
+void Keyer::keyUpAndSilenceHeld() {
+  profileLinesHeld(&KeyingProfile::keyUp);
+  speaker_.toneOff();
 }
 
-void Keyer::keyUpAndSilence() {
-  if (profile_ != nullptr) changeLines(profile_->keyUp);
-  platform_.speaker.toneOff();
-}
-
-void Keyer::elementStepTick(uint16_t length) {
+void Keyer::elementStepTickHeld(uint16_t length) {
   if (state_.elementTick < length) {
-    if (profile_ != nullptr) changeLines(profile_->keyDown);
-    if (state_.sidetoneOn) platform_.speaker.toneOn(state_.cwToneHz);
+    profileLinesHeld(&KeyingProfile::keyDown);
+    if (state_.sidetoneOn) speaker_.toneOn(state_.cwToneHz);
     ++state_.elementTick;
   } else {
     // The element's last tick: the key goes up (it is already down, so the
     // one register write of this tick is the key up).
     state_.elementTick = 0;
     ++state_.elementStep;
-    keyUpAndSilence();
+    keyUpAndSilenceHeld();
   }
 }
 
-void Keyer::pauseStepTick(uint16_t length) {
+void Keyer::pauseStepTickHeld(uint16_t length) {
   if (state_.elementTick < length) {
     ++state_.elementTick;
   } else {
@@ -306,21 +192,21 @@ void Keyer::pauseStepTick(uint16_t length) {
   }
 }
 
-void Keyer::sendMorseTick(std::string_view elements) {
+void Keyer::sendMorseTickHeld(std::string_view elements) {
   const int n = static_cast<int>(elements.size());
   const int step = state_.elementStep;
   if (step <= 2 * n - 2 && step % 2 == 0) {
-    elementStepTick(elements[step / 2] == '.' ? state_.dotTicks : state_.dashTicks);
+    elementStepTickHeld(elements[step / 2] == '.' ? state_.dotTicks : state_.dashTicks);
   } else if (step <= 2 * n - 3) {
-    pauseStepTick(state_.gapTicks);
+    pauseStepTickHeld(state_.gapTicks);
   } else if (step == 2 * n - 1) {
-    pauseStepTick(state_.dashTicks);
+    pauseStepTickHeld(state_.dashTicks);
   } else {
-    endCharacter();
+    endCharacterHeld();
   }
 }
 
-void Keyer::endCharacter() {
+void Keyer::endCharacterHeld() {
   const char first = state_.sendBuffer.front();
   if (collectedInSentText(first))
     appendCut(state_.sentText, std::string_view(&first, 1), kSentTextMax);
@@ -328,111 +214,83 @@ void Keyer::endCharacter() {
   state_.elementStep = 0;
 }
 
-void Keyer::keyerTick(Logger& logger) {
-  std::lock_guard lock(mutex_);
-  const bool cw = logger.desk.currentMode == Mode::kCw;
+void Keyer::keyerTick() {
+  TicksHeld held(*this);
+  const bool cw = inputs_.mode() == Mode::kCw;
   if (state_.sendBuffer.empty()) {
-    if (cw) pttOff();
+    if (cw) profileLinesHeld(&KeyingProfile::pttOff);
     return;
   }
-  if (cw) pttOn();
+  if (cw) profileLinesHeld(&KeyingProfile::pttOn);
   const char c = text::upperCaseChar(state_.sendBuffer.front());
   if (c == ' ') {
     if (state_.elementStep == 0) {
-      pauseStepTick(state_.gapTicks);
+      pauseStepTickHeld(state_.gapTicks);
     } else {
-      endCharacter();
+      endCharacterHeld();
     }
     return;
   }
   std::string_view elements = morseElements(c);
   if (!elements.empty()) {
-    sendMorseTick(elements);
+    sendMorseTickHeld(elements);
     return;
   }
   switch (c) {
     case '+':
       setSpeedHeld(static_cast<uint8_t>(
-          std::min(255, state_.cwSpeed + static_cast<int>(logger.params.cwAccelSpeed))));
-      endCharacter();
+          std::min(255, state_.cwSpeed + static_cast<int>(inputs_.accelSpeed()))));
+      endCharacterHeld();
       break;
     case '-':
       setSpeedHeld(state_.cwSpeed);
-      endCharacter();
+      endCharacterHeld();
       break;
     case '%':
-      expandMacro(logger, state_);
+      expandMacro(state_, inputs_);
       break;
     case '#':
       insertTypedAhead(state_);
       break;
     case kEndOfCq:
       state_.cqLoopTicks = 0;
-      endCharacter();
+      endCharacterHeld();
       break;
     default:
-      endCharacter();
+      endCharacterHeld();
       break;
   }
 }
 
-void Keyer::userTimerTick(Logger& logger) {
+void Keyer::userTimerTick() {
   // The main program changes the mode with the ticks held, so it is read
   // under the lock; the lock state is read outside it: reading it is the
   // only outside call of this tick besides the port line.
   bool ssb;
   {
-    std::lock_guard lock(mutex_);
-    ssb = logger.desk.currentMode == Mode::kSsb;
+    TicksHeld held(*this);
+    ssb = inputs_.mode() == Mode::kSsb;
   }
-  const bool capsLockOn = ssb && platform_.capsLock.on();
-  std::lock_guard lock(mutex_);
-  if (ssb) {
-    if (capsLockOn) {
-      pttOn();
-    } else {
-      pttOff();
-    }
-  }
-  clockTick(logger);
+  const bool capsLockOn = ssb && capsLock_.on();
+  TicksHeld held(*this);
+  if (ssb) profileLinesHeld(capsLockOn ? &KeyingProfile::pttOn : &KeyingProfile::pttOff);
+  inputs_.userTick();
   countCqLoop(state_);
-  if (logger.desk.countOperatingTime) {
-    std::atomic_ref<int32_t>(logger.params.operatingTicks).fetch_add(1, std::memory_order_relaxed);
-  }
-  restartCqLoop(logger, state_);
+  restartCqLoop(state_, inputs_);
 }
 
-void Keyer::timerTick(Logger& logger) {
+void Keyer::timerTick() {
   bool passOn;
   {
-    std::lock_guard lock(mutex_);
+    TicksHeld held(*this);
     passOn = ++state_.timerCount >= 11;
     if (passOn) state_.timerCount = 0;
   }
   if (passOn) {
-    userTimerTick(logger);
+    userTimerTick();
   } else {
-    keyerTick(logger);
+    keyerTick();
   }
-}
-
-void setSpeed(Logger& logger, uint8_t wpm) {
-  logger.keyer.setSpeed(wpm);
-}
-void abortSending(Logger& logger) {
-  logger.keyer.abortSending();
-}
-std::string sentText(Logger& logger) {
-  return logger.keyer.sentText();
-}
-void keyerTick(Logger& logger) {
-  logger.keyer.keyerTick(logger);
-}
-void userTimerTick(Logger& logger) {
-  logger.keyer.userTimerTick(logger);
-}
-void timerTick(Logger& logger) {
-  logger.keyer.timerTick(logger);
 }
 
 }  // namespace kalmo

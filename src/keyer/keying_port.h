@@ -1,36 +1,35 @@
-// The operator's hand on the keyer: the speed and ratio keys, keyboard CW,
-// and the port whose lines key the transmitter.
+// The choice of the port whose lines key the transmitter: at start-up from
+// the contest parameters' keying register, and by the commands COMn and
+// LPTn. The keyer is left without lines when no port of the machine
+// matches or the port's device will not open.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "keyer/keyer.h"
 #include "platform/port_devices.h"
+#include "platform/port_table.h"
 
 namespace kalmo {
 
-struct Logger;
+struct KeyingPortChoice {
+  uint16_t keyingPort = 0;  // the register address: base + 4 serial, base + 2 parallel
+  std::string name;         // "COM1".."LPT2"; empty when no port was taken
+  std::string failure;      // "COM1 not opened: ..." when its device would not open
+};
 
-// One speed or ratio key (its scan code); show draws the new value.
-void adjustKeyer(Logger& logger, uint8_t scanCode, bool show);
-// Alt-K: whatever is typed goes out in Morse until Esc on an empty buffer,
-// Alt-K or Alt-X.
-void keyboardCw(Logger& logger);
-// The serial number of the current QSO as keyboard CW sends it: at least
-// three digits, cut when abbreviation is on.
-std::string keyboardSerial(Logger& logger);
+// Start-up: installs the profile of the port keyingPort names, with PTT off
+// and the sending aborted.
+KeyingPortChoice setUpKeyingPort(Keyer& keyer, const platform::PortTable& ports,
+                                 platform::PortDevices& devices, uint16_t keyingPort);
 
-// Start-up: installs the profile of the port that params.keyingPort names
-// and returns its name ("COM1".."LPT2"), or empty when it names no port of
-// this machine or the port cannot be opened (reported on the status line).
-std::string setUpKeyingPort(Logger& logger);
-// The commands COMn and LPTn: releases the old lines, then takes port n of
-// the kind when the machine has it. False when it has not.
-bool selectKeyingPort(Logger& logger, platform::PortKind kind, int n);
-// Key up, PTT at receive, the port given up. Safe on every exit path, from
-// anywhere, any number of times.
-void releaseKeyingLines(Logger& logger);
-// "COM1".."LPT2", or empty.
-std::string keyingPortName(Logger& logger);
+// COMn and LPTn: releases the old lines, then takes port n of the kind when
+// the machine has it (none when it has not). The next tick drives the new
+// lines: no PTT off, no abort.
+std::optional<KeyingPortChoice> selectKeyingPort(Keyer& keyer, const platform::PortTable& ports,
+                                                 platform::PortDevices& devices,
+                                                 platform::PortKind kind, int n);
 
 }  // namespace kalmo

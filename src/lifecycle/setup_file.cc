@@ -11,7 +11,6 @@
 #include "desk/entry_screen.h"
 #include "desk/header_panel.h"
 #include "desk/logger.h"
-#include "keyer/keying_port.h"
 #include "lifecycle/startup.h"
 #include "platform/files.h"
 #include "text/file_names.h"
@@ -119,7 +118,7 @@ void applySetupText(Logger& logger, std::string_view text) {
   const SetupLines lines(text);
   uint8_t speed = 0;
   {
-    auto keyer = logger.keyer.holdTicks();
+    Keyer::TicksHeld keyer(logger.keyer);
     if (auto v = lines.integer(1, 1, kMaxSpeed)) keyer->cwSpeed = static_cast<uint8_t>(*v);
     if (auto v = lines.integer(2, 0, kMaxSpeed))
       logger.params.cwAccelSpeed = static_cast<uint8_t>(*v);
@@ -195,7 +194,7 @@ void loadOperatorSetup(Logger& logger) {
     const std::string& chosen = names[static_cast<size_t>(choice)];
     readSetupFile(logger, chosen);
     logger.setup.setupName = chosen;
-    showHeaderPanel(logger, keyingPortName(logger), chosen);
+    showHeaderPanel(logger, logger.keyer.keyingPortName(), chosen);
   }
   selectLogWindow(logger);
   screen.gotoXY(x, y);

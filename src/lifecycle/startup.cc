@@ -8,13 +8,11 @@
 #include "desk/entry_cycle.h"
 #include "desk/entry_screen.h"
 #include "desk/header_panel.h"
+#include "desk/keying_port_choice.h"
 #include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
-#include "keyer/keyer.h"
-#include "keyer/keying_port.h"
-#include "keyer/timer_hooks.h"
 #include "lifecycle/contest_parameters.h"
 #include "lifecycle/log_file.h"
 #include "lifecycle/notebook.h"
@@ -143,9 +141,9 @@ bool confirmQuit(Logger& logger) {
 }
 
 void emergencyRelease(Logger& logger) {
-  abortSending(logger);
-  releaseKeyingLines(logger);
-  restoreTimerHooks(logger);
+  logger.keyer.abortSending();
+  logger.keyer.releaseLines(true);
+  logger.keyer.stopTicks();
 }
 
 void shutdown(Logger& logger) {
@@ -176,7 +174,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   screen.clrScr();
   logger.scoring.clearCounters();
   allocateTables(logger);
-  setSpeed(logger, logger.keyer.snapshot().cwSpeed);
+  logger.keyer.setSpeed(logger.keyer.snapshot().cwSpeed);
 
   if (contestArgument && text::isValidFileName(*contestArgument)) {
     logger.contestName = contestNameFromArgument(*contestArgument);
@@ -199,11 +197,11 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   const std::string portName = setUpKeyingPort(logger);
   showHeaderPanel(logger, portName, "DEFAULT.SET");
   showStatistics(logger, logger.log.loggedCount());
-  logger.keyer.holdTicks()->sidetoneOn = true;
+  Keyer::TicksHeld(logger.keyer)->sidetoneOn = true;
   runCommand(logger, "HELP");
   showWorkedBefore(logger, "", "");
 
-  installTimerHooks(logger);
+  logger.keyer.startTicks();
   checkSystemTime(logger);
   entryCycle(logger);
   return 0;

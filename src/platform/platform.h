@@ -21,7 +21,7 @@ struct Platform {
   CapsLock& capsLock;
   PortTable& ports;
   PortDevices& portDevices;
-  // The keyer's timer; null: the keyer starts a tick thread of its own.
+  // The keyer's timer (never null).
   TickSource* ticks = nullptr;
 };
 

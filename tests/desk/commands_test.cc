@@ -7,8 +7,8 @@
 #include "desk/entry_cycle.h"
 #include "desk/header_panel.h"
 #include "desk/help_text.h"
+#include "desk/keying_port_choice.h"
 #include "desk/scoring_fixture.h"
-#include "keyer/keying_port.h"
 
 namespace kalmo {
 namespace {
@@ -26,7 +26,7 @@ class CommandsTest : public DeskTest {
     fake.ports.lpt[0].device = "/dev/parport0";
     logger.params.keyingPort = 0x3FC;
     setUpKeyingPort(logger);
-    showHeaderPanel(logger, keyingPortName(logger), "DEFAULT.SET");
+    showHeaderPanel(logger, logger.keyer.keyingPortName(), "DEFAULT.SET");
     for (int i = 0; i < 20; ++i) logQso("SM5A" + std::string(1, 'A' + i), "20 ");
   }
   // A value of the header panel, at its column and line inside the panel.
@@ -84,7 +84,7 @@ class SettingTest : public CommandsTest, public ::testing::WithParamInterface<Se
 TEST_P(SettingTest, ChangesTheSettingAndRewritesItsHeaderValue) {
   const SettingCase& c = GetParam();
   {
-    auto held = logger.keyer.holdTicks();
+    Keyer::TicksHeld held(logger.keyer);
     c.arrange(*held, logger.params);
   }
   selectLogWindow(logger);
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandsTest, MissingPortReleasesTheLinesAndKeepsThePort) {
   testing_support::SimulatedRegister* reg = fake.portDevices.opened.at("/dev/ttyS0");
   {
-    auto held = logger.keyer.holdTicks();
+    Keyer::TicksHeld held(logger.keyer);
     held->sendBuffer = "TEST";
   }
   logger.keyer.changeLines(kSerialProfile.keyDown);

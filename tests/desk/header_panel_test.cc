@@ -21,7 +21,7 @@ class HeaderPanelTest : public LoggerTest {
   }
 
   void setLoop(bool on, int32_t delay) {
-    auto k = logger.keyer.holdTicks();
+    Keyer::TicksHeld k(logger.keyer);
     k->cqLoopOn = on;
     k->cqLoopDelay = delay;
   }
@@ -111,7 +111,7 @@ TEST_F(HeaderPanelTest, LoopSwitchedOffIsOverwrittenWholly) {
 TEST_F(HeaderPanelTest, SingleValueRewrites) {
   showHeaderPanel(logger, "COM1", "DEFAULT.SET");
   {
-    auto k = logger.keyer.holdTicks();
+    Keyer::TicksHeld k(logger.keyer);
     k->cwToneHz = 700;
     k->cwSpeed = 8;
     k->cwAbbrev = false;
@@ -127,7 +127,7 @@ TEST_F(HeaderPanelTest, SingleValueRewrites) {
   EXPECT_EQ(panelText(6, 5, 28), "CW ACCEL. :   12 WPM        ");
   showPortValue(logger, "LPT1");
   EXPECT_EQ(panelText(7, 5, 28), "PORT CW   :   LPT1          ");
-  logger.keyer.holdTicks()->sidetoneOn = false;
+  Keyer::TicksHeld(logger.keyer)->sidetoneOn = false;
   showToneValue(logger);
   EXPECT_EQ(panelText(5, 33, 27), "CW TONE   :  OFF           ");
   expectBackInLogWindow();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+
 #include "keyer/keyer.h"
+#include "keyer/morse_table.h"
 #include "keyer_fixture.h"
 
 namespace {
@@ -28,17 +32,17 @@ TEST_P(KeyerEngineTest, SingleEAt22WpmTickByTick) {
     EXPECT_TRUE(pttOnAfter(t)) << "tick " << t;
   }
   EXPECT_FALSE(pttOnAfter(40));
-  EXPECT_FALSE(logger.keyer.sending());
+  EXPECT_FALSE(keyer.sending());
   EXPECT_EQ(lengths(), std::vector<int>{9});
 }
 
 TEST_P(KeyerEngineTest, TheCharacterEndsOnTick39) {
   send("E");
   keyerTicks(38);
-  EXPECT_TRUE(logger.keyer.sending());
+  EXPECT_TRUE(keyer.sending());
   keyerTicks(1);
-  EXPECT_FALSE(logger.keyer.sending());
-  EXPECT_EQ(logger.keyer.sentText(), "E");
+  EXPECT_FALSE(keyer.sending());
+  EXPECT_EQ(keyer.sentText(), "E");
 }
 
 struct SpacingCase {
@@ -74,10 +78,10 @@ TEST_P(KeyerEngineTest, FullStopAndCommaCostOneSilentTickEach) {
   EXPECT_FALSE(keyDownAfter(1));
   EXPECT_FALSE(keyDownAfter(2));
   EXPECT_TRUE(fake.speaker.events.empty());
-  EXPECT_EQ(logger.keyer.snapshot().sendBuffer, "E");
+  EXPECT_EQ(keyer.snapshot().sendBuffer, "E");
   keyerTicks(1);
   EXPECT_TRUE(keyDownAfter(3));
-  EXPECT_EQ(logger.keyer.sentText(), "");
+  EXPECT_EQ(keyer.sentText(), "");
 }
 
 TEST_P(KeyerEngineTest, AbortInADashRaisesTheKeyAtOnceAndPttOnTheNextTick) {
@@ -85,14 +89,14 @@ TEST_P(KeyerEngineTest, AbortInADashRaisesTheKeyAtOnceAndPttOnTheNextTick) {
   keyerTicks(5);
   ASSERT_TRUE(keyDown());
   ASSERT_TRUE(pttOn());
-  logger.keyer.abortSending();
+  keyer.abortSending();
   EXPECT_FALSE(keyDown());
   EXPECT_TRUE(pttOn());
   EXPECT_EQ(fake.speaker.events.back(), testing_support::ToneEvent{0});
   keyerTicks(1);
   EXPECT_FALSE(pttOn());
   EXPECT_FALSE(keyDown());
-  kalmo::KeyerState state = logger.keyer.snapshot();
+  kalmo::KeyerState state = keyer.snapshot();
   EXPECT_EQ(state.elementStep, 0);
   EXPECT_EQ(state.elementTick, 0);
   EXPECT_TRUE(state.cqLoopHeld);
@@ -102,18 +106,18 @@ TEST_P(KeyerEngineTest, AReplaceInADashStartsTheNewTextOnItsFirstElement) {
   send("T");
   keyerTicks(5);
   ASSERT_TRUE(keyDown());
-  logger.keyer.replaceSendBuffer(" E");
+  keyer.replaceSendBuffer(" E");
   EXPECT_FALSE(keyDown());
   EXPECT_EQ(fake.speaker.events.back(), testing_support::ToneEvent{0});
   keyerTicksUntilIdle();
   // The space's pause and the E's dot in full, none of the dash's ticks.
   EXPECT_EQ(lengths(), (std::vector<int>{5, 9}));
   EXPECT_EQ(gaps(), std::vector<int>{8});
-  EXPECT_EQ(logger.keyer.sentText(), "E");
+  EXPECT_EQ(keyer.sentText(), "E");
 }
 
 TEST_P(KeyerEngineTest, PttIsNeverTouchedByTheKeyerOnSsb) {
-  logger.desk.currentMode = kalmo::Mode::kSsb;
+  inputs.currentMode = kalmo::Mode::kSsb;
   const bool pttBefore = pttOn();
   send("TEST");
   keyerTicksUntilIdle();
@@ -122,18 +126,18 @@ TEST_P(KeyerEngineTest, PttIsNeverTouchedByTheKeyerOnSsb) {
 }
 
 TEST_P(KeyerEngineTest, CapsLockSwitchesPttOnSsbWithinOneClockTick) {
-  logger.desk.currentMode = kalmo::Mode::kSsb;
+  inputs.currentMode = kalmo::Mode::kSsb;
   fake.capsLock.state = true;
-  for (int i = 0; i < 11 && !pttOn(); ++i) logger.keyer.timerTick(logger);
+  for (int i = 0; i < 11 && !pttOn(); ++i) keyer.timerTick();
   EXPECT_TRUE(pttOn());
   fake.capsLock.state = false;
-  for (int i = 0; i < 11 && pttOn(); ++i) logger.keyer.timerTick(logger);
+  for (int i = 0; i < 11 && pttOn(); ++i) keyer.timerTick();
   EXPECT_FALSE(pttOn());
 }
 
 TEST_P(KeyerEngineTest, OnCwCapsLockLeavesPtt) {
   fake.capsLock.state = true;
-  for (int i = 0; i < 11; ++i) logger.keyer.userTimerTick(logger);
+  for (int i = 0; i < 11; ++i) keyer.userTimerTick();
   EXPECT_FALSE(pttOn());
 }
 
@@ -149,8 +153,8 @@ TEST_F(KeyerTest, SetSpeedTiming) {
   };
   for (const Case& c : {Case{22, 9, 27, 6}, Case{44, 4, 13, 3}, Case{10, 20, 60, 14},
                         Case{30, 6, 20, 5}, Case{0, 200, 600, 140}, Case{255, 0, 2, 1}}) {
-    logger.keyer.setSpeed(c.wpm);
-    kalmo::KeyerState s = logger.keyer.snapshot();
+    keyer.setSpeed(c.wpm);
+    kalmo::KeyerState s = keyer.snapshot();
     EXPECT_EQ(s.dotTicks, c.dot) << int(c.wpm);
     EXPECT_EQ(s.dashTicks, c.dash) << int(c.wpm);
     EXPECT_EQ(s.gapTicks, c.gap) << int(c.wpm);
@@ -158,12 +162,12 @@ TEST_F(KeyerTest, SetSpeedTiming) {
 }
 
 TEST_F(KeyerTest, SetSpeedKeepsAnAbsurdSpaceRatioInRange) {
-  logger.keyer.holdTicks()->dotSpaceRatio = 1e300;
-  logger.keyer.setSpeed(22);
-  EXPECT_EQ(logger.keyer.snapshot().gapTicks, 65535);
-  logger.keyer.holdTicks()->dotSpaceRatio = -3;
-  logger.keyer.setSpeed(22);
-  EXPECT_EQ(logger.keyer.snapshot().gapTicks, 0);
+  kalmo::Keyer::TicksHeld(keyer)->dotSpaceRatio = 1e300;
+  keyer.setSpeed(22);
+  EXPECT_EQ(keyer.snapshot().gapTicks, 65535);
+  kalmo::Keyer::TicksHeld(keyer)->dotSpaceRatio = -3;
+  keyer.setSpeed(22);
+  EXPECT_EQ(keyer.snapshot().gapTicks, 0);
 }
 
 TEST_F(KeyerTest, LowerCaseIsSentButNotCollected) {
@@ -171,15 +175,15 @@ TEST_F(KeyerTest, LowerCaseIsSentButNotCollected) {
   send("e");
   keyerTicksUntilIdle();
   EXPECT_EQ(lengths(), std::vector<int>{9});
-  EXPECT_EQ(logger.keyer.sentText(), "");
+  EXPECT_EQ(keyer.sentText(), "");
   send("K1A/P");
   keyerTicksUntilIdle();
-  EXPECT_EQ(logger.keyer.sentText(), "K1A/P");
+  EXPECT_EQ(keyer.sentText(), "K1A/P");
 }
 
 TEST_F(KeyerTest, AcceleratedPartUsesTheFasterTiming) {
   useProfile(kSerialProfile);
-  logger.params.cwAccelSpeed = 8;
+  inputs.cwAccelSpeed = 8;
   send("+ABC-DE");
   keyerTicksUntilIdle();
   // ABC at 30 WPM: dot 6, dash 20, element space 5 + 2, character space
@@ -187,13 +191,13 @@ TEST_F(KeyerTest, AcceleratedPartUsesTheFasterTiming) {
   // silent tick.
   EXPECT_EQ(lengths(), (std::vector<int>{6, 20, 20, 6, 6, 6, 20, 6, 20, 6, 27, 9, 9, 9}));
   EXPECT_EQ(gaps(), (std::vector<int>{7, 23, 7, 7, 7, 23, 7, 7, 7, 24, 8, 8, 30}));
-  EXPECT_EQ(logger.keyer.snapshot().dotTicks, 9);
-  EXPECT_EQ(logger.keyer.sentText(), "ABCDE");
+  EXPECT_EQ(keyer.snapshot().dotTicks, 9);
+  EXPECT_EQ(keyer.sentText(), "ABCDE");
 }
 
 TEST_F(KeyerTest, SidetoneFollowsTheKeyOnlyWhileOn) {
   useProfile(kSerialProfile);
-  logger.keyer.holdTicks()->cwToneHz = 700;
+  kalmo::Keyer::TicksHeld(keyer)->cwToneHz = 700;
   send("E");
   keyerTicks(10);
   ASSERT_EQ(fake.speaker.events.size(), 10u);
@@ -201,7 +205,7 @@ TEST_F(KeyerTest, SidetoneFollowsTheKeyOnlyWhileOn) {
   EXPECT_EQ(fake.speaker.events[9].hz, 0);
   keyerTicksUntilIdle();
   fake.speaker.events.clear();
-  logger.keyer.holdTicks()->sidetoneOn = false;
+  kalmo::Keyer::TicksHeld(keyer)->sidetoneOn = false;
   send("E");
   keyerTicksUntilIdle();
   for (const auto& e : fake.speaker.events) EXPECT_EQ(e.hz, 0);
@@ -210,49 +214,59 @@ TEST_F(KeyerTest, SidetoneFollowsTheKeyOnlyWhileOn) {
 
 TEST_F(KeyerTest, WithoutAProfileTheKeyerKeepsItsTimingAndSidetone) {
   send("EE");
-  for (int i = 0; i < 80; ++i) logger.keyer.keyerTick(logger);
-  EXPECT_FALSE(logger.keyer.sending());
-  EXPECT_EQ(logger.keyer.sentText(), "EE");
+  for (int i = 0; i < 80; ++i) keyer.keyerTick();
+  EXPECT_FALSE(keyer.sending());
+  EXPECT_EQ(keyer.sentText(), "EE");
   int tones = 0;
   for (const auto& e : fake.speaker.events) tones += e.hz != 0;
   EXPECT_EQ(tones, 18);
-  logger.keyer.abortSending();
-  logger.keyer.releaseLines(true);
+  keyer.abortSending();
+  keyer.releaseLines(true);
 }
 
 TEST_F(KeyerTest, TimerTickRunsTenKeyerTicksThenOneClockTick) {
-  logger.desk.countOperatingTime = true;
-  logger.params.operatingTicks = 5;
   useProfile(kSerialProfile);
   send("EEEEEEEEEE");
-  for (int i = 0; i < 10; ++i) logger.keyer.timerTick(logger);
-  EXPECT_EQ(logger.params.operatingTicks, 5);
+  for (int i = 0; i < 10; ++i) keyer.timerTick();
+  EXPECT_EQ(inputs.userTicks, 0);
   // Ten keyer ticks: the dot's nine and the one that ends it.
-  EXPECT_EQ(logger.keyer.snapshot().elementStep, 1);
-  logger.keyer.timerTick(logger);
-  EXPECT_EQ(logger.params.operatingTicks, 6);
-  EXPECT_EQ(logger.clock.clockTicks.load(), 1u);
-  EXPECT_EQ(logger.keyer.snapshot().elementTick, 0);
-  logger.keyer.timerTick(logger);
-  EXPECT_EQ(logger.keyer.snapshot().elementTick, 1);
-  logger.desk.countOperatingTime = false;
-  for (int i = 0; i < 11; ++i) logger.keyer.timerTick(logger);
-  EXPECT_EQ(logger.params.operatingTicks, 6);
+  EXPECT_EQ(keyer.snapshot().elementStep, 1);
+  keyer.timerTick();
+  EXPECT_EQ(inputs.userTicks, 1);
+  EXPECT_EQ(keyer.snapshot().elementTick, 0);
+  keyer.timerTick();
+  EXPECT_EQ(keyer.snapshot().elementTick, 1);
+  for (int i = 0; i < 9; ++i) keyer.timerTick();
+  EXPECT_EQ(inputs.userTicks, 1);
+  keyer.timerTick();
+  EXPECT_EQ(inputs.userTicks, 2);
+  for (int i = 0; i < 11; ++i) keyer.timerTick();
+  EXPECT_EQ(inputs.userTicks, 3);
 }
 
 TEST_F(KeyerTest, SendBufferIsCutAt255) {
   send(std::string(300, 'E'));
-  EXPECT_EQ(logger.keyer.snapshot().sendBuffer.size(), 255u);
-  logger.keyer.replaceSendBuffer(std::string(300, 'T'));
-  EXPECT_EQ(logger.keyer.snapshot().sendBuffer.size(), 255u);
+  EXPECT_EQ(keyer.snapshot().sendBuffer.size(), 255u);
+  keyer.replaceSendBuffer(std::string(300, 'T'));
+  EXPECT_EQ(keyer.snapshot().sendBuffer.size(), 255u);
 }
 
-TEST(MorseTable, EveryCharacterOfTheTable) {
-  const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/?=";
-  for (char c : chars) EXPECT_FALSE(kalmo::morseElements(c).empty()) << c;
-  EXPECT_EQ(kalmo::morseElements('Q'), "--.-");
-  EXPECT_EQ(kalmo::morseElements('0'), "-----");
-  for (char c : std::string(".,+-%# a")) EXPECT_TRUE(kalmo::morseElements(c).empty()) << c;
+TEST(MorseTable, EveryCodeAndNothingElse) {
+  const std::map<char, std::string_view> codes{
+      {'A', ".-"},    {'B', "-..."},  {'C', "-.-."},   {'D', "-.."},   {'E', "."},
+      {'F', "..-."},  {'G', "--."},   {'H', "...."},   {'I', ".."},    {'J', ".---"},
+      {'K', "-.-"},   {'L', ".-.."},  {'M', "--"},     {'N', "-."},    {'O', "---"},
+      {'P', ".--."},  {'Q', "--.-"},  {'R', ".-."},    {'S', "..."},   {'T', "-"},
+      {'U', "..-"},   {'V', "...-"},  {'W', ".--"},    {'X', "-..-"},  {'Y', "-.--"},
+      {'Z', "--.."},  {'0', "-----"}, {'1', ".----"},  {'2', "..---"}, {'3', "...--"},
+      {'4', "....-"}, {'5', "....."}, {'6', "-...."},  {'7', "--..."}, {'8', "---.."},
+      {'9', "----."}, {'/', "-..-."}, {'?', "..--.."}, {'=', "-...-"},
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const auto code = codes.find(c);
+    EXPECT_EQ(kalmo::morseElements(c), code != codes.end() ? code->second : "") << byte;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A logger on the fake platform with a simulated keying register, driven
-// tick by tick, and helpers that read the key and PTT lines off the trace.
+// A keyer on the fake platform with a simulated keying register and the
+// desk's inputs as plain values, driven tick by tick, and helpers that read
+// the key and PTT lines off the trace.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "desk/logger.h"
 #include "keyer/keyer.h"
+#include "support/fake_keyer_inputs.h"
 #include "support/fake_platform.h"
-#include "text/strings.h"
 
 namespace keyer_test {
 
@@ -24,36 +24,31 @@ struct KeyRun {
 
 class KeyerFixture : public ::testing::Test {
  protected:
-  KeyerFixture() : logger(fake.platform) {
-    logger.desk.currentMode = kalmo::Mode::kCw;
-    logger.log.logCapacity = 10;
-    logger.log.records.resize(11);
-    for (int i = 1; i <= 10; ++i) logger.log[i].qsoNumber = text::rightJustified(i, 4);
-  }
+  KeyerFixture() : keyer(fake.speaker, fake.capsLock, fake.ticks, inputs) {}
 
   // Installs a simulated register under the profile and keeps a view of it.
   void useProfile(const kalmo::KeyingProfile& profile, uint8_t start = 0) {
     auto reg = std::make_unique<testing_support::SimulatedRegister>();
     reg->value = start;
     reg_ = reg.get();
-    logger.keyer.installProfile(&profile, std::move(reg), std::string(profile.kind) + "1");
+    keyer.installProfile(&profile, std::move(reg), std::string(profile.kind) + "1");
     profile_ = &profile;
   }
 
-  void send(std::string_view text) { logger.keyer.appendToSendBuffer(text); }
+  void send(std::string_view text) { keyer.appendToSendBuffer(text); }
 
   // Runs n keyer ticks, recording the register after each.
   void keyerTicks(int n) {
     for (int i = 0; i < n; ++i) {
       ++tick_;
       if (reg_ != nullptr) reg_->stamp = tick_;
-      logger.keyer.keyerTick(logger);
+      keyer.keyerTick();
       trace_.push_back(reg_ != nullptr ? reg_->value : 0);
     }
   }
   // Keyer ticks until the buffer is empty (and one more, which drops PTT).
   void keyerTicksUntilIdle(int limit = 20000) {
-    while (logger.keyer.sending() && tick_ < limit) keyerTicks(1);
+    while (keyer.sending() && tick_ < limit) keyerTicks(1);
     keyerTicks(1);
   }
 
@@ -99,7 +94,8 @@ class KeyerFixture : public ::testing::Test {
   }
 
   testing_support::FakePlatform fake;
-  kalmo::Logger logger;
+  testing_support::FakeKeyerInputs inputs;  // on CW, on QSO 1
+  kalmo::Keyer keyer;
   testing_support::SimulatedRegister* reg_ = nullptr;
   const kalmo::KeyingProfile* profile_ = nullptr;
   std::vector<uint8_t> trace_;

@@ -9,9 +9,8 @@
 #include <random>
 #include <thread>
 
-#include "desk/logger.h"
 #include "keyer/keyer.h"
-#include "keyer/timer_hooks.h"
+#include "support/fake_keyer_inputs.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -19,17 +18,14 @@ namespace {
 TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
   testing_support::FakePlatform fake;
   platform::ThreadTickSource ticks;
-  platform::Platform machine = fake.platform;
-  machine.ticks = &ticks;
-  fake.ports.com[0].device = "/dev/ttyS0";
-  kalmo::Logger logger(machine);
-  logger.desk.currentMode = kalmo::Mode::kCw;
-  logger.keyer.installProfile(&kalmo::kSerialProfile,
-                              std::make_unique<testing_support::SimulatedRegister>(), "COM1");
+  testing_support::FakeKeyerInputs inputs;  // on CW
+  kalmo::Keyer keyer(fake.speaker, fake.capsLock, ticks, inputs);
+  keyer.installProfile(&kalmo::kSerialProfile,
+                       std::make_unique<testing_support::SimulatedRegister>(), "COM1");
   {
-    auto held = logger.keyer.holdTicks();
+    kalmo::Keyer::TicksHeld held(keyer);
     held->cwSpeed = 44;
-    logger.keyer.setSpeed(44);
+    keyer.setSpeedHeld(44);
   }
 
   // What must come out: every character that went into the buffer, less
@@ -49,7 +45,7 @@ TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
   };
 
   std::mt19937 random(20261222);
-  kalmo::installTimerHooks(logger);
+  keyer.startTicks();
   // First a storm of every kind of change, every few ticks' worth of time;
   // then mostly appends, with a replace or an abort now and then, so that
   // whole characters go out between them.
@@ -62,23 +58,23 @@ TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
   for (const Phase& phase : {Phase{6000, 400, 300, 200}, Phase{6000, 999, 0, 1000}}) {
     for (int op = 0; op < phase.ops; ++op) {
       {
-        auto held = logger.keyer.holdTicks();
+        kalmo::Keyer::TicksHeld held(keyer);
         harvest(*held);
         ASSERT_TRUE(expected.ends_with(held->sendBuffer)) << "op " << op;
         const int kind = static_cast<int>(random() % 1000);
         if (kind < phase.appendPerMille) {
           const size_t before = held->sendBuffer.size();
-          logger.keyer.appendToSendBuffer(nextText(1 + random() % 6));
+          keyer.appendToSendBufferHeld(nextText(1 + random() % 6));
           expected += held->sendBuffer.substr(before);
         } else if (kind < phase.appendPerMille + phase.replacePerMille) {
           expected.resize(expected.size() - held->sendBuffer.size());
           const std::string text = nextText(1 + random() % 4);
-          logger.keyer.replaceSendBuffer(text);
+          keyer.replaceSendBufferHeld(text);
           expected += text;
           ++replaces;
         } else {
           expected.resize(expected.size() - held->sendBuffer.size());
-          logger.keyer.abortSending();
+          keyer.abortSendingHeld();
           ++aborts;
         }
       }
@@ -89,20 +85,20 @@ TEST(KeyerStress, EveryQueuedCharacterIsSentOnceOrTakenAway) {
   EXPECT_GT(aborts, 1000);
   {
     // Let what is left run out, shortly.
-    auto held = logger.keyer.holdTicks();
+    kalmo::Keyer::TicksHeld held(keyer);
     harvest(*held);
     expected.resize(expected.size() - held->sendBuffer.size());
-    logger.keyer.replaceSendBuffer("EE");
+    keyer.replaceSendBufferHeld("EE");
     expected += "EE";
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (logger.keyer.sending() && std::chrono::steady_clock::now() < deadline) {
+  while (keyer.sending() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  kalmo::restoreTimerHooks(logger);
-  harvest(*logger.keyer.holdTicks());
+  keyer.stopTicks();
+  harvest(*kalmo::Keyer::TicksHeld(keyer));
 
-  EXPECT_FALSE(logger.keyer.sending());
+  EXPECT_FALSE(keyer.sending());
   EXPECT_EQ(sent, expected);
   EXPECT_GT(sent.size(), 5u);
 }

@@ -34,7 +34,7 @@ class SetupFileTest : public LoggerTest {
   // Settings far from the start values, so that a kept one shows.
   void setUnusualSettings() {
     {
-      auto k = logger.keyer.holdTicks();
+      Keyer::TicksHeld k(logger.keyer);
       k->cwSpeed = 40;
       k->cwAbbrev = false;
       k->sidetoneOn = false;
@@ -96,7 +96,7 @@ class SetupFlagTest : public SetupFileTest, public ::testing::WithParamInterface
 TEST_P(SetupFlagTest, OnlyTrueInCapitalsIsOn) {
   for (bool before : {false, true}) {
     {
-      auto k = logger.keyer.holdTicks();
+      Keyer::TicksHeld k(logger.keyer);
       k->cwAbbrev = before;
       k->sidetoneOn = before;
       k->cqLoopOn = before;

@@ -19,7 +19,6 @@
 #include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "keyer/keyer.h"
-#include "keyer/timer_hooks.h"
 #include "lifecycle/log_file.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -58,7 +57,7 @@ class DeskTickRaceTest : public ::testing::Test {
     keyingRegister = reg.get();
     logger.keyer.installProfile(&kSerialProfile, std::move(reg), "COM1");
     // The fastest keying: a macro comes to the front every few ticks.
-    logger.keyer.holdTicks()->cwSpeed = 255;
+    Keyer::TicksHeld(logger.keyer)->cwSpeed = 255;
     logger.keyer.setSpeed(255);
   }
 
@@ -141,9 +140,9 @@ TEST_F(DeskTickRaceTest, TheEntryCycleChangesWhatTheTicksReadOnlyWithTheTicksHel
     std::this_thread::sleep_for(std::chrono::microseconds(6000));
     logger.keyer.replaceSendBuffer(kMacroMessages[reads++ % kMacroMessages.size()]);
   };
-  installTimerHooks(logger);
+  logger.keyer.startTicks();
   EXPECT_THROW(entryCycle(logger), testing_support::NoMoreKeys);
-  restoreTimerHooks(logger);
+  logger.keyer.stopTicks();
   fake.keyboard.beforeRead = nullptr;
 
   EXPECT_EQ(logger.log.nextFreeIndex, kQsos + 1);

@@ -1,0 +1,33 @@
+#include "desk/keying_port_choice.h"
+
+#include "desk/commands.h"
+#include "desk/logger.h"
+#include "keyer/keying_port.h"
+
+namespace kalmo {
+
+namespace {
+constexpr int kStatusRow = 20;
+
+void reportFailure(Logger& logger, const KeyingPortChoice& choice) {
+  if (!choice.failure.empty()) showStatusLine(logger, kStatusRow, choice.failure);
+}
+}  // namespace
+
+std::string setUpKeyingPort(Logger& logger) {
+  const KeyingPortChoice choice = setUpKeyingPort(
+      logger.keyer, logger.platform.ports, logger.platform.portDevices, logger.params.keyingPort);
+  reportFailure(logger, choice);
+  return choice.name;
+}
+
+bool selectKeyingPort(Logger& logger, platform::PortKind kind, int n) {
+  const std::optional<KeyingPortChoice> choice =
+      selectKeyingPort(logger.keyer, logger.platform.ports, logger.platform.portDevices, kind, n);
+  if (!choice) return false;
+  logger.params.keyingPort = choice->keyingPort;
+  reportFailure(logger, *choice);
+  return true;
+}
+
+}  // namespace kalmo
