@@ -4,11 +4,19 @@
 // the letter showing in the CALL field of the entry line, with the live
 // partial-call list redrawn for every key from the second letter on. The
 // figures are the median, the 99th percentile and the worst key.
+//
+// The second benchmark counts what the terminal gets for a key on the same
+// log: the bytes, and the write() calls the program makes for them (from the
+// kernel's count in /proc/PID/io), for the first letter of a call (the field
+// only), the costliest of the letters after it (the one that changes the
+// partial-call list) and the help window (most of the screen).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,28 +38,43 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(i, values.size() - 1)];
 }
 
-void TypingACallOnAFullLog(benchmark::State& state) {
-  testing_support::TempDir dir;
+// The entry line: its number, the empty UTC column, then the CALL field.
+const std::string& entryLine() {
+  static const std::string line = text::rightJustified(kQsoCount + 1, 4) + "      ";
+  return line;
+}
+
+// kalmo on the full log, at the CALL field of the entry line; null (and the
+// state told) when it does not get there.
+std::unique_ptr<e2e::PtyProcess> startAtTheEntryLine(benchmark::State& state,
+                                                     const testing_support::TempDir& dir) {
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
                              dir.path() + "/DEMO.PAR");
   dir.write("DEMO.LOG", bench::fullLogBytes(kQsoCount));
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = "none";
-  e2e::PtyProcess kalmo(e2e::binaryPath("kalmo"), {"DEMO"}, dir.path(), env);
-  if (!kalmo.waitForText("H E L P", 20s)) {
+  auto kalmo = std::make_unique<e2e::PtyProcess>(e2e::binaryPath("kalmo"),
+                                                 std::vector<std::string>{"DEMO"}, dir.path(), env);
+  if (!kalmo->waitForText("H E L P", 20s)) {
     state.SkipWithError("kalmo did not show its help pages");
-    return;
+    return nullptr;
   }
-  kalmo.sendKeys("\x1b");
-  if (!kalmo.waitForText(" GMT OK? ", 5s)) {
+  kalmo->sendKeys("\x1b");
+  if (!kalmo->waitForText(" GMT OK? ", 5s)) {
     state.SkipWithError("kalmo did not ask for the time");
-    return;
+    return nullptr;
   }
-  kalmo.sendKeys("\x1b");
-  kalmo.settle(500ms);
+  kalmo->sendKeys("\x1b");
+  kalmo->settle(500ms);
+  return kalmo;
+}
 
-  // The entry line: its number, the empty UTC column, then the CALL field.
-  const std::string entryLine = text::rightJustified(kQsoCount + 1, 4) + "      ";
+void TypingACallOnAFullLog(benchmark::State& state) {
+  testing_support::TempDir dir;
+  auto started = startAtTheEntryLine(state, dir);
+  if (!started) return;
+  e2e::PtyProcess& kalmo = *started;
+  const std::string& line = entryLine();
   // A call with many earlier matches, then one with none (the whole log is
   // scanned for every key).
   const std::string calls[] = {"SM8ANX", "OH7ZZQ"};
@@ -62,7 +85,7 @@ void TypingACallOnAFullLog(benchmark::State& state) {
     typed += calls[call][typed.size()];
     const auto start = std::chrono::steady_clock::now();
     kalmo.sendKeys(typed.substr(typed.size() - 1));
-    if (!kalmo.waitForText(entryLine + typed, 2s)) {
+    if (!kalmo.waitForText(line + typed, 2s)) {
       state.SkipWithError(("the key did not show: " + kalmo.terminal().dump()).c_str());
       break;
     }
@@ -74,7 +97,7 @@ void TypingACallOnAFullLog(benchmark::State& state) {
     while (!typed.empty()) {
       typed.pop_back();
       kalmo.sendKeys("\x7f");
-      kalmo.waitForText(entryLine + typed + " ", 2s);
+      kalmo.waitForText(line + typed + " ", 2s);
     }
     call = 1 - call;
   }
@@ -84,6 +107,69 @@ void TypingACallOnAFullLog(benchmark::State& state) {
   state.counters["max_us"] = percentile(latencies, 1.0);
 }
 BENCHMARK(TypingACallOnAFullLog)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// The write() calls the process has made so far, -1 when unknown.
+long writeCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value)
+    if (name == "syscw:") return value;
+  return -1;
+}
+
+// What one key costs on the terminal, counted once its output has stopped.
+struct KeyOutput {
+  double bytes = 0, writes = 0;
+};
+
+KeyOutput outputOf(e2e::PtyProcess& kalmo, const std::string& key, const std::string& shown) {
+  const size_t bytesBefore = kalmo.outputBytes();
+  const long writesBefore = writeCalls(kalmo.pid());
+  kalmo.sendKeys(key);
+  kalmo.waitForText(shown, 2s);
+  for (size_t seen = 0; seen != kalmo.outputBytes();) {
+    seen = kalmo.outputBytes();
+    kalmo.settle(40ms);
+  }
+  return {static_cast<double>(kalmo.outputBytes() - bytesBefore),
+          static_cast<double>(writeCalls(kalmo.pid()) - writesBefore)};
+}
+
+void TerminalOutputPerKey(benchmark::State& state) {
+  testing_support::TempDir dir;
+  auto started = startAtTheEntryLine(state, dir);
+  if (!started) return;
+  e2e::PtyProcess& kalmo = *started;
+  std::vector<double> letterBytes, letterWrites, partialBytes, partialWrites, helpBytes, helpWrites;
+  const std::string call = "SM0AEB";  // the list of earlier QSOs narrows on E and B
+  for (auto _ : state) {
+    std::string typed;
+    for (char c : call) {
+      typed += c;
+      KeyOutput out = outputOf(kalmo, std::string(1, c), entryLine() + typed);
+      (typed.size() == 1 ? letterBytes : partialBytes).push_back(out.bytes);
+      (typed.size() == 1 ? letterWrites : partialWrites).push_back(out.writes);
+    }
+    while (!typed.empty()) {
+      typed.pop_back();
+      outputOf(kalmo, "\x7f", entryLine() + typed + " ");
+    }
+    KeyOutput help = outputOf(kalmo, "\x1bh", "H E L P");
+    helpBytes.push_back(help.bytes);
+    helpWrites.push_back(help.writes);
+    outputOf(kalmo, "\x1b", entryLine());
+    kalmo.settle(100ms);
+  }
+  if (letterBytes.empty()) return;
+  state.counters["letter_bytes"] = percentile(letterBytes, 0.5);
+  state.counters["letter_writes"] = percentile(letterWrites, 0.5);
+  state.counters["partial_bytes"] = percentile(partialBytes, 1.0);
+  state.counters["partial_writes"] = percentile(partialWrites, 1.0);
+  state.counters["help_bytes"] = percentile(helpBytes, 0.5);
+  state.counters["help_writes"] = percentile(helpWrites, 0.5);
+}
+BENCHMARK(TerminalOutputPerKey)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -184,6 +184,7 @@ void PtyProcess::pump(std::chrono::milliseconds timeout) {
   for (;;) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
+    output_.append(buffer, static_cast<size_t>(n));
     terminal_.feed(std::string_view(buffer, static_cast<size_t>(n)));
   }
   std::string replies = terminal_.takeReplies();

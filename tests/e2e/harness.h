@@ -87,6 +87,10 @@ class PtyProcess {
   std::string screenRow(int y) const { return terminal_.row(y); }
   uint8_t cellAttr(int x, int y) const { return terminal_.cellAttr(x, y); }
   const VirtualTerminal& terminal() const { return terminal_; }
+  // Every byte the program has written to the terminal so far, and how many.
+  const std::string& output() const { return output_; }
+  size_t outputBytes() const { return output_.size(); }
+  pid_t pid() const { return pid_; }
   void resize(int rows, int cols);
   void signal(int signo);
   // Closes the master side, as a terminal window that is closed does: the
@@ -102,6 +106,7 @@ class PtyProcess {
   void pump(std::chrono::milliseconds timeout);
 
   VirtualTerminal terminal_;
+  std::string output_;
   int master_ = -1;
   pid_t pid_ = -1;
   int exitCode_ = -1;
