@@ -81,11 +81,32 @@ uint8_t altScanFor(uint8_t ch) {
   return 0;
 }
 
+// The kitty keyboard protocol's keypad keys (its private-use code points
+// 57399 KP_0 .. 57427 KP_BEGIN) as the keys they stand for.
+std::optional<Key> keypadKey(int cp, int modifiers) {
+  constexpr int kKeypad0 = 57399, kKeypadBegin = 57427;
+  if (cp < kKeypad0 || cp > kKeypadBegin) return std::nullopt;
+  static constexpr std::string_view kCharacters{"0123456789./*-+\r=,"};
+  size_t i = static_cast<size_t>(cp - kKeypad0);
+  if (i < kCharacters.size()) {
+    char c = kCharacters[i];
+    if (c == '\r') return character((modifiers & KeyDecoder::kCtrl) ? 10 : 13);
+    return character(static_cast<uint8_t>(c));
+  }
+  static constexpr Named kNamed[] = {Named::kLeft, Named::kRight, Named::kUp,   Named::kDown,
+                                     Named::kPgUp, Named::kPgDn,  Named::kHome, Named::kEnd,
+                                     Named::kIns,  Named::kDel};
+  i -= kCharacters.size();
+  if (i < std::size(kNamed)) return named(kNamed[i], modifiers);
+  return std::nullopt;  // KP_BEGIN
+}
+
 // A key given as a Unicode code point with xterm modifiers (the CSI-u and
 // modifyOtherKeys forms).
 std::optional<Key> codePointKey(int cp, int modifiers) {
   bool alt = modifiers & KeyDecoder::kAlt, ctrl = modifiers & KeyDecoder::kCtrl;
   bool shift = modifiers & KeyDecoder::kShift;
+  if (auto k = keypadKey(cp, modifiers)) return k;
   switch (cp) {
     case 13:
       return character(ctrl ? 10 : 13);  // Ctrl-Enter is the PC's 10
@@ -131,10 +152,12 @@ std::optional<std::vector<int>> parameters(std::string_view text) {
 }
 
 // The modifier bits of a parameter ("5" is Ctrl: the number minus one).
+// The kitty protocol adds CapsLock (64) and NumLock (128), which change no
+// key here (CapsLock is the SSB transmit switch, so it is often on).
 std::optional<int> modifierBits(int parameter) {
   if (parameter <= 1) return 0;
-  if (parameter > 16) return std::nullopt;
-  return parameter - 1;
+  if (parameter > 256) return std::nullopt;
+  return (parameter - 1) & ~(64 | 128);
 }
 
 std::optional<Named> cursorKey(char final) {
@@ -196,21 +219,35 @@ std::optional<Key> tildeKey(int n, int modifiers) {
     // The Linux console sends Shift-F3..F10 as its F13..F20.
     case 25:
     case 26:
-      return named(functionKey(n - 22), KeyDecoder::kShift);
+      return named(functionKey(n - 22), modifiers | KeyDecoder::kShift);
     case 28:
     case 29:
-      return named(functionKey(n - 23), KeyDecoder::kShift);
+      return named(functionKey(n - 23), modifiers | KeyDecoder::kShift);
     case 31:
     case 32:
     case 33:
     case 34:
-      return named(functionKey(n - 24), KeyDecoder::kShift);
+      return named(functionKey(n - 24), modifiers | KeyDecoder::kShift);
     default:
       return std::nullopt;
   }
 }
 
-std::optional<Key> csiKey(std::string_view paramText, char final) {
+// rxvt's modifiers of the "~" keys, given by the final byte instead.
+std::optional<int> rxvtModifiers(char final) {
+  switch (final) {
+    case '^':
+      return KeyDecoder::kCtrl;
+    case '@':
+      return KeyDecoder::kCtrl | KeyDecoder::kShift;
+    case '$':
+      return KeyDecoder::kShift;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Key> csiKey(std::string_view paramText, char final, bool rxvt) {
   auto numbers = parameters(paramText);
   if (!numbers || numbers->size() > 3) return std::nullopt;
   const std::vector<int>& p = *numbers;
@@ -219,9 +256,20 @@ std::optional<Key> csiKey(std::string_view paramText, char final) {
   if (!modifiers) return std::nullopt;
   if (final == '~' && p.size() == 3 && first == 27) return codePointKey(p[2], *modifiers);
   if (p.size() == 3) return std::nullopt;
+  if (rxvt && (first == 23 || first == 24) && p.size() == 1) {
+    // rxvt: F11 and F12 send what Shift-F1 and Shift-F2 send; Shift-F11 and
+    // Shift-F12 take their place.
+    if (final == '~') return named(functionKey(first - 22), KeyDecoder::kShift);
+    if (final == '$') return named(functionKey(first - 12));
+  }
+  if (auto rxvtForm = rxvtModifiers(final); rxvtForm && p.size() == 1)
+    return tildeKey(first, *rxvtForm);
   if (final == '~') return tildeKey(first, *modifiers);
   if (final == 'u') return codePointKey(first, *modifiers);
   if (final == 'Z' && p.empty()) return extended(0x0F);  // Shift-Tab
+  // rxvt's Shift-Up, Shift-Down, Shift-Right, Shift-Left: the keys themselves.
+  if (final >= 'a' && final <= 'd' && p.empty())
+    return named(*cursorKey(static_cast<char>(final - 'a' + 'A')), KeyDecoder::kShift);
   if (auto k = cursorKey(final); k && first <= 1) return named(*k, *modifiers);
   // "CSI 1;m P": a modified F1..F4 (a plain one comes as SS3).
   if (auto k = pfKey(final); k && first == 1 && p.size() == 2) return named(*k, *modifiers);
@@ -234,6 +282,9 @@ std::optional<Key> ss3Key(std::string_view paramText, char final) {
   auto modifiers = modifierBits(numbers->empty() ? 1 : numbers->back());
   if (!modifiers) return std::nullopt;
   if (final == 'M') return character(13);  // the keypad's Enter
+  // rxvt's Ctrl-Up, Ctrl-Down, Ctrl-Right, Ctrl-Left.
+  if (final >= 'a' && final <= 'd' && numbers->empty())
+    return named(*cursorKey(static_cast<char>(final - 'a' + 'A')), KeyDecoder::kCtrl);
   if (auto k = pfKey(final)) return named(*k, *modifiers);
   if (auto k = cursorKey(final)) return named(*k, *modifiers);
   return std::nullopt;
@@ -244,7 +295,8 @@ std::optional<Key> ss3Key(std::string_view paramText, char final) {
 struct KeyDecoder::Step {
   // kDropSequence: the bytes and the rest of their control sequence, which
   // is too long for a key, up to its final byte.
-  enum Kind { kNeedMore, kKey, kDrop, kDropSequence } kind = kNeedMore;
+  // kKittyReply: the terminal's answer to the kitty protocol's query.
+  enum Kind { kNeedMore, kKey, kDrop, kDropSequence, kKittyReply } kind = kNeedMore;
   size_t length = 0;
   Key key;
 };
@@ -280,6 +332,7 @@ void KeyDecoder::decode(bool timedOut) {
     if (step.kind == Step::kNeedMore) break;
     if (step.kind == Step::kKey) deliver(step.key);
     if (step.kind == Step::kDropSequence) inLongSequence_ = true;
+    if (step.kind == Step::kKittyReply) kittyReply_ = true;
     pending_.erase(0, step.length);
   }
 }
@@ -331,7 +384,9 @@ KeyDecoder::Step KeyDecoder::parseControlSequence(std::string_view s, bool timed
   size_t i = 2;
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
   size_t paramEnd = i;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
+  // rxvt's Shift form of a "~" key ends with "$", elsewhere an intermediate byte.
+  const bool rxvtShift = rxvt_ && csi && i < s.size() && s[i] == '$';
+  while (!rxvtShift && i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
   if (i >= kLongestSequence) return {Step::kDropSequence, i, {}};
   if (i == s.size()) {
     if (!timedOut) return {};
@@ -342,13 +397,13 @@ KeyDecoder::Step KeyDecoder::parseControlSequence(std::string_view s, bool timed
     return {Step::kKey, 1, character(kEsc)};
   }
   char final = s[i];
-  if (final < 0x40 || final > 0x7E) return {Step::kDrop, i, {}};  // broken off: the byte stays
+  if (!rxvtShift && (final < 0x40 || final > 0x7E))
+    return {Step::kDrop, i, {}};  // broken off: the byte stays
   size_t length = i + 1;
+  std::string_view params = s.substr(2, paramEnd - 2);
+  if (csi && final == 'u' && params.substr(0, 1) == "?") return {Step::kKittyReply, length, {}};
   std::optional<Key> key;
-  if (paramEnd == i) {
-    std::string_view params = s.substr(2, paramEnd - 2);
-    key = csi ? csiKey(params, final) : ss3Key(params, final);
-  }
+  if (paramEnd == i) key = csi ? csiKey(params, final, rxvt_) : ss3Key(params, final);
   if (!key) {
     auto it = extra_.find(s.substr(0, length));
     if (it == extra_.end()) return {Step::kDrop, length, {}};
@@ -384,34 +439,30 @@ KeyDecoder::Step KeyDecoder::parseUtf8(std::string_view s, bool timedOut) const 
 }
 
 void KeyDecoder::deliver(Key key) {
-  if (key.named == Named::kF12 && key.modifiers == 0) {
-    switch (prefix_) {
-      case Prefix::kNone:
-        prefix_ = Prefix::kAlt;
-        return;
-      case Prefix::kAlt:
-        prefix_ = Prefix::kCtrl;
-        return;
-      case Prefix::kCtrl:
-        prefix_ = Prefix::kNone;
-        emit(key);
-        return;
-    }
+  // The prefix key: F12 (under rxvt Shift-F12, which comes as F12).
+  const bool prefixKey = key.named == Named::kF12 && key.modifiers == 0;
+  constexpr int kItself = 6;  // presses of the prefix that give the prefix key itself
+  if (prefixKey && ++prefix_ < kItself) return;
+  const int presses = std::exchange(prefix_, 0);
+  if (presses == 0 || presses == kItself) {
+    emit(key);
+    return;
   }
+  // Twice and more, a digit names a function key: 1..9 F1..F9, 0 F10.
+  if (presses >= 2 && key.ch >= '0' && key.ch <= '9')
+    key = named(functionKey(key.ch == '0' ? 10 : key.ch - '0'));
   const bool plainFunctionKey =
       key.modifiers == 0 && isFunctionKey(key.named) && functionNumber(key.named) <= 10;
-  if (prefix_ == Prefix::kCtrl) {
-    prefix_ = Prefix::kNone;
-    if (plainFunctionKey) key.modifiers = kCtrl;
-  } else if (prefix_ == Prefix::kAlt) {
-    prefix_ = Prefix::kNone;
-    if (plainFunctionKey) {
-      key.modifiers = kAlt;
-    } else if (key.modifiers == 0 && key.named >= Named::kUp && key.named <= Named::kPgDn) {
-      key.modifiers = kCtrl;
-    } else if (key.ch != 0 && altScanFor(key.ch) != 0) {
-      key = extended(altScanFor(key.ch));
-    }
+  // The modifier of each number of presses: Alt, Ctrl, Shift, none, Alt.
+  static constexpr int kLayer[] = {0, kAlt, kCtrl, kShift, 0, kAlt};
+  const int layer = kLayer[presses];
+  if (plainFunctionKey) {
+    key.modifiers = layer;
+  } else if (layer == kAlt && key.modifiers == 0 && key.named >= Named::kUp &&
+             key.named <= Named::kPgDn) {
+    key.modifiers = kCtrl;
+  } else if (presses == 1 && key.ch != 0 && altScanFor(key.ch) != 0) {
+    key = extended(altScanFor(key.ch));
   }
   emit(key);
 }

@@ -1,16 +1,20 @@
 // Turns the bytes a terminal sends for keys into the PC keyboard's bytes:
 // characters 1..255 (UTF-8 mapped to code page 437) and extended keys as 0
-// followed by the IBM scan code. It knows the forms xterm, tmux, libvterm and
-// the Linux console send (CSI and SS3 with modifiers, the console's F1..F5,
-// the CSI-u forms of Ctrl-Enter), Alt as an Esc before the key, and takes
-// the terminal's own key strings from its terminfo entry at run time.
+// followed by the IBM scan code. It knows the forms xterm, tmux, libvterm,
+// rxvt and the Linux console send (CSI and SS3 with modifiers, the console's
+// F1..F5, rxvt's "CSI n ^", "CSI n @" and "CSI n $" for Ctrl, Ctrl-Shift and
+// Shift), the unambiguous forms that xterm's modifyOtherKeys, tmux's extended
+// keys and the kitty keyboard protocol send ("CSI 27 ; m ; k ~", "CSI k ; m
+// u"), Alt as an Esc before the key, and takes the terminal's own key
+// strings from its terminfo entry at run time.
 //
-// F12 is the prefix for keys that desktops and the console keep for
-// themselves: F12 then F1..F10 gives Alt-F1..F10, F12 then an arrow, Home,
-// End, PgUp or PgDn gives the Ctrl form of that key, F12 then a letter, digit,
-// "-" or "=" the Alt form; F12 twice then F1..F10 gives Ctrl-F1..F10 (the
-// Linux console sends plain F1..F4 for Ctrl-F1..F4); F12 three times gives
-// F12 itself.
+// F12 (Shift-F12 under rxvt, whose F12 sends Shift-F2's bytes) is the prefix
+// for keys that desktops and terminals keep for themselves. Pressed once it
+// gives the Alt form of the next key (F1..F10, a letter, digit, "-" or "=";
+// the Ctrl form of an arrow, Home, End, PgUp or PgDn), twice the Ctrl form,
+// three times the Shift form, four times the key itself, five times the Alt
+// form again; from twice on a digit 1..9, 0 stands for F1..F10 (F12 F12 F12
+// F12 1 is F1, for a terminal that keeps F1). Six times gives F12 itself.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -39,6 +44,13 @@ class KeyDecoder {
   // A key string of the terminal (from terminfo) for an extended key, used
   // when the built-in forms do not know the sequence.
   void addSequence(std::string bytes, uint8_t scanCode);
+  // The terminal sends rxvt's forms: "CSI 23 ~" and "CSI 24 ~" are Shift-F1
+  // and Shift-F2, "CSI n $" ends a key, Shift-F11 and Shift-F12 do the jobs
+  // of F11 and F12.
+  void useRxvtKeys() { rxvt_ = true; }
+  // The terminal answered the kitty keyboard protocol's query ("CSI ? n
+  // u") since the last call.
+  bool takeKittyReply() { return std::exchange(kittyReply_, false); }
 
   // The modifier bits of the xterm forms (the number after ";" minus one).
   static constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
@@ -83,9 +95,11 @@ class KeyDecoder {
   std::string pending_;
   std::deque<uint8_t> keys_;
   std::map<std::string, uint8_t, std::less<>> extra_;
-  // What an F12 prefix typed so far makes of the next key.
-  enum class Prefix { kNone, kAlt, kCtrl } prefix_ = Prefix::kNone;
+  // How often the F12 prefix was pressed before the next key (0: none).
+  int prefix_ = 0;
   bool inLongSequence_ = false;  // dropping the rest of an over-long control sequence
+  bool rxvt_ = false;
+  bool kittyReply_ = false;
 };
 
 }  // namespace platform

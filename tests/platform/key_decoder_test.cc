@@ -174,29 +174,132 @@ TEST(KeyDecoder, TerminfoStringsFillTheGaps) {
   EXPECT_EQ(keysFor(d, "x"), "x");
 }
 
-TEST(KeyDecoder, F12IsThePrefixForKeysTheDesktopKeeps) {
+// The forms of the key requests: xterm's modifyOtherKeys ("CSI 27 ; m ; k
+// ~"; tmux sends the same keys as "CSI k ; m u"), and the kitty keyboard
+// protocol's disambiguation, for every key of the desk's key map that has
+// one. The keys of the map without such a form (F-keys, cursor keys, Ins,
+// Del) keep their usual forms under both; they are in Keys above.
+INSTANTIATE_TEST_SUITE_P(
+    UnambiguousKeys, TerminalForms,
+    testing::Values(
+        // modifyOtherKeys: Alt with the letters and the digit of the key map.
+        Case{"Alt-B", "\e[27;3;98~", ext(0x30)}, Case{"Alt-E", "\e[27;3;101~", ext(0x12)},
+        Case{"Alt-1", "\e[27;3;49~", ext(0x78)}, Case{"Alt-S", "\e[27;3;115~", ext(0x1F)},
+        Case{"Alt-P", "\e[27;3;112~", ext(0x19)}, Case{"Alt-K", "\e[27;3;107~", ext(0x25)},
+        Case{"Alt-H", "\e[27;3;104~", ext(0x23)}, Case{"Alt-F", "\e[27;3;102~", ext(0x21)},
+        Case{"Alt-T", "\e[27;3;116~", ext(0x14)}, Case{"Alt-N", "\e[27;3;110~", ext(0x31)},
+        Case{"Alt-M", "\e[27;3;109~", ext(0x32)}, Case{"Alt-X", "\e[27;3;120~", ext(0x2D)},
+        Case{"Alt-I", "\e[27;3;105~", ext(0x17)}, Case{"Alt-Shift-X", "\e[27;4;88~", ext(0x2D)},
+        // Ctrl-Enter, and the Ctrl letters as level 2 would send them.
+        Case{"Ctrl-Enter", "\e[27;5;13~", "\n"}, Case{"Ctrl-D level 2", "\e[27;5;100~", "\x04"},
+        Case{"Ctrl-S level 2", "\e[27;5;115~", "\x13"},
+        Case{"Ctrl-L level 2", "\e[27;5;108~", "\x0C"},
+        Case{"Ctrl-N level 2", "\e[27;5;110~", "\x0E"}, Case{"Shift-Tab", "\e[27;2;9~", ext(0x0F)},
+        Case{"Shift-Space", "\e[27;2;32~", " "}, Case{"Ctrl-Backspace", "\e[27;5;127~", "\b"},
+        // The kitty protocol: Esc, Alt and Ctrl keys as "CSI code ; m u".
+        Case{"Esc kitty", "\e[27u", "\e"}, Case{"Alt-x kitty", "\e[120;3u", ext(0x2D)},
+        Case{"Alt-1 kitty", "\e[49;3u", ext(0x78)}, Case{"Alt-h kitty", "\e[104;3u", ext(0x23)},
+        Case{"Ctrl-Enter kitty", "\e[13;5u", "\n"}, Case{"Ctrl-d kitty", "\e[100;5u", "\x04"},
+        Case{"Ctrl-n kitty", "\e[110;5u", "\x0E"}, Case{"Shift-Tab kitty", "\e[9;2u", ext(0x0F)},
+        // CapsLock (64) and NumLock (128) change no key: CapsLock is the
+        // SSB transmit switch and often on.
+        Case{"Alt-x with CapsLock", "\e[120;67u", ext(0x2D)},
+        Case{"Ctrl-Enter with NumLock", "\e[13;133u", "\n"},
+        Case{"Ctrl-F1 with CapsLock", "\e[1;69P", ext(0x5E)},
+        Case{"Ctrl-d with both locks", "\e[100;197u", "\x04"},
+        Case{"modifier out of range", "\e[120;300ux", "x"},
+        // Its keypad keys: the characters and keys they stand for.
+        Case{"keypad 5", "\e[57404u", "5"}, Case{"keypad +", "\e[57413u", "+"},
+        Case{"keypad Enter", "\e[57414u", "\r"}, Case{"Ctrl keypad Enter", "\e[57414;5u", "\n"},
+        Case{"keypad Up", "\e[57419u", ext(0x48)},
+        Case{"Ctrl keypad Left", "\e[57417;5u", ext(0x73)},
+        Case{"keypad Del", "\e[57426u", ext(0x53)}, Case{"keypad Begin", "\e[57427ux", "x"},
+        // F3 as kitty sends it, modified and not.
+        Case{"F3 kitty", "\e[13~", ext(0x3D)}, Case{"Ctrl-F3 kitty", "\e[13;5~", ext(0x60)},
+        // The terminal's answer to the kitty protocol's query is no key.
+        Case{"kitty answer", "\e[?0ux", "x"}, Case{"kitty answer with flags", "\e[?31u", ""}));
+
+TEST(KeyDecoder, TellsTheKittyProtocolsAnswer) {
+  KeyDecoder d;
+  EXPECT_FALSE(d.takeKittyReply());
+  EXPECT_EQ(keysFor(d, "a\e[?1ub"), "ab");
+  EXPECT_TRUE(d.takeKittyReply());
+  EXPECT_FALSE(d.takeKittyReply());            // told once
+  EXPECT_EQ(keysFor(d, "\e[?1;2c\e[1u"), "");  // other answers are none
+  EXPECT_FALSE(d.takeKittyReply());
+}
+
+// rxvt's forms: its modifiers by the final byte on the "~" keys, its F11
+// and F12 sending Shift-F1's and Shift-F2's bytes, its cursor keys.
+TEST(KeyDecoder, RxvtForms) {
+  struct RxvtCase {
+    std::string bytes, rxvt, elsewhere;
+  };
+  for (const RxvtCase& c : std::vector<RxvtCase>{
+           {"\e[11^", ext(0x5E), ext(0x5E)},            // Ctrl-F1
+           {"\e[14^", ext(0x61), ext(0x61)},            // Ctrl-F4
+           {"\e[21^", ext(0x67), ext(0x67)},            // Ctrl-F10
+           {"\e[13@", ext(0x60), ext(0x60)},            // Ctrl-Shift-F3: Ctrl-F3
+           {"\e[5^", ext(0x84), ext(0x84)},             // Ctrl-PgUp
+           {"\e[6^", ext(0x76), ext(0x76)},             // Ctrl-PgDn
+           {"\e[7^", ext(0x77), ext(0x77)},             // Ctrl-Home
+           {"\e[8^", ext(0x75), ext(0x75)},             // Ctrl-End
+           {"\e[3^", ext(0x93), ext(0x93)},             // Ctrl-Del
+           {"\eOd", ext(0x73), ext(0x73)},              // Ctrl-Left
+           {"\eOc", ext(0x74), ext(0x74)},              // Ctrl-Right
+           {"\e[d", ext(0x4B), ext(0x4B)},              // Shift-Left: Left
+           {"\e[23~", ext(0x54), ext(0x85)},            // Shift-F1 there, F11 elsewhere
+           {"\e[24~x", ext(0x55) + "x", ext(0x2D)},     // Shift-F2 there, F12 X (Alt-X) elsewhere
+           {"\e[25~", ext(0x56), ext(0x56)},            // Shift-F3
+           {"\e[34~", ext(0x5D), ext(0x5D)},            // Shift-F10
+           {"\e[23$", ext(0x85), ""},                   // Shift-F11: F11 there
+           {"\e[2$", ext(0x52), ""},                    // Shift-Ins: Ins
+           {"\e[24$x", ext(0x2D), ""},                  // Shift-F12: the prefix, then Alt-X
+           {"\e[24$\e[24$\eOP", ext(0x5E), ext(0x3B)},  // Shift-F12 twice, F1: Ctrl-F1
+       }) {
+    KeyDecoder rxvt;
+    rxvt.useRxvtKeys();
+    EXPECT_EQ(keysFor(rxvt, c.bytes), c.rxvt) << testing::PrintToString(c.bytes);
+    KeyDecoder other;
+    EXPECT_EQ(keysFor(other, c.bytes), c.elsewhere) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, F12IsThePrefixForKeysTheTerminalKeeps) {
   struct PrefixCase {
+    int presses;
     std::string after;
     std::string keys;
   };
   for (const PrefixCase& c : std::vector<PrefixCase>{
-           {"\eOP", ext(0x68)},          // Alt-F1
-           {"\e[21~", ext(0x71)},        // Alt-F10
-           {"\e[5~", ext(0x84)},         // Ctrl-PgUp
-           {"\e[6~", ext(0x76)},         // Ctrl-PgDn
-           {"\e[D", ext(0x73)},          // Ctrl-Left
-           {"\e[H", ext(0x77)},          // Ctrl-Home
-           {"x", ext(0x2D)},             // Alt-X
-           {"1", ext(0x78)},             // Alt-1
-           {"\r", "\r"},                 // no Alt form: the key itself
-           {"\e[24~\eOP", ext(0x5E)},    // F12 twice, then F1: Ctrl-F1
-           {"\e[24~\e[1~", ext(0x47)},   // F12 twice, then no F-key: the key itself
-           {"\e[24~\e[24~", ext(0x86)},  // F12 three times: F12
-           {"\e[1;5P", ext(0x5E)},       // a modified key stays as it is
+           {1, "\eOP", ext(0x68)},     // Alt-F1
+           {1, "\e[21~", ext(0x71)},   // Alt-F10
+           {1, "\e[5~", ext(0x84)},    // Ctrl-PgUp
+           {1, "\e[6~", ext(0x76)},    // Ctrl-PgDn
+           {1, "\e[D", ext(0x73)},     // Ctrl-Left
+           {1, "\e[H", ext(0x77)},     // Ctrl-Home
+           {1, "x", ext(0x2D)},        // Alt-X
+           {1, "h", ext(0x23)},        // Alt-H
+           {1, "1", ext(0x78)},        // Alt-1
+           {1, "\r", "\r"},            // no Alt form: the key itself
+           {1, "\e[1;5P", ext(0x5E)},  // a modified key stays as it is
+           {2, "\eOP", ext(0x5E)},     // Ctrl-F1
+           {2, "4", ext(0x61)},        // Ctrl-F4 by its number
+           {2, "\e[1~", ext(0x47)},    // no Ctrl form: the key itself
+           {2, "x", "x"},
+           {3, "\eOP", ext(0x54)},    // Shift-F1
+           {3, "2", ext(0x55)},       // Shift-F2 by its number
+           {3, "0", ext(0x5D)},       // Shift-F10 by its number
+           {4, "1", ext(0x3B)},       // F1 by its number
+           {4, "0", ext(0x44)},       // F10 by its number
+           {4, "\e[21~", ext(0x44)},  // F10 itself
+           {5, "1", ext(0x68)},       // Alt-F1 by its number
+           {5, "\e[21~", ext(0x71)},  // Alt-F10
+           {5, "\e[24~", ext(0x86)},  // six times: F12
        }) {
     KeyDecoder d;
-    EXPECT_EQ(keysFor(d, "\e[24~"), "");
-    EXPECT_EQ(keysFor(d, c.after), c.keys) << testing::PrintToString(c.after);
+    for (int i = 0; i < c.presses; ++i) EXPECT_EQ(keysFor(d, "\e[24~"), "");
+    EXPECT_EQ(keysFor(d, c.after), c.keys) << c.presses << " " << testing::PrintToString(c.after);
     EXPECT_EQ(keysFor(d, "x"), "x");  // the prefix acts once
   }
 }
