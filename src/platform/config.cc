@@ -57,6 +57,9 @@ const std::vector<ConfigKey>& configKeys() {
       {"printer.lpt2", "printer behind LPT2"},
       {"sound.device", "sound device for the sidetone: part of its name, or \"none\""},
       {"sound.stderr-log", "where the sound libraries' messages go (\"none\": nowhere)"},
+      {"terminal.blink",
+       "blinking text: \"emulate\" (drawn by kalmo), \"terminal\" or \"off\"; by default "
+       "as the terminal type needs"},
   };
   return keys;
 }

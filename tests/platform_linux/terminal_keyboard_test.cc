@@ -19,7 +19,7 @@ class TerminalKeyboardTest : public testing::Test {
     if (pipe(fds_) != 0) throw std::runtime_error("pipe");
     keyboard_ = std::make_unique<TerminalKeyboard>(
         fds_[0], [this] { ++idleCalls_; },
-        std::vector<platform::TerminalKeyString>{{"\eOd", 0x73}});
+        TerminalKeyboard::Options{{{"\eOd", 0x73}}, false, [this] { ++kittyReplies_; }});
   }
   ~TerminalKeyboardTest() override {
     keyboard_.reset();
@@ -37,12 +37,23 @@ class TerminalKeyboardTest : public testing::Test {
 
   int fds_[2] = {-1, -1};
   int idleCalls_ = 0;
+  int kittyReplies_ = 0;
   std::unique_ptr<TerminalKeyboard> keyboard_;
 };
 
 TEST_F(TerminalKeyboardTest, GivesThePcKeysOfWhatTheTerminalSent) {
   type("a\e[1;3P\xC3\xA4\eOd");
   EXPECT_EQ(read(6), std::string("a\0\x68\x84\0\x73", 6));
+}
+
+TEST_F(TerminalKeyboardTest, TheKittyProtocolsAnswerIsNoKeyAndReachesItsHook) {
+  type("\e[?0u");
+  type("z");
+  EXPECT_EQ(keyboard_->readKey(), 'z');
+  EXPECT_EQ(kittyReplies_, 1);
+  type("\e[122;3u");  // Alt-z in the protocol's form
+  EXPECT_EQ(read(2), std::string("\0\x2C", 2));
+  EXPECT_EQ(kittyReplies_, 1);
 }
 
 TEST_F(TerminalKeyboardTest, ALoneEscIsTheEscKeyAfterTheEscapeTime) {

@@ -11,24 +11,28 @@
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 #include "e2e/harness.h"
+#include "platform/config.h"
 
 namespace {
 
 using platform::Screen;
 
-class TerminalOnPty : public testing::TestWithParam<const char*> {
+// A Terminal on a pseudo-terminal whose output feeds an emulator.
+class PtyTerminal : public testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TERM", GetParam(), 1);
+  void open(const char* term, platform::BlinkMode blink = platform::BlinkMode::kTerminal) {
+    setenv("TERM", term, 1);
     setlocale(LC_ALL, "C.UTF-8");
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    terminal_ = std::make_unique<platform::Terminal>(screen_, slave_);
+    terminal_ = std::make_unique<platform::Terminal>(screen_, slave_,
+                                                     platform::terminalProfile(term, false), blink);
   }
   void TearDown() override {
     terminal_.reset();
@@ -36,18 +40,22 @@ class TerminalOnPty : public testing::TestWithParam<const char*> {
     close(master_);
   }
 
-  // Renders and feeds the emulator with what came out; returns its size.
-  size_t render() {
-    terminal_->render();
-    size_t total = 0;
+  // What the terminal got since the last call, fed to the emulator too.
+  std::string output() {
+    std::string bytes;
     char buffer[65536];
     while (poll(std::array<pollfd, 1>{{{master_, POLLIN, 0}}}.data(), 1, 50) > 0) {
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
-      vt_.feed(std::string_view(buffer, static_cast<size_t>(n)));
-      total += static_cast<size_t>(n);
+      bytes.append(buffer, static_cast<size_t>(n));
     }
-    return total;
+    vt_.feed(bytes);
+    return bytes;
+  }
+  // Renders and feeds the emulator with what came out; returns its size.
+  size_t render() {
+    terminal_->render();
+    return output().size();
   }
 
   void resize(int rows, int cols) {
@@ -62,6 +70,11 @@ class TerminalOnPty : public testing::TestWithParam<const char*> {
   e2e::VirtualTerminal vt_{25, 80};
   int master_ = -1, slave_ = -1;
   std::unique_ptr<platform::Terminal> terminal_;
+};
+
+class TerminalOnPty : public PtyTerminal, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { open(GetParam()); }
 };
 
 TEST_P(TerminalOnPty, ShowsCodePage437InThePcColours) {
@@ -117,7 +130,10 @@ TEST_P(TerminalOnPty, PutsTheCursorWithItsShape) {
 
   // The shape goes by the cursor style sequence of the terminal, where its
   // entry has one (the console and screen size the cursor their own way).
-  bool styled = std::string_view(GetParam()) != "linux" && std::string_view(GetParam()) != "screen";
+  // rxvt-unicode's entry has no such sequence, but the terminal takes it.
+  bool styled = std::string_view(GetParam()) != "linux" &&
+                std::string_view(GetParam()) != "screen" &&
+                std::string_view(GetParam()) != "alacritty";
   screen_.setCursorShape({0, 31});  // the insert mode's block
   render();
   EXPECT_TRUE(vt_.cursorVisible());
@@ -163,6 +179,121 @@ TEST_P(TerminalOnPty, RestoreIsSafeTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnPty,
                          testing::Values("xterm-256color", "tmux-256color", "xterm", "linux",
-                                         "screen"));
+                                         "screen", "rxvt-unicode-256color", "alacritty"));
+
+TEST_F(PtyTerminal, AFrameIsOneWriteWithNoAttributeItDoesNotNeed) {
+  open("xterm-256color");
+  for (int y = 1; y <= 25; ++y)
+    for (int x = 1; x <= 80; ++x) screen_.setCell(x, y, {' ', 0x2F});
+  screen_.gotoXY(14, 10);
+  render();
+  // A letter typed where the cursor is: the letter, nothing else.
+  screen_.setCell(14, 10, {'S', 0x2F});
+  screen_.gotoXY(15, 10);
+  terminal_->render();
+  EXPECT_EQ(output(), "S");
+  // Backspace: the blank and the cursor one cell back.
+  screen_.setCell(14, 10, {' ', 0x2F});
+  screen_.gotoXY(14, 10);
+  terminal_->render();
+  EXPECT_EQ(output(), "\b \b");
+  // A cell further on the line in another colour: a short move and the colour.
+  screen_.setCell(20, 10, {'7', 0x4F});
+  terminal_->render();
+  std::string bytes = output();
+  EXPECT_LE(bytes.size(), 20u) << testing::PrintToString(bytes);
+  EXPECT_EQ(vt_.cellAttr(20, 10), 0x4F);
+  EXPECT_EQ(vt_.cursorX(), 14);
+}
+
+TEST_F(PtyTerminal, AsksForUnambiguousKeysAndGivesThemBack) {
+  open("xterm-256color");
+  std::string start = output();
+  EXPECT_NE(start.find("\e[>4;1m"), std::string::npos) << testing::PrintToString(start);
+  EXPECT_NE(start.find("\e[?u"), std::string::npos);
+  terminal_->useKittyKeys();  // the terminal answered the query
+  EXPECT_EQ(output(), "\e[>1u");
+  terminal_->restore();
+  std::string end = output();
+  size_t pop = end.find("\e[<u"), back = end.find("\e[>4m");
+  EXPECT_NE(pop, std::string::npos) << testing::PrintToString(end);
+  EXPECT_NE(back, std::string::npos);
+  EXPECT_FALSE(vt_.altScreen());
+}
+
+TEST_F(PtyTerminal, AsksNothingOfTheLinuxConsoleNorRxvt) {
+  for (const char* term : {"linux", "rxvt-unicode-256color"}) {
+    open(term);
+    terminal_->useKittyKeys();
+    terminal_->restore();
+    std::string bytes = output();
+    EXPECT_EQ(bytes.find("\e[>"), std::string::npos) << term << testing::PrintToString(bytes);
+    EXPECT_EQ(bytes.find("\e[?u"), std::string::npos) << term;
+    TearDown();
+  }
+}
+
+TEST_F(PtyTerminal, EmulatedBlinkSendsOnlyTheBlinkingCells) {
+  open("xterm-256color", platform::BlinkMode::kEmulate);
+  screen_.writeAt(20, 5, "SM", 0x8F);  // a new multiplier: blink plus white
+  screen_.writeAt(1, 1, "STEADY", 0x07);
+  render();
+  std::set<char> shown;
+  size_t largest = 0;
+  // Two periods of about 0.53 s: both halves show.
+  for (int i = 0; i < 25; ++i) {
+    terminal_->render();
+    largest = std::max(largest, output().size());
+    shown.insert(vt_.row(5)[19]);
+    EXPECT_EQ(vt_.row(1).substr(0, 6), "STEADY");
+    EXPECT_EQ(vt_.cellAttr(20, 5), 0x0F);  // no blink attribute: kalmo blinks it
+    usleep(50000);
+  }
+  EXPECT_EQ(shown, (std::set<char>{' ', 'S'}));
+  EXPECT_LT(largest, 30u);  // two cells and the moves
+}
+
+TEST_F(PtyTerminal, BlinkOffShowsTheCellsSteady) {
+  open("xterm-256color", platform::BlinkMode::kOff);
+  screen_.writeAt(20, 5, "SM", 0x8F);
+  render();
+  EXPECT_EQ(vt_.cellAttr(20, 5), 0x0F);
+  EXPECT_EQ(vt_.row(5).substr(19, 2), "SM");
+}
+
+TEST(TerminalProfile, KnowsTheTerminalsByTheirType) {
+  using platform::BlinkMode;
+  struct ProfileCase {
+    const char* term;
+    bool tmux;
+    bool keyProtocols, cursorShapes, rxvtKeys;
+    BlinkMode blink;
+  };
+  for (const ProfileCase& c : std::vector<ProfileCase>{
+           {"xterm-256color", false, true, false, false, BlinkMode::kTerminal},
+           {"xterm-256color", true, true, false, false, BlinkMode::kTerminal},
+           {"tmux-256color", false, true, false, false, BlinkMode::kTerminal},
+           {"screen", false, true, false, false, BlinkMode::kTerminal},
+           {"xterm-kitty", false, true, true, false, BlinkMode::kEmulate},
+           {"alacritty", false, true, false, false, BlinkMode::kEmulate},
+           {"foot", false, true, false, false, BlinkMode::kTerminal},
+           {"rxvt-unicode-256color", false, false, true, true, BlinkMode::kEmulate},
+           {"rxvt", false, false, false, true, BlinkMode::kEmulate},
+           {"linux", false, false, false, false, BlinkMode::kTerminal},
+           {"vt100", false, false, false, false, BlinkMode::kTerminal},
+       }) {
+    platform::TerminalProfile p = platform::terminalProfile(c.term, c.tmux);
+    EXPECT_EQ(p.keyProtocols, c.keyProtocols) << c.term;
+    EXPECT_EQ(p.cursorShapes, c.cursorShapes) << c.term;
+    EXPECT_EQ(p.rxvtKeys, c.rxvtKeys) << c.term;
+    EXPECT_EQ(platform::blinkMode(p, std::nullopt), c.blink) << c.term;
+  }
+  auto xterm = platform::terminalProfile("xterm", false);
+  EXPECT_EQ(platform::blinkMode(xterm, "emulate"), BlinkMode::kEmulate);
+  EXPECT_EQ(platform::blinkMode(xterm, "off"), BlinkMode::kOff);
+  EXPECT_EQ(platform::blinkMode(platform::terminalProfile("xterm-kitty", false), "terminal"),
+            BlinkMode::kTerminal);
+  EXPECT_THROW(platform::blinkMode(xterm, "fast"), platform::ConfigError);
+}
 
 }  // namespace

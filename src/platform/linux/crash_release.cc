@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <ctime>
@@ -21,6 +22,16 @@ struct Slot {
 };
 Slot slots[kSlots];
 std::atomic<bool> installed{false};
+
+// The terminal, read by the handler only while ready is set.
+struct TerminalSlot {
+  std::atomic<bool> ready{false};
+  int fd = -1;
+  termios saved{};
+  char giveBack[256];
+  size_t length = 0;
+};
+TerminalSlot terminal;
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
@@ -79,6 +90,10 @@ void onFault(int signo) {
         break;
     }
   }
+  if (terminal.ready.load()) {
+    [[maybe_unused]] ssize_t written = write(terminal.fd, terminal.giveBack, terminal.length);
+    tcsetattr(terminal.fd, TCSANOW, &terminal.saved);
+  }
   // The handler was reset on entry: the fault now ends the program as it
   // would have.
   raise(signo);
@@ -102,6 +117,19 @@ void forget(int fd) {
     int expected = fd;
     if (slot.fd.compare_exchange_strong(expected, -1)) return;
   }
+}
+
+void watchTerminal(int fd, const termios& saved, std::string_view giveBack) {
+  terminal.ready.store(false);
+  terminal.fd = fd;
+  terminal.saved = saved;
+  terminal.length = std::min(giveBack.size(), sizeof terminal.giveBack - 1);
+  giveBack.copy(terminal.giveBack, terminal.length);
+  terminal.ready.store(true);
+}
+
+void forgetTerminal() {
+  terminal.ready.store(false);
 }
 
 void installFaultHandlers() {

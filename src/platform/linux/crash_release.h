@@ -5,8 +5,15 @@
 // before the signal ends the program: DTR and RTS dropped on a serial port,
 // the key and PTT lines released on a parallel port, a rest line written to a
 // recording port. A serial port's lines would drop anyway when the kernel
-// closes the tty (HUPCL); a parallel port's would not.
+// closes the tty (HUPCL); a parallel port's would not. The terminal is
+// given back there too: the bytes that undo its modes (the key requests
+// first, so the shell after the crash gets its keys as before) and its
+// saved settings.
 #pragma once
+
+#include <termios.h>
+
+#include <string_view>
 
 namespace platform::crash_release {
 
@@ -15,6 +22,11 @@ enum class PortKind { kSerial, kParallel, kRecording };
 // A keying port's descriptor, watched from its opening to its closing.
 void watch(int fd, PortKind kind);
 void forget(int fd);
+
+// The terminal taken on fd: its settings before, and the bytes that give it
+// back (at most 255; a longer text is cut). A later call replaces them.
+void watchTerminal(int fd, const termios& saved, std::string_view giveBack);
+void forgetTerminal();
 
 // Installs the fault handlers (once; later calls do nothing).
 void installFaultHandlers();

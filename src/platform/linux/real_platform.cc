@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -21,6 +22,11 @@ int openTerminalDevice() {
   throw std::runtime_error(std::string("no terminal: /dev/tty: ") + std::strerror(errno));
 }
 
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
 }  // namespace
 
 void bindPorts(PortTable& ports, const Config& config) {
@@ -34,10 +40,14 @@ RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
     : stderrLog_(config),
       speaker_(config),
       ttyFd_(openTerminalDevice()),
-      terminal_(screen_, ttyFd_),
+      profile_(terminalProfile(environmentValue("TERM"), !environmentValue("TMUX").empty())),
+      blink_(blinkMode(profile_, config.get("terminal.blink"))),
+      terminal_(screen_, ttyFd_, profile_, blink_),
       idle_(std::move(idle)),
       keyboard_(
-          ttyFd_, [this] { this->idle(); }, terminal_.keyStrings()),
+          ttyFd_, [this] { this->idle(); },
+          TerminalKeyboard::Options{terminal_.keyStrings(), profile_.rxvtKeys,
+                                    [this] { terminal_.useKittyKeys(); }}),
       clock_([this] { this->idle(); }),
       capsLock_("/sys/class/leds", ttyFd_),
       platform_{screen_, keyboard_, clock_, speaker_, capsLock_, ports_, portDevices_, &ticks_} {

@@ -48,6 +48,8 @@ class RealPlatform {
   StderrLog stderrLog_;  // before anything that may print
   SoundSpeaker speaker_;
   int ttyFd_;
+  TerminalProfile profile_;
+  BlinkMode blink_;
   Screen screen_;
   Terminal terminal_;
   std::function<void()> idle_;

@@ -1,24 +1,20 @@
 #include "platform/linux/terminal.h"
 
+#include <curses.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
-#include "platform/cp437.h"
-
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+#include "platform/linux/crash_release.h"
 
 namespace platform {
 
 namespace {
-
-// The PC's colour numbers 0..7 as curses colours.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // terminfo capability names of the extended keys and their scan codes.
 struct KeyCapability {
@@ -51,63 +47,132 @@ std::string capability(const std::string& name) {
   return s;
 }
 
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+std::string withParameter(const std::string& code, int n) {
+  return code.empty() ? code : std::string(tiparm(code.c_str(), n));
+}
+
+// The key requests: xterm's modifyOtherKeys at level 1 (tmux turns on its
+// extended keys for it), then the kitty keyboard protocol's query, whose
+// answer the key decoder hands over.
+constexpr const char* kAskForKeys = "\x1b[>4;1m\x1b[?u";
+// modifyOtherKeys back to the terminal's own setting.
+constexpr const char* kKeysBack = "\x1b[>4m";
+// The kitty protocol: push "disambiguate" (flag 1), and pop it.
+constexpr const char* kKittyKeysOn = "\x1b[>1u";
+constexpr const char* kKittyKeysOff = "\x1b[<u";
+
 }  // namespace
 
-Terminal::Terminal(const Screen& screen, int fd) : screen_(screen), fd_(fd) {
-  out_ = fdopen(dup(fd), "w");
-  in_ = fdopen(dup(fd), "r");
-  if (out_ == nullptr || in_ == nullptr) throw std::runtime_error("cannot open the terminal");
-  term_ = newterm(nullptr, out_, in_);
-  if (term_ == nullptr) throw std::runtime_error("unknown terminal type (check TERM)");
+Terminal::Terminal(const Screen& screen, int fd, const TerminalProfile& profile, BlinkMode blink)
+    : screen_(screen), fd_(fd), profile_(profile), frame_(TerminalCodes{}, blink) {
+  int status = 0;
+  if (setupterm(nullptr, fd, &status) != OK)
+    throw std::runtime_error("unknown terminal type (check TERM)");
+  if (tcgetattr(fd, &saved_) != 0) throw std::runtime_error("not a terminal");
+  termios raw = saved_;
+  // No echo, no line editing, no signals from keys, no flow control (so
+  // Ctrl-S and Ctrl-Q reach the program), CR as it comes.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) throw std::runtime_error("cannot set up the terminal");
   active_ = true;
-  raw();  // also turns XON/XOFF off, so Ctrl-S reaches the program
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);  // keys are decoded from the bytes themselves
-  intrflush(stdscr, FALSE);
-  typeahead(-1);
-  scrollok(stdscr, FALSE);
-  setUpColours();
   std::string style = capability("Ss");
+  std::string block, underline;
   if (!style.empty()) {
-    setCursorStyle_ = style;
+    block = withParameter(style, 1);      // blinking block
+    underline = withParameter(style, 3);  // blinking underline
     resetCursorStyle_ = capability("Se");
+  } else if (profile_.cursorShapes) {
+    block = "\x1b[1 q";
+    underline = "\x1b[3 q";
+    resetCursorStyle_ = "\x1b[0 q";
   }
+  TerminalCodes codes = terminalCodes();
+  // The block is the "very visible" cursor where the terminal has one (the
+  // Linux console's), the underline the normal one.
+  std::string veryVisible = capability("cvvis");
+  codes.cursorBlock = veryVisible + block;
+  codes.cursorUnderline = (veryVisible.empty() ? "" : codes.cursorShown) + underline;
+  frame_ = TerminalFrame(std::move(codes), blink);
+  updateGiveBack();
+  write(capability("smcup") + (profile_.keyProtocols ? kAskForKeys : ""));
 }
 
 Terminal::~Terminal() {
   restore();
-  if (term_ != nullptr) delscreen(term_);
-  if (out_ != nullptr) fclose(out_);
-  if (in_ != nullptr) fclose(in_);
+  if (cur_term != nullptr) del_curterm(cur_term);
 }
 
-void Terminal::setUpColours() {
-  if (!has_colors()) return;
-  start_color();
-  sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
-  if (!sixteenColours_ && COLOR_PAIRS < 8 * 8) return;  // too few pairs: monochrome
-  colours_ = true;
-  // Pair 0 is light grey on black too, whatever the terminal's own colours.
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < 16; ++fg) {
-      int pair = colourPair(static_cast<uint8_t>(fg | (bg << 4)));
-      if (pair == 0 || (fg >= 8 && !sixteenColours_)) continue;
-      short cursesFg = kCursesColour[fg & 7];
-      if (fg >= 8) cursesFg = static_cast<short>(cursesFg + 8);
-      init_pair(static_cast<short>(pair), cursesFg, kCursesColour[bg]);
+TerminalCodes Terminal::terminalCodes() const {
+  TerminalCodes codes;
+  // The PC's colour numbers 0..7 as the terminal's (ANSI) colours.
+  static constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string setaf = capability("setaf"), setab = capability("setab");
+  int colours = tigetnum("colors");
+  if (!setaf.empty() && !setab.empty() && colours >= 8) {
+    codes.colours =
+        colours >= 16 ? TerminalCodes::Colours::kSixteen : TerminalCodes::Colours::kEight;
+    for (int c = 0; c < 16; ++c) {
+      int ansi = kAnsiColour[c & 7] + (c & 8);
+      if (c < 8 || colours >= 16)
+        codes.foreground[static_cast<size_t>(c)] = withParameter(setaf, ansi);
+      if (c < 8) codes.background[static_cast<size_t>(c)] = withParameter(setab, ansi);
     }
+  }
+  std::string cup = capability("cup");
+  if (cup.empty())
+    throw std::runtime_error("the terminal type cannot place the cursor (check TERM)");
+  for (int y = 0; y < Screen::kHeight; ++y)
+    for (int x = 0; x < Screen::kWidth; ++x) codes.moveTo.push_back(tiparm(cup.c_str(), y, x));
+  std::string cuf = capability("cuf");
+  codes.right.resize(Screen::kWidth);
+  for (int n = 2; n < Screen::kWidth && !cuf.empty(); ++n)
+    codes.right[static_cast<size_t>(n)] = withParameter(cuf, n);
+  codes.right[1] = capability("cuf1");
+  codes.left = capability("cub1");
+  codes.clear = capability("clear");
+  codes.normal = capability("sgr0");
+  codes.bold = capability("bold");
+  codes.blink = capability("blink");
+  codes.reverse = capability("rev");
+  codes.cursorHidden = capability("civis");
+  codes.cursorShown = capability("cnorm");
+  codes.lastCellScrolls = flag("am") && !flag("xenl");
+  codes.marginsOff = capability("rmam");
+  codes.marginsOn = capability("smam");
+  if (codes.marginsOff.empty() || codes.marginsOn.empty()) codes.marginsOff.clear();
+  return codes;
+}
+
+void Terminal::write(const std::string& bytes) {
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone: the key wait reports it
+    rest.remove_prefix(static_cast<size_t>(n));
   }
 }
 
-// With 16 colours every attribute has its own pair; with 8 (the bright
-// colours shown as bold) the 64 pairs a terminal has at least are enough,
-// light grey on black taking pair 0.
-int Terminal::colourPair(uint8_t attr) const {
-  if (!colours_) return 0;
-  int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-  return sixteenColours_ ? 1 + fg + 16 * bg : ((fg & 7) ^ 7) + 8 * bg;
+void Terminal::updateGiveBack() {
+  giveBack_.clear();
+  if (profile_.keyProtocols) giveBack_ += std::string(kittyKeys_ ? kKittyKeysOff : "") + kKeysBack;
+  giveBack_ += resetCursorStyle_ + capability("sgr0") + capability("cnorm") + capability("rmcup");
+  crash_release::watchTerminal(fd_, saved_, giveBack_);
+}
+
+void Terminal::useKittyKeys() {
+  if (!active_ || kittyKeys_ || !profile_.keyProtocols) return;
+  kittyKeys_ = true;
+  updateGiveBack();
+  write(kKittyKeysOn);
 }
 
 bool Terminal::checkSize(int& rows, int& cols) {
@@ -116,11 +181,12 @@ bool Terminal::checkSize(int& rows, int& cols) {
     rows = ws.ws_row;
     cols = ws.ws_col;
   } else {
-    rows = LINES;
-    cols = COLS;
+    rows = std::max(tigetnum("lines"), 0);
+    cols = std::max(tigetnum("cols"), 0);
   }
-  if (rows == LINES && cols == COLS) return false;
-  resizeterm(rows, cols);
+  if (rows == rows_ && cols == cols_) return false;
+  rows_ = rows;
+  cols_ = cols;
   return true;
 }
 
@@ -128,95 +194,47 @@ void Terminal::render() {
   if (!active_) return;
   int rows, cols;
   if (checkSize(rows, cols)) {
-    shownValid_ = false;
-    clearok(curscr, TRUE);
+    frame_.invalidate();
+    tooSmallShown_ = false;
   }
   if (rows < Screen::kHeight || cols < Screen::kWidth) {
-    showTooSmall(rows, cols);
+    if (!tooSmallShown_) showTooSmall(rows, cols);
+    tooSmallShown_ = true;
     return;
   }
-  bool everything = !shownValid_;
-  if (everything) {
-    attrset(A_NORMAL);
-    erase();
-  }
-  drawCells(everything);
-  placeCursor();
-  wnoutrefresh(stdscr);
-  doupdate();
-  shownValid_ = true;
-  if (!pendingStyle_.empty()) {
-    fputs(pendingStyle_.c_str(), out_);
-    fflush(out_);
-    pendingStyle_.clear();
-  }
-}
-
-void Terminal::drawCells(bool everything) {
   const auto& cells = screen_.cells();
-  for (int y = 0; y < Screen::kHeight; ++y) {
-    for (int x = 0; x < Screen::kWidth; ++x) {
-      size_t i = static_cast<size_t>(y * Screen::kWidth + x);
-      const Cell& c = cells[i];
-      if (!everything && shown_[i] == c) continue;
-      wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(c.ch)), 0};
-      attr_t a = A_NORMAL;
-      if (c.attr & 0x80) a |= A_BLINK;
-      if ((c.attr & 0x08) && !sixteenColours_) a |= A_BOLD;
-      if (!colours_ && (c.attr & 0x70)) a |= A_REVERSE;
-      cchar_t cc;
-      setcchar(&cc, text, a, static_cast<short>(colourPair(c.attr)), nullptr);
-      mvadd_wch(y, x, &cc);  // the last cell reports ERR (no room to advance) but is drawn
-      shown_[i] = c;
-    }
+  bool blinkOn = true;
+  if (frame_.emulatesBlinkIn(cells)) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    blinkOn = (ms.count() / TerminalFrame::kBlinkHalfPeriodMs) % 2 == 0;
   }
-}
-
-void Terminal::placeCursor() {
-  const CursorShape& shape = screen_.cursorShape();
-  // A cursor from the top half of the cell down is a block (the insert mode's
-  // 0..31), one in the bottom lines the usual underline (6..7, 30..31).
-  int mode = shape.hidden() ? 0 : (shape.start * 2 < shape.end ? 2 : 1);
-  if (mode != cursorMode_) {
-    curs_set(mode);
-    if (mode != 0 && !setCursorStyle_.empty()) {
-      // Written after the next update: blinking block (1) or underline (3).
-      pendingStyle_ = tiparm(setCursorStyle_.c_str(), mode == 2 ? 1 : 3);
-    }
-    cursorMode_ = mode;
-  }
-  const Rect& w = screen_.window();
-  int x = std::clamp(w.x1 + screen_.whereX() - 1, 1, Screen::kWidth);
-  int y = std::clamp(w.y1 + screen_.whereY() - 1, 1, Screen::kHeight);
-  move(y - 1, x - 1);
+  std::string bytes = frame_.frame(cells, cursorViewOf(screen_), blinkOn);
+  if (!bytes.empty()) write(bytes);
 }
 
 void Terminal::showTooSmall(int rows, int cols) {
-  shownValid_ = false;
-  cursorMode_ = -1;
-  attrset(A_NORMAL);
-  erase();
+  frame_.invalidate();
   std::string message = kTooSmallMessage;
   std::string now = "(now " + std::to_string(cols) + "x" + std::to_string(rows) + ")";
+  std::string bytes = capability("sgr0") + capability("clear");
   int y = std::max(0, rows / 2 - 1);
+  std::string cup = capability("cup");
   for (const std::string& line : {message, now}) {
     std::string shown = line.substr(0, static_cast<size_t>(std::max(cols, 0)));
-    mvaddstr(y++, std::max(0, (cols - static_cast<int>(shown.size())) / 2), shown.c_str());
+    bytes += tiparm(cup.c_str(), y++, std::max(0, (cols - static_cast<int>(shown.size())) / 2));
+    bytes += shown;
   }
-  curs_set(0);
-  wnoutrefresh(stdscr);
-  doupdate();
+  bytes += capability("civis");
+  write(bytes);
 }
 
 void Terminal::restore() {
   if (!active_) return;
   active_ = false;
-  if (!resetCursorStyle_.empty()) {
-    fputs(resetCursorStyle_.c_str(), out_);
-    fflush(out_);
-  }
-  curs_set(1);
-  endwin();
+  write(giveBack_);
+  tcsetattr(fd_, TCSADRAIN, &saved_);
+  crash_release::forgetTerminal();
 }
 
 std::vector<TerminalKeyString> Terminal::keyStrings() const {

@@ -12,10 +12,10 @@
 
 namespace platform {
 
-TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> idle,
-                                   const std::vector<TerminalKeyString>& keyStrings)
-    : fd_(fd), idle_(std::move(idle)) {
-  for (const TerminalKeyString& k : keyStrings) decoder_.addSequence(k.bytes, k.scanCode);
+TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> idle, const Options& options)
+    : fd_(fd), idle_(std::move(idle)), kittyKeys_(options.kittyKeys) {
+  for (const TerminalKeyString& k : options.keyStrings) decoder_.addSequence(k.bytes, k.scanCode);
+  if (options.rxvtKeys) decoder_.useRxvtKeys();
 }
 
 uint8_t TerminalKeyboard::readKey() {
@@ -52,6 +52,7 @@ void TerminalKeyboard::poll(std::chrono::milliseconds timeout) {
     if (got > 0) {
       lastByte_ = now;
       decoder_.feed(std::string_view(buffer, static_cast<size_t>(got)));
+      if (decoder_.takeKittyReply() && kittyKeys_) kittyKeys_();
       return;
     }
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))

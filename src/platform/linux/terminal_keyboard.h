@@ -20,8 +20,13 @@ class TerminalKeyboard : public Keyboard {
   // which a lone Esc is the Esc key.
   static constexpr std::chrono::milliseconds kSlice{50};
 
-  TerminalKeyboard(int fd, std::function<void()> idle,
-                   const std::vector<TerminalKeyString>& keyStrings);
+  struct Options {
+    std::vector<TerminalKeyString> keyStrings;
+    bool rxvtKeys = false;
+    std::function<void()> kittyKeys;  // the terminal takes the kitty protocol
+  };
+
+  TerminalKeyboard(int fd, std::function<void()> idle, const Options& options);
 
   uint8_t readKey() override;
   // Takes what the terminal has sent without waiting.
@@ -34,6 +39,7 @@ class TerminalKeyboard : public Keyboard {
 
   int fd_;
   std::function<void()> idle_;
+  std::function<void()> kittyKeys_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point lastByte_, lastIdle_;
 };
