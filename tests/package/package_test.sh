@@ -27,7 +27,9 @@ dpkg-deb --field "$deb" Package Version Maintainer Depends Section
 version=$(sed -n 's/^project(kalmo VERSION \([^ ]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "version is not $version"
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || fail "no maintainer"
-for lib in libncursesw6 libportaudio2 libcups2 libstdc++6 libc6; do
+# The terminal goes through ncurses' terminfo library (libtinfo6): the frames
+# are made from its strings, not by the curses screen update.
+for lib in libtinfo6 libportaudio2 libcups2 libstdc++6 libc6; do
   dpkg-deb --field "$deb" Depends | grep -q "\b$lib\b" || fail "Depends lacks $lib"
 done
 
