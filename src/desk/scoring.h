@@ -29,7 +29,7 @@ struct PrefixEntry {
 struct ScoringState {
   static constexpr int kMaxPrefixes = 500;  // capacity of prefixTable
   static constexpr int kMultSlots = 130;    // multiplier slots per band
-  static constexpr int kBands = 6;
+  static constexpr int kBands = static_cast<int>(kAllBands.size());
 
   std::vector<PrefixEntry> prefixTable;  // in file order, at most kMaxPrefixes
 
