@@ -8,12 +8,12 @@
 #include "desk/desk_state.h"
 #include "desk/keyer_inputs_adapter.h"
 #include "desk/scoring.h"
+#include "desk/setup_files.h"
 #include "desk/statistics.h"
 #include "keyer/keyer.h"
 #include "lifecycle/contest_parameters.h"
 #include "lifecycle/log_table.h"
 #include "lifecycle/notebook.h"
-#include "lifecycle/setup_file.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
 

@@ -1,4 +1,4 @@
-#include "lifecycle/setup_file.h"
+#include "desk/setup_files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,46 +6,24 @@
 #include <vector>
 
 #include "desk/header_panel.h"
-#include "lifecycle/logger_fixture.h"
+#include "desk/scoring_fixture.h"
+#include "keyer/setup_text.h"
 #include "platform/files.h"
+#include "support/setup_texts.h"
 #include "ui/ui.h"
 
 namespace kalmo {
 namespace {
 
-// A setup file's text from its lines, each ended with CR LF.
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
+using testing_support::kOperatorSetup;
+using testing_support::kStartSetup;
 
-const std::string kStartSetup =
-    crlf({"22", "0", "TRUE", "TRUE", "500", " 1.0000000000E+00", "600", "FALSE", "0"});
-const std::string kOperatorSetup =
-    crlf({"30", "5", "FALSE", "TRUE", "700", " 9.0000000000E-01", "650", "TRUE", "54"});
-
-class SetupFileTest : public LoggerTest {
+class SetupFileTest : public DeskTest {
  protected:
   SetupFileTest() { selectLogWindow(logger); }
 
-  KeyerState keyer() { return logger.keyer.snapshot(); }
-
-  // Settings far from the start values, so that a kept one shows.
-  void setUnusualSettings() {
-    {
-      Keyer::TicksHeld k(logger.keyer);
-      k->cwSpeed = 40;
-      k->cwAbbrev = false;
-      k->sidetoneOn = false;
-      k->cwToneHz = 900;
-      k->dotSpaceRatio = 1.2;
-      k->dotDashRatio = 800;
-      k->cqLoopOn = false;
-      k->cqLoopHeld = false;
-      k->cqLoopDelay = 99;
-    }
-    logger.params.cwAccelSpeed = 7;
+  void apply(std::string_view setup) {
+    applySetupText(logger.keyer, logger.params.cwAccelSpeed, setup);
   }
 
   void press(std::initializer_list<uint16_t> keys) {
@@ -53,123 +31,11 @@ class SetupFileTest : public LoggerTest {
   }
 };
 
-TEST_F(SetupFileTest, StartSettingsAreWrittenInTheNineLineForm) {
-  EXPECT_EQ(setupFileText(logger), kStartSetup);
-}
-
 TEST_F(SetupFileTest, RoundTripIsByteForByte) {
   dir.write("OP1.SET", kOperatorSetup);
   readSetupFile(logger, "OP1.SET");
   writeSetupFile(logger, "COPY.SET");
   EXPECT_EQ(dir.read("COPY.SET"), kOperatorSetup);
-}
-
-TEST_F(SetupFileTest, ReadingSetsEverySettingAndTheTiming) {
-  applySetupText(logger, kOperatorSetup);
-  const KeyerState k = keyer();
-  EXPECT_EQ(k.cwSpeed, 30);
-  EXPECT_EQ(logger.params.cwAccelSpeed, 5);
-  EXPECT_FALSE(k.cwAbbrev);
-  EXPECT_TRUE(k.sidetoneOn);
-  EXPECT_EQ(k.cwToneHz, 700);
-  EXPECT_DOUBLE_EQ(k.dotSpaceRatio, 0.9);
-  EXPECT_EQ(k.dotDashRatio, 650);
-  EXPECT_EQ(k.cqLoopDelay, 54);
-  EXPECT_EQ(k.dotTicks, 200 / 30);  // setSpeed ran for the new speed
-  EXPECT_EQ(k.dashTicks, 650 / 30);
-}
-
-TEST_F(SetupFileTest, LoopSwitchedOnBySetupWaitsForF1) {
-  applySetupText(logger, kOperatorSetup);
-  EXPECT_TRUE(keyer().cqLoopOn);
-  EXPECT_TRUE(keyer().cqLoopHeld);
-  EXPECT_TRUE(keyer().sendBuffer.empty());
-}
-
-struct FlagCase {
-  const char* line;
-  bool on;
-};
-
-class SetupFlagTest : public SetupFileTest, public ::testing::WithParamInterface<FlagCase> {};
-
-TEST_P(SetupFlagTest, OnlyTrueInCapitalsIsOn) {
-  for (bool before : {false, true}) {
-    {
-      Keyer::TicksHeld k(logger.keyer);
-      k->cwAbbrev = before;
-      k->sidetoneOn = before;
-      k->cqLoopOn = before;
-    }
-    applySetupText(logger, crlf({"22", "0", GetParam().line, GetParam().line, "500",
-                                 " 1.0000000000E+00", "600", GetParam().line, "0"}));
-    EXPECT_EQ(keyer().cwAbbrev, GetParam().on) << before;
-    EXPECT_EQ(keyer().sidetoneOn, GetParam().on) << before;
-    EXPECT_EQ(keyer().cqLoopOn, GetParam().on) << before;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Flags, SetupFlagTest,
-                         ::testing::Values(FlagCase{"TRUE", true}, FlagCase{"true", false},
-                                           FlagCase{"TRUE ", false}, FlagCase{"FALSE", false},
-                                           FlagCase{"", false}));
-
-TEST_F(SetupFileTest, TruncatedFileKeepsTheSettingsOfItsMissingLines) {
-  setUnusualSettings();
-  applySetupText(logger, crlf({"30", "5", "TRUE"}));
-  const KeyerState k = keyer();
-  EXPECT_EQ(k.cwSpeed, 30);
-  EXPECT_EQ(logger.params.cwAccelSpeed, 5);
-  EXPECT_TRUE(k.cwAbbrev);
-  EXPECT_FALSE(k.sidetoneOn);
-  EXPECT_EQ(k.cwToneHz, 900);
-  EXPECT_DOUBLE_EQ(k.dotSpaceRatio, 1.2);
-  EXPECT_EQ(k.dotDashRatio, 800);
-  EXPECT_FALSE(k.cqLoopOn);
-  EXPECT_EQ(k.cqLoopDelay, 99);
-  EXPECT_EQ(k.dotTicks, 200 / 30);
-}
-
-TEST_F(SetupFileTest, EmptyFileChangesNothing) {
-  setUnusualSettings();
-  const std::string before = setupFileText(logger);
-  applySetupText(logger, "");
-  EXPECT_EQ(setupFileText(logger), before);
-}
-
-struct RangeCase {
-  const char* name;
-  std::vector<std::string> lines;
-};
-
-class SetupRangeTest : public SetupFileTest, public ::testing::WithParamInterface<RangeCase> {};
-
-TEST_P(SetupRangeTest, ValueOutOfRangeKeepsTheSetting) {
-  setUnusualSettings();
-  const std::string before = setupFileText(logger);
-  applySetupText(logger, crlf(GetParam().lines));
-  EXPECT_EQ(setupFileText(logger), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, SetupRangeTest,
-    ::testing::Values(
-        RangeCase{"SpeedZero", {"0"}}, RangeCase{"SpeedAbove60", {"61"}},
-        RangeCase{"SpeedNotANumber", {"fast"}}, RangeCase{"AccelAbove60", {"40", "61"}},
-        RangeCase{"ToneZero", {"40", "7", "FALSE", "FALSE", "0"}},
-        RangeCase{"ToneBeyond16Bits", {"40", "7", "FALSE", "FALSE", "70000"}},
-        RangeCase{"SpaceRatioZero", {"40", "7", "FALSE", "FALSE", "900", " 0.0000000000E+00"}},
-        RangeCase{"DashRatioZero", {"40", "7", "FALSE", "FALSE", "900", " 1.2000000000E+00", "0"}},
-        RangeCase{"LoopDelayNegative",
-                  {"40", "7", "FALSE", "FALSE", "900", " 1.2000000000E+00", "800", "FALSE", "-5"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SetupFileTest, NumbersSkipTheRestOfTheirLine) {
-  applySetupText(logger,
-                 crlf({"  28 WPM", "3", "TRUE", "TRUE", "650 Hz", "1.1", "700", "FALSE", "36"}));
-  EXPECT_EQ(keyer().cwSpeed, 28);
-  EXPECT_EQ(keyer().cwToneHz, 650);
-  EXPECT_DOUBLE_EQ(keyer().dotSpaceRatio, 1.1);
 }
 
 TEST_F(SetupFileTest, DefaultSetupIsReadWhenItExists) {
@@ -181,7 +47,7 @@ TEST_F(SetupFileTest, DefaultSetupIsReadWhenItExists) {
 }
 
 TEST_F(SetupFileTest, CtrlDWritesDefaultSetupAndSaysSo) {
-  applySetupText(logger, kOperatorSetup);
+  apply(kOperatorSetup);
   fake.screen.gotoXY(14, 3);
   saveDefaultSetup(logger);
   EXPECT_EQ(dir.read("DEFAULT.SET"), kOperatorSetup);
@@ -200,7 +66,7 @@ class SaveOperatorTest : public SetupFileTest,
                          public ::testing::WithParamInterface<OperatorCase> {};
 
 TEST_P(SaveOperatorTest, CtrlSWritesTheOperatorsFile) {
-  applySetupText(logger, kOperatorSetup);
+  apply(kOperatorSetup);
   const auto screenBefore = fake.screen.cells();
   std::vector<std::string> prompts;
   fake.keyboard.beforeRead = [&] { prompts.push_back(fake.screen.rowText(4, 46, 58)); };
@@ -282,9 +148,9 @@ TEST_F(LoadOperatorTest, EscLoadsNothingAndLeavesTheHeader) {
 }
 
 TEST_F(LoadOperatorTest, SavedDefaultSetupReloadsTheSameValues) {
-  applySetupText(logger, kOperatorSetup);
+  apply(kOperatorSetup);
   saveDefaultSetup(logger);
-  setUnusualSettings();
+  apply(kStartSetup);  // other settings, which the load replaces
   press({ui::key::kEnter});
   loadOperatorSetup(logger);
   EXPECT_EQ(setupFileText(logger), kOperatorSetup);

@@ -1,5 +1,6 @@
-// Keyer setup files: DEFAULT.SET and the operators' .SET files, nine text
-// lines of keyer settings, and the three keys that save and load them.
+// Keyer setup files on disk (DEFAULT.SET and the operators' .SET files, whose
+// text is the keyer's setup_text.h) and the three keys that save and load
+// them.
 #pragma once
 
 #include <string>
@@ -17,17 +18,8 @@ inline constexpr std::string_view kDefaultSetupName = "DEFAULT.SET";
 // The LOAD SETUP window lists at most this many files.
 inline constexpr int kMaxListedSetups = 20;
 
-// The nine lines of a setup file from the current settings, CR LF ended:
-// cwSpeed, cwAccelSpeed, cwAbbrev, sidetoneOn, cwToneHz, dotSpaceRatio (in
-// the 17-character exponent form), dotDashRatio, cqLoopOn, cqLoopDelay.
+// The setup text of the keyer's settings and the accelerated speed.
 std::string setupFileText(Logger& logger);
-
-// Takes the settings from the text of a setup file. A missing line, or a
-// number that is not one or lies outside its setting's range, keeps that
-// setting as it is. A flag is on exactly when its line reads "TRUE"; a
-// loop switched on this way waits for F1. Then the keyer's timing is
-// recomputed for cwSpeed.
-void applySetupText(Logger& logger, std::string_view text);
 
 // Reads the named setup file (a failure ends the program through the
 // run-time error report).
