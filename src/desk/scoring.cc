@@ -74,6 +74,7 @@ void ScoringState::clearCounters() {
   multCountByBand.fill(0);
   for (auto& band : workedMults) band.fill(std::string());
   multNeededOnBand.fill(false);
+  qsosOfNoBand = 0;
 }
 
 int ScoringState::filledMultSlots(Band band) const {
@@ -99,7 +100,7 @@ CallClass classify(const ScoringState& scoring, Location location, std::string_v
   if (key.size() == kKeyLength && key[2] == '/') key[2] = '0';
   for (const PrefixEntry& entry : scoring.prefixTable) {
     if (entry.prefix != key) continue;
-    int points = (location == Location::kDx && isLowBand(band)) ? 3 : 1;
+    int points = !band ? 0 : (location == Location::kDx && isLowBand(band)) ? 3 : 1;
     return {entry.area + key.substr(2, 1), points};
   }
   return {};
@@ -215,7 +216,10 @@ void countLoggedQso(Logger& logger, int index, bool isDupe) {
   const std::optional<Band> band = bandFromText(r.band.str());
   const int points = classifyCall(logger, r.call.str(), band, false);
   r.points = static_cast<uint8_t>(isDupe ? 0 : points);
-  if (!band) return;  // a band text of no table: nothing to count it on
+  if (!band) {  // a band text of no table: nothing to count it on
+    scoring.qsosOfNoBand += 1;
+    return;
+  }
   const int b = bandNumber(*band);
   scoring.qsoCountByBand[b] += 1;
   isNewMult(logger, index, true);
@@ -235,6 +239,7 @@ void rescoreLog(Logger& logger, int index) {
     bool underCursor = j == log.currentIndex;
     const std::optional<Band> band = bandFromText(r.band.str());
     if (r.isWiped() || !band) {
+      if (!r.isWiped()) scoring.qsosOfNoBand += 1;
       r.newMultiplier = "";
       if (underCursor) showMultOutsideWindow(logger, kTitle, "   ");
       continue;

@@ -46,6 +46,9 @@ struct ScoringState {
   std::array<std::array<std::string, kMultSlots>, kBands + 1> workedMults{};
   // The multiplier of the call looked up last is not yet worked on the band.
   std::array<bool, kBands + 1> multNeededOnBand{};
+  // Logged QSOs, not wiped, whose band text is none of the six (a damaged or
+  // foreign log): they stand on no band line and #QSO leaves them out too.
+  int qsosOfNoBand = 0;
 
   int prefixCount() const { return static_cast<int>(prefixTable.size()); }
 
@@ -69,7 +72,8 @@ struct CallClass {
   int points = 0;
 };
 
-// Pure lookup of a call in the prefix table.
+// Pure lookup of a call in the prefix table. On a band that is none of the
+// six a listed call earns no points.
 CallClass classify(const ScoringState& scoring, Location location, std::string_view call,
                    std::optional<Band> band);
 

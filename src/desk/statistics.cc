@@ -54,9 +54,11 @@ std::string rateText(int loggedQsos, int32_t ticks) {
 
 }  // namespace
 
-void showStatistics(Logger& logger, int qsoCount) {
+void showStatistics(Logger& logger, int loggedQsos) {
   platform::Screen& screen = logger.platform.screen;
   ScoringState& scoring = logger.scoring;
+  // A QSO on no band is on no band line, and not in #QSO either.
+  const int qsoCount = loggedQsos - scoring.qsosOfNoBand;
   StatisticsState& stats = logger.stats;
   stats.totalMults = 0;
   stats.totalPoints = 0;

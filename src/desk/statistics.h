@@ -24,9 +24,10 @@ struct StatisticsState {
   }
 };
 
-// Redraws the statistics panel; qsoCount is the number of logged QSOs, shown
-// as "#QSO" and counted by the rate.
-// Recounts multCountByBand from workedMults and sets the totals.
-void showStatistics(Logger& logger, int qsoCount);
+// Redraws the statistics panel. loggedQsos is the number of logged QSOs;
+// "#QSO" and the rate count them less the QSOs on no band (qsosOfNoBand),
+// which no band line counts either. Recounts multCountByBand from
+// workedMults and sets the totals.
+void showStatistics(Logger& logger, int loggedQsos);
 
 }  // namespace kalmo

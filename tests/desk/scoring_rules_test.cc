@@ -45,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(PointsByLocationAndBand, ClassifyTest,
                                            // A '/' in third place is looked up as '0'.
                                            ClassifyCase{kEu, "SM/DL1ABC", Band::k20, "SM0", 1},
                                            ClassifyCase{kDx, "OH/K1AR", Band::k80, "OH0", 3},
-                                           // A record of no band scores as a high band.
-                                           ClassifyCase{kDx, "SM5ABC", std::nullopt, "SM5", 1},
+                                           // A record of no band keeps its multiplier
+                                           // text but scores nothing: it counts on no band.
+                                           ClassifyCase{kDx, "SM5ABC", std::nullopt, "SM5", 0},
                                            // Unlisted calls score nothing, also from DX on 80 m.
                                            ClassifyCase{kDx, "DL1ABC", Band::k80, "", 0},
                                            ClassifyCase{kEu, "K1AR", Band::k20, "", 0},

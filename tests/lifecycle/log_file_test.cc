@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desk/scoring.h"
+#include "desk/statistics.h"
 #include "lifecycle/logger_fixture.h"
 #include "platform/runtime_error.h"
 #include "text/strings.h"
@@ -124,6 +126,42 @@ TEST_F(LogFileTest, ADupeKeepsItsZeroPointsWhenTheLogIsRead) {
   // The quit writes the log back as it was read.
   rewriteLog(logger);
   EXPECT_EQ(dir.read("TEST.LOG"), bytes);
+}
+
+// A record whose band text is none of the six (a damaged or foreign log)
+// is counted on its own band, that is on none: no band line, no points, and
+// not in #QSO either, so that the band lines and the wiped QSOs add up to
+// #QSO, also after a rescoring.
+TEST_F(LogFileTest, AQsoOfNoBandIsCountedNowhere) {
+  QsoRecord wiped = qso(4, "OZ1A", "20 ");
+  wiped.wipe();
+  dir.write("TEST.LOG", qso(1, "SM5ABC", "20 ").toBytes() + qso(2, "OH2BH", "2m ").toBytes() +
+                            qso(3, "LA9X", "40 ").toBytes() + wiped.toBytes());
+  allocate();
+  loadLog(logger);
+  const ScoringState& scoring = logger.scoring;
+  EXPECT_EQ(logger.log[2].points, 0);
+  EXPECT_EQ(scoring.qsosOfNoBand, 1);
+  // The panel as the start-up draws it: rows 7..12 are the band lines, the
+  // QSO column at screen columns 67-69; #QSO on row 16, columns 75-78.
+  auto bandLineQsos = [&] {
+    int sum = 0;
+    for (int row = 7; row <= 12; ++row) sum += std::stoi(fake.screen.rowText(row, 67, 69));
+    return sum;
+  };
+  auto shownQsoCount = [&] { return std::stoi(fake.screen.rowText(16, 75, 78)); };
+  showStatistics(logger, logger.log.loggedCount());
+  EXPECT_EQ(bandLineQsos(), 2);
+  EXPECT_EQ(shownQsoCount(), 3);  // two on their bands and the wiped one
+  EXPECT_EQ(logger.stats.totalPoints, 2);
+
+  logger.log[1].wipe();
+  rescoreLog(logger, 1);
+  EXPECT_EQ(scoring.qsosOfNoBand, 1);
+  showStatistics(logger, logger.log.loggedCount());
+  EXPECT_EQ(bandLineQsos(), 1);
+  EXPECT_EQ(shownQsoCount(), 3);
+  EXPECT_EQ(logger.stats.totalPoints, 1);
 }
 
 TEST_F(LogFileTest, TrailingPartialRecordIsIgnored) {
