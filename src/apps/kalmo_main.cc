@@ -13,6 +13,7 @@
 #include "desk/logger.h"
 #include "lifecycle/startup.h"
 #include "platform/config.h"
+#include "platform/linux/hamlib_rig.h"
 #include "platform/linux/program_report.h"
 #include "platform/linux/real_platform.h"
 #include "platform/linux/signals.h"
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "  --help             this text\n"
     "  --version          the program's version\n"
     "  --list-ports       the serial and parallel ports and their devices\n"
+    "  --list-rigs        the radios hamlib knows: number (for rig.model), maker, model\n"
     "  --config FILE      read FILE instead of the default configuration file\n"
     "  --set KEY=VALUE    override one key of the configuration\n"
     "\n"
@@ -52,6 +54,11 @@ void listPorts(const platform::Config& config) {
   };
   for (size_t i = 0; i < ports.com.size(); ++i) show("COM", static_cast<int>(i + 1), ports.com[i]);
   for (size_t i = 0; i < ports.lpt.size(); ++i) show("LPT", static_cast<int>(i + 1), ports.lpt[i]);
+}
+
+void listRigs() {
+  for (const platform::RigModel& m : platform::rigModels())
+    printf("%6d  %-23s %s\n", m.number, m.maker.c_str(), m.model.c_str());
 }
 
 struct Outcome {
@@ -77,6 +84,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     real.emplace(config, [&logger] {
       if (logger) kalmo::onIdle(*logger);
     });
+    real->connectRig(config);
     logger = std::make_unique<kalmo::Logger>(real->platform());
     outcome.exitCode = kalmo::runLogger(*logger, contest);
   } catch (const platform::RuntimeError& e) {
@@ -113,7 +121,7 @@ int main(int argc, char** argv) {
   platform::chooseUtf8Locale();
   std::vector<std::string> args(argv + 1, argv + argc);
   platform::Config config;
-  bool help = false, version = false, ports = false;
+  bool help = false, version = false, ports = false, rigs = false;
   std::optional<std::string> contest;
   try {
     platform::ConfigArguments configArguments = platform::takeConfigArguments(args);
@@ -124,6 +132,8 @@ int main(int argc, char** argv) {
         version = true;
       } else if (a == "--list-ports") {
         ports = true;
+      } else if (a == "--list-rigs") {
+        rigs = true;
       } else if (a.size() > 1 && a[0] == '-') {
         throw platform::ConfigError("unknown option " + a + " (see kalmo --help)");
       } else if (contest) {
@@ -133,6 +143,7 @@ int main(int argc, char** argv) {
       }
     }
     config = platform::loadConfig(configArguments);
+    if (auto rig = platform::rigSettings(config)) platform::checkRigModel(*rig);
   } catch (const platform::ConfigError& e) {
     platform::printReport(std::string("kalmo: ") + e.what());
     return 2;
@@ -148,6 +159,10 @@ int main(int argc, char** argv) {
   }
   if (ports) {
     listPorts(config);
+    return 0;
+  }
+  if (rigs) {
+    listRigs();
     return 0;
   }
   if (contest && !text::isValidFileName(*contest)) {

@@ -15,10 +15,42 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
-bool knownKey(std::string_view key) {
+const ConfigKey* findKey(std::string_view key) {
   for (const ConfigKey& k : configKeys())
-    if (k.name == key) return true;
-  return false;
+    if (k.name == key) return &k;
+  return nullptr;
+}
+
+bool knownKey(std::string_view key) {
+  return findKey(key) != nullptr;
+}
+
+bool isWholeNumber(std::string_view v, long lowest, long highest) {
+  if (v.empty() || v.size() > 9) return false;
+  long n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return n >= lowest && n <= highest;
+}
+
+std::string checkRigModel(std::string_view v) {
+  if (v == "none" || isWholeNumber(v, 1, 99999999)) return {};
+  return "a hamlib model number (kalmo --list-rigs) or \"none\"";
+}
+
+std::string checkRigSpeed(std::string_view v) {
+  return isWholeNumber(v, 50, 10000000) ? std::string() : "a serial speed in baud, e.g. 9600";
+}
+
+std::string checkRigPollMs(std::string_view v) {
+  return isWholeNumber(v, 10, 60000) ? std::string() : "milliseconds between polls, 10 to 60000";
+}
+
+std::string checkRigPtt(std::string_view v) {
+  if (v == "cat" || v == "port" || v == "none") return {};
+  return "\"cat\" (through the radio) or \"port\" (the keying port's line)";
 }
 
 std::string lowerCase(std::string s) {
@@ -60,6 +92,13 @@ const std::vector<ConfigKey>& configKeys() {
       {"terminal.blink",
        "blinking text: \"emulate\" (drawn by kalmo), \"terminal\" or \"off\"; by default "
        "as the terminal type needs"},
+      {"rig.model", "the radio's hamlib model number (kalmo --list-rigs); 2: a rigctld",
+       checkRigModel},
+      {"rig.device", "the radio's serial device, or HOST:PORT of a rigctld"},
+      {"rig.speed", "the radio's serial speed in baud (default: the model's)", checkRigSpeed},
+      {"rig.poll-ms", "milliseconds between two readings of the radio (default 200)",
+       checkRigPollMs},
+      {"rig.ptt", "\"cat\": PTT through the radio instead of the keying port's line", checkRigPtt},
   };
   return keys;
 }
@@ -77,15 +116,26 @@ std::string environmentName(std::string_view key) {
 std::optional<std::string> Config::get(std::string_view key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
-  return it->second;
+  return it->second.text;
 }
 
-void Config::set(std::string_view key, std::string value) {
+std::string Config::origin(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string() : it->second.origin;
+}
+
+void Config::set(std::string_view key, std::string value, std::string origin) {
   if (value.empty()) {
     values_.erase(std::string(key));  // an empty value leaves the key unset
     return;
   }
-  values_[std::string(key)] = std::move(value);
+  if (const ConfigKey* k = findKey(key); k != nullptr && k->check != nullptr) {
+    std::string reason = k->check(value);
+    if (!reason.empty())
+      throw ConfigError((origin.empty() ? std::string() : origin + ": ") + std::string(key) +
+                        " = " + value + ": not " + reason);
+  }
+  values_[std::string(key)] = {std::move(value), std::move(origin)};
 }
 
 void Config::parse(std::string_view text, const std::string& origin) {
@@ -104,7 +154,7 @@ void Config::parse(std::string_view text, const std::string& origin) {
     if (eq == std::string::npos) throw ConfigError(where + ": expected \"key = value\"");
     std::string key = lowerCase(trim(std::string_view(line).substr(0, eq)));
     if (!knownKey(key)) throw ConfigError(where + ": unknown key \"" + key + "\"");
-    set(key, trim(std::string_view(line).substr(eq + 1)));
+    set(key, trim(std::string_view(line).substr(eq + 1)), where);
   }
 }
 
@@ -158,14 +208,15 @@ Config loadConfig(const ConfigArguments& args, const Environment& env) {
     throw ConfigError("cannot read the configuration file " + config.path());
   }
   for (const ConfigKey& k : configKeys())
-    if (auto v = env(environmentName(k.name))) config.set(k.name, *v);
-  for (const auto& [key, value] : args.settings) config.set(key, value);
+    if (auto v = env(environmentName(k.name))) config.set(k.name, *v, environmentName(k.name));
+  for (const auto& [key, value] : args.settings) config.set(key, value, "--set");
   return config;
 }
 
 std::string configHelp(const Config& config) {
   std::string text =
-      "Configuration (which devices stand for the PC's ports and sound):\n"
+      "Configuration (which devices stand for the PC's ports and sound, which radio\n"
+      "is on the CAT line):\n"
       "  file " +
       config.path() +
       "\n"

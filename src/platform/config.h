@@ -23,10 +23,12 @@ struct ConfigError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A key the configuration knows, with what it means (for --help).
+// A key the configuration knows, with what it means (for --help) and, for a
+// key whose values are few, a check that gives the reason a value is wrong.
 struct ConfigKey {
   std::string_view name;
   std::string_view meaning;
+  std::string (*check)(std::string_view value) = nullptr;  // empty: fine
 };
 const std::vector<ConfigKey>& configKeys();
 
@@ -38,11 +40,15 @@ class Config {
  public:
   // The value given for a key, if any. "none" is a value: it unbinds.
   std::optional<std::string> get(std::string_view key) const;
-  void set(std::string_view key, std::string value);
+  // origin names where the value came from ("kalmo.conf:3", "KALMO_COM1",
+  // "--set"); a value its key's check refuses is an error naming it.
+  void set(std::string_view key, std::string value, std::string origin = "");
+  // Where the value of key came from, for later messages about it.
+  std::string origin(std::string_view key) const;
 
   // Reads "key = value" lines; origin names the file in messages. An unknown
-  // key or a line without "=" is an error, so that a typing mistake does not
-  // silently leave a port unbound.
+  // key, a line without "=" or a value the key refuses is an error, so that a
+  // typing mistake does not silently leave a port unbound.
   void parse(std::string_view text, const std::string& origin);
 
   // The file that was read (or would have been, when it does not exist).
@@ -50,7 +56,11 @@ class Config {
   void setPath(std::string path) { path_ = std::move(path); }
 
  private:
-  std::map<std::string, std::string, std::less<>> values_;
+  struct Value {
+    std::string text;
+    std::string origin;
+  };
+  std::map<std::string, Value, std::less<>> values_;
   std::string path_;
 };
 

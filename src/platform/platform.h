@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/port_devices.h"
 #include "platform/port_table.h"
+#include "platform/rig.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/tick_source.h"
@@ -23,6 +24,8 @@ struct Platform {
   PortDevices& portDevices;
   // The keyer's timer (never null).
   TickSource* ticks = nullptr;
+  // The radio on its CAT line; null: no radio is configured.
+  Rig* rig = nullptr;
 };
 
 }  // namespace platform

@@ -61,6 +61,13 @@ RealPlatform::~RealPlatform() {
   // stderr comes back last, when the sound device is closed too.
 }
 
+void RealPlatform::connectRig(const Config& config) {
+  if (auto settings = rigSettings(config)) {
+    rig_ = std::make_unique<HamlibRig>(*settings);
+    platform_.rig = rig_.get();
+  }
+}
+
 void RealPlatform::idle() {
   if (idle_) idle_();
   terminal_.render();

@@ -1,12 +1,14 @@
 // The machine's real services bundled for a program's main: the terminal
 // (screen, keyboard), the system clock, the sound card speaker, the tick
 // thread, the ports of the configuration, and the signal handlers. Both
-// programs build one.
+// programs build one; the logger connects the radio too.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/config.h"
+#include "platform/linux/hamlib_rig.h"
 #include "platform/linux/led_caps_lock.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/sound_speaker.h"
@@ -34,6 +36,9 @@ class RealPlatform {
   RealPlatform(const RealPlatform&) = delete;
   RealPlatform& operator=(const RealPlatform&) = delete;
 
+  // Starts talking to the radio of the configuration, if one is set.
+  void connectRig(const Config& config);
+
   Platform& platform() { return platform_; }
   Terminal& terminal() { return terminal_; }
   const SoundSpeaker& speaker() const { return speaker_; }
@@ -59,6 +64,7 @@ class RealPlatform {
   PortTable ports_;
   LedCapsLock capsLock_;
   SystemPortDevices portDevices_;
+  std::unique_ptr<HamlibRig> rig_;  // null: no radio configured
   Platform platform_;
 };
 

@@ -1,0 +1,264 @@
+#include "platform/linux/hamlib_rig.h"
+
+#include <hamlib/rig.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <string>
+
+#include "platform/config.h"
+
+namespace platform {
+
+namespace {
+
+// hamlib's chatter would land on the terminal: nothing of it is wanted.
+int discardDebug(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) {
+  return 0;
+}
+
+void prepareHamlib() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    rig_set_debug(RIG_DEBUG_NONE);
+    rig_set_debug_callback(discardDebug, nullptr);
+    rig_load_all_backends();
+  });
+}
+
+// Between two attempts to open a radio that does not answer.
+constexpr std::chrono::milliseconds kReopenPause(1000);
+
+RigMode logMode(rmode_t mode) {
+  if (mode == RIG_MODE_CW || mode == RIG_MODE_CWR) return RigMode::kCw;
+  if (mode == RIG_MODE_USB || mode == RIG_MODE_LSB || mode == RIG_MODE_PKTUSB ||
+      mode == RIG_MODE_PKTLSB)
+    return RigMode::kSsb;
+  return RigMode::kOther;
+}
+
+// The radio's mode for a mode of the log: SSB on the sideband of the band.
+rmode_t radioMode(int64_t frequencyHz, RigMode mode) {
+  if (mode == RigMode::kCw) return RIG_MODE_CW;
+  return frequencyHz < 10'000'000 ? RIG_MODE_LSB : RIG_MODE_USB;
+}
+
+// A result that says the line to the radio is broken, as against a radio
+// that lacks a feature or refused one command.
+bool lineBroken(int result) {
+  switch (-result) {
+    case RIG_ETIMEOUT:
+    case RIG_EIO:
+    case RIG_EPROTO:
+    case RIG_BUSERROR:
+    case RIG_BUSBUSY:
+    case RIG_EINTERNAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int collectModel(const struct rig_caps* caps, rig_ptr_t data) {
+  static_cast<std::vector<RigModel>*>(data)->push_back({static_cast<int>(caps->rig_model),
+                                                        caps->mfg_name ? caps->mfg_name : "",
+                                                        caps->model_name ? caps->model_name : ""});
+  return 1;  // go on
+}
+
+}  // namespace
+
+std::vector<RigModel> rigModels() {
+  prepareHamlib();
+  std::vector<RigModel> models;
+  rig_list_foreach(collectModel, &models);
+  std::sort(models.begin(), models.end(),
+            [](const RigModel& a, const RigModel& b) { return a.number < b.number; });
+  return models;
+}
+
+void checkRigModel(const RigSettings& settings) {
+  prepareHamlib();
+  if (rig_get_caps(settings.model) == nullptr)
+    throw ConfigError((settings.modelOrigin.empty() ? "" : settings.modelOrigin + ": ") +
+                      "rig.model = " + std::to_string(settings.model) +
+                      ": hamlib knows no such radio (kalmo --list-rigs lists them)");
+}
+
+HamlibRig::HamlibRig(RigSettings settings) : settings_(std::move(settings)) {
+  checkRigModel(settings_);
+  thread_ = std::thread([this] { run(); });
+}
+
+HamlibRig::~HamlibRig() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+RigState HamlibRig::state() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+void HamlibRig::queue(const std::function<void(Commands&)>& change) {
+  {
+    std::lock_guard lock(mutex_);
+    change(commands_);
+  }
+  wake_.notify_all();
+}
+
+void HamlibRig::tune(int64_t frequencyHz, RigMode mode) {
+  queue([&](Commands& c) { c.tune = {frequencyHz, mode}; });
+}
+
+void HamlibRig::setPtt(bool on) {
+  queue([&](Commands& c) { c.ptt = on; });
+}
+
+void HamlibRig::setKeyerSpeed(int wpm) {
+  queue([&](Commands& c) { c.keyerSpeed = wpm; });
+}
+
+void HamlibRig::sendMorse(const std::string& text) {
+  if (text.empty()) return;
+  queue([&](Commands& c) { c.morse.push_back(text); });
+}
+
+void HamlibRig::stopMorse() {
+  queue([](Commands& c) {
+    c.morse.clear();
+    c.stopMorse = true;
+  });
+}
+
+void HamlibRig::run() {
+  const auto pollPeriod = std::chrono::milliseconds(settings_.pollMs);
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    lock.unlock();
+    bool opened = open();
+    lock.lock();
+    if (!opened) {
+      commands_ = {};  // nothing queued for a silent radio goes out late
+      lock.unlock();
+      publish(false, nullptr);
+      lock.lock();
+      wake_.wait_for(lock, kReopenPause, [this] { return stopping_; });
+      continue;
+    }
+    auto nextPoll = std::chrono::steady_clock::now();
+    bool answering = true;
+    while (!stopping_ && answering) {
+      Commands commands;
+      std::swap(commands, commands_);
+      lock.unlock();
+      answering = send(commands);
+      Reading reading;
+      if (answering && std::chrono::steady_clock::now() >= nextPoll) {
+        answering = read(reading);
+        publish(answering, answering ? &reading : nullptr);
+        nextPoll = std::chrono::steady_clock::now() + pollPeriod;
+      } else if (!answering) {
+        publish(false, nullptr);
+      }
+      lock.lock();
+      if (answering)
+        wake_.wait_until(lock, nextPoll, [this] { return stopping_ || !commands_.empty(); });
+    }
+    lock.unlock();
+    close();
+    lock.lock();
+  }
+}
+
+bool HamlibRig::open() {
+  rig_ = rig_init(settings_.model);
+  if (rig_ == nullptr) return false;
+  if (!settings_.device.empty())
+    rig_set_conf(rig_, rig_token_lookup(rig_, "rig_pathname"), settings_.device.c_str());
+  if (settings_.speed)
+    rig_set_conf(rig_, rig_token_lookup(rig_, "serial_speed"),
+                 std::to_string(*settings_.speed).c_str());
+  if (rig_open(rig_) != RIG_OK) {
+    rig_cleanup(rig_);
+    rig_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void HamlibRig::close() {
+  if (rig_ == nullptr) return;
+  rig_close(rig_);
+  rig_cleanup(rig_);
+  rig_ = nullptr;
+}
+
+bool HamlibRig::send(Commands& c) {
+  auto ok = [](int result) { return !lineBroken(result); };
+  if (c.stopMorse && !ok(rig_stop_morse(rig_, RIG_VFO_CURR))) return false;
+  if (c.keyerSpeed) {
+    value_t speed;
+    speed.i = *c.keyerSpeed;
+    if (!ok(rig_set_level(rig_, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, speed))) return false;
+  }
+  if (c.tune) {
+    auto [hz, mode] = *c.tune;
+    if (!ok(rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)))) return false;
+    if (mode != lastMode_ &&
+        !ok(rig_set_mode(rig_, RIG_VFO_CURR, radioMode(hz, mode), RIG_PASSBAND_NOCHANGE)))
+      return false;
+    lastMode_ = mode;
+  }
+  if (c.ptt && !ok(rig_set_ptt(rig_, RIG_VFO_CURR, *c.ptt ? RIG_PTT_ON : RIG_PTT_OFF)))
+    return false;
+  for (const std::string& text : c.morse)
+    if (!ok(rig_send_morse(rig_, RIG_VFO_CURR, text.c_str()))) return false;
+  return true;
+}
+
+bool HamlibRig::read(Reading& reading) {
+  freq_t hz = 0;
+  int result = rig_get_freq(rig_, RIG_VFO_CURR, &hz);
+  if (result != RIG_OK) return !lineBroken(result);
+  reading.frequencyHz = static_cast<int64_t>(hz);
+  rmode_t mode = RIG_MODE_NONE;
+  pbwidth_t width = 0;
+  result = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
+  if (result == RIG_OK) {
+    reading.mode = logMode(mode);
+    lastMode_ = reading.mode;
+  } else if (lineBroken(result)) {
+    return false;
+  }
+  ptt_t ptt = RIG_PTT_OFF;
+  result = rig_get_ptt(rig_, RIG_VFO_CURR, &ptt);
+  if (result == RIG_OK)
+    reading.ptt = ptt != RIG_PTT_OFF;
+  else if (lineBroken(result))
+    return false;
+  return true;
+}
+
+void HamlibRig::publish(bool answering, const Reading* reading) {
+  std::lock_guard lock(mutex_);
+  RigState next = state_;
+  next.answering = answering;
+  if (reading != nullptr) {
+    if (reading->frequencyHz) next.frequencyHz = reading->frequencyHz;
+    if (reading->mode != RigMode::kUnknown) next.mode = reading->mode;
+    if (reading->ptt) next.ptt = *reading->ptt;
+  }
+  next.version = state_.version;
+  if (next == state_) return;
+  next.version = state_.version + 1;
+  state_ = next;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// The radio through hamlib: a thread of its own opens the radio (a serial
+// port or a rigctld on the network), reads its frequency, mode and PTT every
+// poll, sends the queued commands, and when the radio stops answering closes
+// it and opens it again until it answers. The caller only ever touches the
+// last known state and the queue.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/rig.h"
+#include "platform/rig_settings.h"
+
+struct s_rig;
+
+namespace platform {
+
+struct RigModel {
+  int number;
+  std::string maker;
+  std::string model;
+};
+// Every model hamlib knows, by number.
+std::vector<RigModel> rigModels();
+// Throws ConfigError, naming where rig.model was set, when hamlib knows no
+// radio of that number.
+void checkRigModel(const RigSettings& settings);
+
+class HamlibRig : public Rig {
+ public:
+  // Checks the model (checkRigModel) and starts the thread.
+  explicit HamlibRig(RigSettings settings);
+  ~HamlibRig() override;
+  HamlibRig(const HamlibRig&) = delete;
+  HamlibRig& operator=(const HamlibRig&) = delete;
+
+  RigState state() const override;
+  void tune(int64_t frequencyHz, RigMode mode) override;
+  void setPtt(bool on) override;
+  void setKeyerSpeed(int wpm) override;
+  void sendMorse(const std::string& text) override;
+  void stopMorse() override;
+
+ private:
+  // What the callers asked for and the thread has not yet sent.
+  struct Commands {
+    bool stopMorse = false;
+    std::optional<int> keyerSpeed;
+    std::optional<std::pair<int64_t, RigMode>> tune;
+    std::optional<bool> ptt;
+    std::deque<std::string> morse;
+    bool empty() const { return !stopMorse && !keyerSpeed && !tune && !ptt && morse.empty(); }
+  };
+  // One reading of the radio, taken on the thread.
+  struct Reading {
+    std::optional<int64_t> frequencyHz;
+    RigMode mode = RigMode::kUnknown;
+    std::optional<bool> ptt;
+  };
+
+  void run();
+  bool open();
+  void close();
+  // False when the radio did not answer; the thread then opens it again.
+  bool send(Commands& commands);
+  bool read(Reading& reading);
+  void publish(bool answering, const Reading* reading);
+  void queue(const std::function<void(Commands&)>& change);
+
+  const RigSettings settings_;
+  s_rig* rig_ = nullptr;  // the thread's alone
+  RigMode lastMode_ = RigMode::kUnknown;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  RigState state_;
+  Commands commands_;
+  std::thread thread_;
+};
+
+}  // namespace platform

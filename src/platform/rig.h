@@ -1,0 +1,42 @@
+// The radio on its CAT line: what it last said (frequency, mode, PTT) and
+// the commands for it (tune, PTT, Morse text, keyer speed). Every call
+// returns at once: the real rig talks to the radio on a thread of its own
+// and queues the commands, so a slow or silent radio never holds up a key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The radio's mode as the logger sees it: CW and CW-R count as CW, USB and
+// LSB and their data modes as SSB; any other mode is Other.
+enum class RigMode { kUnknown, kCw, kSsb, kOther };
+
+struct RigState {
+  bool answering = false;              // the last exchange with the radio worked
+  std::optional<int64_t> frequencyHz;  // last known, kept while the radio is silent
+  RigMode mode = RigMode::kUnknown;    // last known, likewise
+  bool ptt = false;                    // last known transmit state
+  // Counts every change of the fields above, so that a reader sees a new
+  // report without comparing them all.
+  uint64_t version = 0;
+  bool operator==(const RigState&) const = default;
+};
+
+class Rig {
+ public:
+  virtual ~Rig() = default;
+  virtual RigState state() const = 0;
+  // Queued; a newer command of the same kind replaces one not yet sent.
+  virtual void tune(int64_t frequencyHz, RigMode mode) = 0;
+  virtual void setPtt(bool on) = 0;
+  virtual void setKeyerSpeed(int wpm) = 0;
+  // Text for the radio's keyer, sent in order after what is queued.
+  virtual void sendMorse(const std::string& text) = 0;
+  // Drops the Morse text not yet sent and stops what the radio is sending.
+  virtual void stopMorse() = 0;
+};
+
+}  // namespace platform
