@@ -6,6 +6,7 @@
 #include <set>
 
 #include "e2e/harness.h"
+#include "support/command.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -28,8 +29,34 @@ TEST(Kalmo, HelpAndVersionPrintAndEnd) {
     PtyProcess kalmo = startKalmo(dir, {"--help"});
     // The end of the text stays on the screen.
     EXPECT_TRUE(kalmo.waitForText("--set key=value on the command line."));
-    EXPECT_TRUE(kalmo.waitForText("sound.stderr-log")) << kalmo.terminal().dump();
+    EXPECT_TRUE(kalmo.waitForText("rig.ptt")) << kalmo.terminal().dump();
     EXPECT_EQ(kalmo.waitExit(), 0);
+  }
+}
+
+TEST(Kalmo, ListsTheRadiosAndRefusesAMistypedRadioSetting) {
+  TempDir dir;
+  {
+    // The list is longer than a screen: read it through a pipe.
+    testing_support::CommandResult result =
+        testing_support::runCommand(e2e::binaryPath("kalmo") + " --list-rigs");
+    EXPECT_EQ(result.status, 0);
+    const std::string& list = result.out;
+    EXPECT_NE(list.find("     1  Hamlib                  Dummy\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("     2  Hamlib                  NET rigctl\n"), std::string::npos);
+  }
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"com1 = none\nrig.model = 2\nrig.ptt = cta\n", "kalmo.conf:3: rig.ptt = cta: not"},
+        Case{"rig.model = 99999\n", "kalmo.conf:1: rig.model = 99999: hamlib"}}) {
+    dir.write("kalmo.conf", c.file);
+    PtyProcess kalmo = startKalmo(dir, {"--config", dir.path() + "/kalmo.conf", "SAC"});
+    EXPECT_TRUE(kalmo.waitForText(c.message)) << kalmo.terminal().dump();
+    EXPECT_EQ(kalmo.waitExit(), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/SAC.PAR"));
   }
 }
 

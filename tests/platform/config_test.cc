@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/rig_settings.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -49,6 +50,70 @@ TEST(Config, MistakesAreReportedWithTheirLine) {
       EXPECT_EQ(std::string(e.what()).rfind("kalmo.conf:2: ", 0), 0u) << e.what();
     }
   }
+}
+
+TEST(Config, RadioValuesAreCheckedWhereTheyAreGiven) {
+  struct Case {
+    const char* line;
+    bool fine;
+  };
+  for (const Case& c :
+       {Case{"rig.model = 2", true}, Case{"rig.model = none", true}, Case{"rig.model = 3073", true},
+        Case{"rig.model = ic7300", false}, Case{"rig.model = 0", false},
+        Case{"rig.model = -1", false}, Case{"rig.speed = 38400", true},
+        Case{"rig.speed = fast", false}, Case{"rig.poll-ms = 200", true},
+        Case{"rig.poll-ms = 5", false}, Case{"rig.poll-ms = 200ms", false},
+        Case{"rig.ptt = cat", true}, Case{"rig.ptt = port", true}, Case{"rig.ptt = CAT", false},
+        Case{"rig.device = localhost:4532", true}}) {
+    Config config;
+    try {
+      config.parse(std::string("# radio\n\n") + c.line + "\n", "kalmo.conf");
+      EXPECT_TRUE(c.fine) << c.line;
+    } catch (const ConfigError& e) {
+      EXPECT_FALSE(c.fine) << c.line << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("kalmo.conf:3: ", 0), 0u) << e.what();
+    }
+  }
+  // The environment and the command line name themselves.
+  try {
+    platform::loadConfig({}, environment({{"KALMO_RIG_PTT", "vox"}}));
+    FAIL() << "rig.ptt = vox was taken";
+  } catch (const ConfigError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("KALMO_RIG_PTT: rig.ptt = vox: ", 0), 0u) << e.what();
+  }
+  ConfigArguments args;
+  args.settings = {{"rig.model", "x"}};
+  EXPECT_THROW(platform::loadConfig(args, environment({})), ConfigError);
+}
+
+TEST(Config, RadioSettingsComeFromTheRigKeys) {
+  Config none;
+  EXPECT_EQ(platform::rigSettings(none), std::nullopt);
+  none.parse("rig.model = none\nrig.device = /dev/ttyUSB1\n", "kalmo.conf");
+  EXPECT_EQ(platform::rigSettings(none), std::nullopt);
+
+  Config network;
+  network.parse("rig.model = 2\nrig.device = 127.0.0.1:4532\n", "kalmo.conf");
+  auto n = platform::rigSettings(network);
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(n->model, 2);
+  EXPECT_EQ(n->modelOrigin, "kalmo.conf:1");
+  EXPECT_EQ(n->device, "127.0.0.1:4532");
+  EXPECT_EQ(n->speed, std::nullopt);
+  EXPECT_EQ(n->pollMs, 200);
+  EXPECT_FALSE(n->pttThroughCat);
+
+  Config serial;
+  serial.parse(
+      "rig.model = 3073\nrig.device = /dev/ttyUSB0\nrig.speed = 19200\n"
+      "rig.poll-ms = 500\nrig.ptt = cat\n",
+      "kalmo.conf");
+  auto s = platform::rigSettings(serial);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->model, 3073);
+  EXPECT_EQ(s->speed, 19200);
+  EXPECT_EQ(s->pollMs, 500);
+  EXPECT_TRUE(s->pttThroughCat);
 }
 
 TEST(Config, CommandLineOptionsAreTakenOutOfTheArguments) {

@@ -1,11 +1,8 @@
 #include "platform_linux/cups_scheduler.h"
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/loopback.h"
 
 namespace platform_linux_test {
 
@@ -46,32 +45,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-int freeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(a);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    ::close(fd);
-    throw std::runtime_error("no free loopback port");
-  }
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 std::string PrivateCupsScheduler::unavailableReason() {
@@ -94,7 +67,7 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
   fs::permissions(root_ + "/bin/backend/testfile", fs::perms::owner_all);
   fs::create_symlink(kCupsExec, root_ + "/bin/daemon/cups-exec");
 
-  port_ = freeLoopbackPort();
+  port_ = testing_support::freeLoopbackPort();
   writeFile(root_ + "/conf/cupsd.conf",
             replaced(readFile(kTemplates + "/cupsd.conf.in"), "@PORT@", std::to_string(port_)));
   writeFile(root_ + "/conf/cups-files.conf",
@@ -111,7 +84,7 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
     ::_exit(127);
   }
   auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!accepts(port_)) {
+  while (!testing_support::acceptsConnections(port_)) {
     if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
       std::string why = "the scheduler did not start: " + readFile(output) + readFile(log_);
       stop();

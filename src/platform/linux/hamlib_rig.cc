@@ -211,10 +211,11 @@ bool HamlibRig::send(Commands& c) {
   if (c.tune) {
     auto [hz, mode] = *c.tune;
     if (!ok(rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)))) return false;
-    if (mode != lastMode_ &&
-        !ok(rig_set_mode(rig_, RIG_VFO_CURR, radioMode(hz, mode), RIG_PASSBAND_NOCHANGE)))
+    rmode_t wanted = radioMode(hz, mode);
+    bool already = wanted == radioMode_ || (wanted == RIG_MODE_CW && radioMode_ == RIG_MODE_CWR);
+    if (!already && !ok(rig_set_mode(rig_, RIG_VFO_CURR, wanted, RIG_PASSBAND_NOCHANGE)))
       return false;
-    lastMode_ = mode;
+    radioMode_ = wanted;
   }
   if (c.ptt && !ok(rig_set_ptt(rig_, RIG_VFO_CURR, *c.ptt ? RIG_PTT_ON : RIG_PTT_OFF)))
     return false;
@@ -233,7 +234,7 @@ bool HamlibRig::read(Reading& reading) {
   result = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
   if (result == RIG_OK) {
     reading.mode = logMode(mode);
-    lastMode_ = reading.mode;
+    radioMode_ = mode;
   } else if (lineBroken(result)) {
     return false;
   }

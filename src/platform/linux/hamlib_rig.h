@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -76,7 +77,7 @@ class HamlibRig : public Rig {
 
   const RigSettings settings_;
   s_rig* rig_ = nullptr;  // the thread's alone
-  RigMode lastMode_ = RigMode::kUnknown;
+  uint64_t radioMode_ = 0;  // hamlib's mode the radio last reported or was set to
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -1,0 +1,162 @@
+// The hamlib rig against hamlib's own rigctld with its dummy radio, on a free
+// loopback port: what the radio says reaches the state, the commands reach
+// the radio, and a radio that goes away is reported and found again.
+#include "platform/linux/hamlib_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/config.h"
+#include "support/rigctld.h"
+
+namespace {
+
+using platform::HamlibRig;
+using platform::RigMode;
+using platform::RigState;
+using testing_support::Rigctld;
+using testing_support::RigctldStandIn;
+
+platform::RigSettings networkRig(const std::string& address) {
+  platform::RigSettings s;
+  s.model = 2;
+  s.device = address;
+  s.pollMs = 20;
+  return s;
+}
+
+// Waits (ten seconds at most) until the rig's state satisfies the condition.
+RigState waitFor(const HamlibRig& rig, const std::function<bool(const RigState&)>& condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  RigState s = rig.state();
+  while (!condition(s) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s = rig.state();
+  }
+  return s;
+}
+
+class HamlibRigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    rigctld_ = std::make_unique<Rigctld>();
+  }
+  std::unique_ptr<Rigctld> rigctld_;
+};
+
+TEST_F(HamlibRigTest, FollowsTheRadiosFrequencyAndMode) {
+  HamlibRig rig(networkRig(rigctld_->address()));
+  struct Case {
+    const char* frequency;
+    const char* mode;
+    int64_t hz;
+    RigMode expected;
+  };
+  for (const Case& c :
+       {Case{"7012300", "CW", 7012300, RigMode::kCw}, Case{"3520000", "CWR", 3520000, RigMode::kCw},
+        Case{"14250000", "USB", 14250000, RigMode::kSsb},
+        Case{"3750000", "LSB", 3750000, RigMode::kSsb},
+        Case{"14070000", "PKTUSB", 14070000, RigMode::kSsb},
+        Case{"145500000", "FM", 145500000, RigMode::kOther}}) {
+    rigctld_->rigctl(std::string("F ") + c.frequency + " M " + c.mode + " 0");
+    RigState s = waitFor(
+        rig, [&](const RigState& s) { return s.frequencyHz == c.hz && s.mode == c.expected; });
+    EXPECT_TRUE(s.answering) << c.mode;
+    EXPECT_EQ(s.frequencyHz, c.hz) << c.mode;
+    EXPECT_EQ(s.mode, c.expected) << c.mode;
+  }
+}
+
+TEST_F(HamlibRigTest, TunesTheRadioAndSwitchesItsPtt) {
+  HamlibRig rig(networkRig(rigctld_->address()));
+  struct Case {
+    int64_t hz;
+    RigMode mode;
+    const char* radioMode;
+  };
+  for (const Case& c : {Case{14025000, RigMode::kCw, "CW"}, Case{3700000, RigMode::kSsb, "LSB"},
+                        Case{21300000, RigMode::kSsb, "USB"}, Case{7012300, RigMode::kCw, "CW"}}) {
+    rig.tune(c.hz, c.mode);
+    RigState s = waitFor(rig, [&](const RigState& s) { return s.frequencyHz == c.hz; });
+    EXPECT_EQ(s.frequencyHz, c.hz);
+    EXPECT_EQ(rigctld_->rigctl("f"), std::to_string(c.hz));
+    EXPECT_EQ(rigctld_->rigctl("m").substr(0, rigctld_->rigctl("m").find('\n')), c.radioMode);
+  }
+  for (bool on : {true, false, true}) {
+    rig.setPtt(on);
+    RigState s = waitFor(rig, [&](const RigState& s) { return s.ptt == on; });
+    EXPECT_EQ(s.ptt, on);
+    EXPECT_EQ(rigctld_->rigctl("t"), on ? "1" : "0");
+  }
+}
+
+TEST_F(HamlibRigTest, SendsMorseTextAndTheKeyerSpeedThroughTheRadio) {
+  RigctldStandIn standIn(rigctld_->port());
+  HamlibRig rig(networkRig(standIn.address()));
+  waitFor(rig, [](const RigState& s) { return s.answering; });
+  size_t start = standIn.commands().size();
+  rig.setKeyerSpeed(28);
+  rig.sendMorse("CQ TEST SM5ABC");
+  rig.sendMorse("5NN 007");
+  EXPECT_EQ(standIn.waitForCommand("L KEYSPD", start), "L KEYSPD 28");
+  EXPECT_EQ(standIn.waitForCommand("\\send_morse CQ", start), "\\send_morse CQ TEST SM5ABC");
+  EXPECT_EQ(standIn.waitForCommand("\\send_morse 5NN", start), "\\send_morse 5NN 007");
+  std::vector<std::string> sent = standIn.commands();
+  auto at = [&](const std::string& line) {
+    return std::find(sent.begin() + static_cast<long>(start), sent.end(), line) - sent.begin();
+  };
+  EXPECT_LT(at("L KEYSPD 28"), at("\\send_morse CQ TEST SM5ABC"));  // the speed before the text
+  EXPECT_LT(at("\\send_morse CQ TEST SM5ABC"), at("\\send_morse 5NN 007"));  // texts in their order
+
+  size_t beforeStop = standIn.commands().size();
+  rig.stopMorse();
+  EXPECT_NE(standIn.waitForCommand("\\stop_morse", beforeStop), "");
+}
+
+TEST_F(HamlibRigTest, ASilentRadioIsReportedAndFoundAgain) {
+  HamlibRig rig(networkRig(rigctld_->address()));
+  rigctld_->rigctl("F 7012300 M CW 0");
+  ASSERT_TRUE(waitFor(rig, [](const RigState& s) {
+                return s.answering && s.frequencyHz == 7012300;
+              }).answering);
+
+  rigctld_->kill();
+  RigState silent = waitFor(rig, [](const RigState& s) { return !s.answering; });
+  EXPECT_FALSE(silent.answering);
+  EXPECT_EQ(silent.frequencyHz, 7012300);  // the last known frequency stays
+  EXPECT_EQ(silent.mode, RigMode::kCw);
+  rig.tune(14025000, RigMode::kCw);  // queued for nobody: never blocks, never sent late
+
+  rigctld_->start();
+  RigState back = waitFor(rig, [](const RigState& s) { return s.answering; });
+  EXPECT_TRUE(back.answering);
+  rigctld_->rigctl("F 21012000");
+  EXPECT_EQ(waitFor(rig, [](const RigState& s) { return s.frequencyHz == 21012000; }).frequencyHz,
+            21012000);
+}
+
+TEST(HamlibRig, KnowsItsModelsAndRefusesAnUnknownOne) {
+  std::vector<platform::RigModel> models = platform::rigModels();
+  auto dummy = std::find_if(models.begin(), models.end(),
+                            [](const platform::RigModel& m) { return m.number == 1; });
+  ASSERT_NE(dummy, models.end());
+  EXPECT_EQ(dummy->model, "Dummy");
+  EXPECT_TRUE(std::is_sorted(models.begin(), models.end(),
+                             [](const auto& a, const auto& b) { return a.number < b.number; }));
+
+  platform::RigSettings unknown = networkRig("127.0.0.1:1");
+  unknown.model = 987654;
+  unknown.modelOrigin = "kalmo.conf:4";
+  try {
+    HamlibRig rig(unknown);
+    FAIL() << "an unknown model was taken";
+  } catch (const platform::ConfigError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("kalmo.conf:4: rig.model = 987654: ", 0), 0u) << e.what();
+  }
+}
+
+}  // namespace
