@@ -3,7 +3,9 @@
 // letter. Each key is timed from its bytes being written to the terminal to
 // the letter showing in the CALL field of the entry line, with the live
 // partial-call list redrawn for every key from the second letter on. The
-// figures are the median, the 99th percentile and the worst key.
+// figures are the median, the 99th percentile and the worst key: without a
+// radio, and with a radio behind a rigctld stand-in that answers every
+// command only after 300 ms.
 //
 // The second benchmark counts what the terminal gets for a key on the same
 // log: the bytes, and the write() calls the program makes for them (from the
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "full_log.h"
 #include "record/qso_record.h"
 #include "support/fake_platform.h"
+#include "support/rigctld.h"
 #include "text/strings.h"
 
 namespace {
@@ -44,15 +48,17 @@ const std::string& entryLine() {
   return line;
 }
 
-// kalmo on the full log, at the CALL field of the entry line; null (and the
-// state told) when it does not get there.
-std::unique_ptr<e2e::PtyProcess> startAtTheEntryLine(benchmark::State& state,
-                                                     const testing_support::TempDir& dir) {
+// kalmo on the full log, at the CALL field of the entry line, with settings
+// of its configuration; null (and the state told) when it does not get there.
+std::unique_ptr<e2e::PtyProcess> startAtTheEntryLine(
+    benchmark::State& state, const testing_support::TempDir& dir,
+    const std::map<std::string, std::string>& settings = {}) {
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
                              dir.path() + "/DEMO.PAR");
   dir.write("DEMO.LOG", bench::fullLogBytes(kQsoCount));
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = "none";
+  for (const auto& [name, value] : settings) env[name] = value;
   auto kalmo = std::make_unique<e2e::PtyProcess>(e2e::binaryPath("kalmo"),
                                                  std::vector<std::string>{"DEMO"}, dir.path(), env);
   if (!kalmo->waitForText("H E L P", 20s)) {
@@ -69,9 +75,24 @@ std::unique_ptr<e2e::PtyProcess> startAtTheEntryLine(benchmark::State& state,
   return kalmo;
 }
 
+// state.range(0): 0 without a radio, 1 with the slow one.
 void TypingACallOnAFullLog(benchmark::State& state) {
+  const bool slowRadio = state.range(0) == 1;
+  state.SetLabel(slowRadio ? "radio answering after 300 ms" : "no radio");
+  std::unique_ptr<testing_support::Rigctld> rigctld;
+  std::unique_ptr<testing_support::RigctldStandIn> standIn;
+  std::map<std::string, std::string> settings;
+  if (slowRadio) {
+    if (std::string why = testing_support::Rigctld::unavailableReason(); !why.empty()) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    rigctld = std::make_unique<testing_support::Rigctld>();
+    standIn = std::make_unique<testing_support::RigctldStandIn>(rigctld->port(), 300ms);
+    settings = {{"KALMO_RIG_MODEL", "2"}, {"KALMO_RIG_DEVICE", standIn->address()}};
+  }
   testing_support::TempDir dir;
-  auto started = startAtTheEntryLine(state, dir);
+  auto started = startAtTheEntryLine(state, dir, settings);
   if (!started) return;
   e2e::PtyProcess& kalmo = *started;
   const std::string& line = entryLine();
@@ -106,7 +127,12 @@ void TypingACallOnAFullLog(benchmark::State& state) {
   state.counters["p99_us"] = percentile(latencies, 0.99);
   state.counters["max_us"] = percentile(latencies, 1.0);
 }
-BENCHMARK(TypingACallOnAFullLog)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypingACallOnAFullLog)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1200)
+    ->Unit(benchmark::kMicrosecond);
 
 // The write() calls the process has made so far, -1 when unknown.
 long writeCalls(pid_t pid) {

@@ -1,8 +1,13 @@
 #include "platform/linux/hamlib_rig.h"
 
 #include <hamlib/rig.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <string>
@@ -57,6 +62,51 @@ bool lineBroken(int result) {
       return true;
     default:
       return false;
+  }
+}
+
+// Whether something listens at HOST:PORT, tried for at most a second.
+bool listening(const std::string& address) {
+  size_t colon = address.rfind(':');
+  if (colon == std::string::npos) return true;  // hamlib's own default port
+  std::string host = address.substr(0, colon), port = address.substr(colon + 1);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+  bool ok = false;
+  for (addrinfo* a = found; a != nullptr && !ok; a = a->ai_next) {
+    int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+      ok = true;
+    } else if (errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int error = 0;
+      socklen_t length = sizeof error;
+      ok = poll(&p, 1, 1000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+           error == 0;
+    }
+    ::close(fd);
+  }
+  freeaddrinfo(found);
+  return ok;
+}
+
+// Whether the radio's port is there at all: hamlib keeps a little memory of
+// every open that fails, and a radio switched off for a whole contest would
+// otherwise cost that once a second.
+bool portPresent(const rig_caps& caps, const std::string& device) {
+  if (device.empty()) return true;
+  switch (caps.port_type) {
+    case RIG_PORT_NETWORK:
+      return listening(device);
+    case RIG_PORT_SERIAL:
+      return access(device.c_str(), R_OK | W_OK) == 0;
+    default:
+      return true;
   }
 }
 
@@ -178,6 +228,7 @@ void HamlibRig::run() {
 }
 
 bool HamlibRig::open() {
+  if (!portPresent(*rig_get_caps(settings_.model), settings_.device)) return false;
   rig_ = rig_init(settings_.model);
   if (rig_ == nullptr) return false;
   if (!settings_.device.empty())
