@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "labels/label_printer.h"
+#include "labels/sheet_config.h"
+#include "labels/sheet_output.h"
 #include "platform/config.h"
 #include "platform/cp437.h"
+#include "platform/linux/cairo_label_sheet.h"
 #include "platform/linux/printer_binding.h"
 #include "platform/linux/program_report.h"
 #include "platform/linux/real_platform.h"
@@ -23,6 +27,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: runoqsl [OPTIONS]\n"
+    "       runoqsl --sheet-preview LOGNAME\n"
     "The QSL label printer: lists the QSOs of a log that kalmo wrote (a *.LOG file\n"
     "in the current directory) and prints one label per QSO, to the printer behind\n"
     "LPT1 or LPT2 or to the label file LOGNAME.QSL. The sender's call, rig, antenna\n"
@@ -33,10 +38,21 @@ constexpr const char* kUsage =
     "  --version          the program's version\n"
     "  --config FILE      read FILE instead of the default configuration file\n"
     "  --set KEY=VALUE    override one key of the configuration\n"
+    "  --sheet-preview LOGNAME\n"
+    "                     draw the next label sheet of LOGNAME.LOG as LOGNAME.PNG\n"
+    "                     (labels of size A, the first operator file) and end\n"
     "\n"
     "Printers: printer.lpt1 and printer.lpt2 name a CUPS queue (cups:QUEUE; each\n"
     "label is one raw job) or a printer device (/dev/usb/lp0, /dev/lp0). A port with\n"
     "nothing bound shows \"Printer error\" when the printer is chosen.\n"
+    "\n"
+    "Label sheets: labels.sheet (a4-3x7, a4-3x8, a4-2x7, letter-3x10, or custom with\n"
+    "the labels.sheet.* keys) offers C. SHEET in the DEVICE menu (F3): labels are\n"
+    "collected on a sheet, which is printed when full and at F1, F7 and the quit, as\n"
+    "one PDF job to printer.sheet = cups:QUEUE (through the queue's driver) and/or\n"
+    "into LOGNAME.PDF (printer.sheet = file, the default). labels.marks = file keeps\n"
+    "the marks of printed labels in LOGNAME.QSM for the next run. With either, F8\n"
+    "prints a batch: every QSO not yet marked, or a range of QSO numbers (Esc stops).\n"
     "\n";
 
 // LPT1 and LPT2 as the configuration binds them; "none" or nothing leaves
@@ -74,7 +90,8 @@ struct Outcome {
   std::string report;    // a fatal error, for stderr
 };
 
-Outcome runOnTerminal(const platform::Config& config, platform::PrinterPorts& printers) {
+Outcome runOnTerminal(const platform::Config& config, platform::PrinterPorts& printers,
+                      const runoqsl::LabelOptions& options, platform::LabelSheetDrawing* drawing) {
   Outcome outcome;
   std::optional<platform::RealPlatform> real;
   try {
@@ -82,6 +99,8 @@ Outcome runOnTerminal(const platform::Config& config, platform::PrinterPorts& pr
     platform::Platform& p = real->platform();
     ui::Ui ui(p.screen, p.keyboard, p.clock);
     runoqsl::LabelPrinter labelPrinter(p, ui, printers);
+    labelPrinter.options = options;
+    labelPrinter.sheetDrawing = drawing;
     outcome.exitCode = runoqsl::runLabelPrinter(labelPrinter);
     outcome.farewell = screenText(p.screen);
   } catch (const platform::RuntimeError& e) {
@@ -104,33 +123,59 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   platform::Config config;
   platform::PrinterPorts printers;
+  runoqsl::LabelOptions options;
   bool help = false, version = false;
+  std::optional<std::string> previewLog;
   try {
     platform::ConfigArguments configArguments = platform::takeConfigArguments(args);
-    for (const std::string& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
       if (a == "--help" || a == "-h")
         help = true;
       else if (a == "--version")
         version = true;
+      else if (a == "--sheet-preview" && i + 1 < args.size())
+        previewLog = args[++i];
+      else if (a == "--sheet-preview")
+        throw platform::ConfigError("--sheet-preview needs the log's name");
       else
         throw platform::ConfigError("unexpected argument " + a + " (see runoqsl --help)");
     }
     config = platform::loadConfig(configArguments);
-    if (!help && !version) printers = configuredPrinters(config);
+    if (!help && !version) {
+      options = runoqsl::labelOptionsFrom(config);
+      if (!previewLog) printers = configuredPrinters(config);
+      if (options.sheet && !options.sheet->queueName.empty())
+        options.sheet->queue = platform::makeSheetPrinter(options.sheet->queueName);
+    }
   } catch (const platform::ConfigError& e) {
     platform::printReport(std::string("runoqsl: ") + e.what());
     return 2;
   }
   if (help) {
     fputs(kUsage, stdout);
-    fputs(platform::configHelp(config).c_str(), stdout);
+    fputs(platform::configHelp(config, true).c_str(), stdout);
     return 0;
   }
   if (version) {
     printf("runoqsl %s\n", KALMO_VERSION);
     return 0;
   }
-  Outcome outcome = runOnTerminal(config, printers);
+  // The font is looked up only when there are sheets to draw.
+  std::optional<platform::CairoLabelSheetDrawing> drawing;
+  if (options.sheet || previewLog) drawing.emplace();
+  if (previewLog) {
+    try {
+      puts(runoqsl::previewSheetOfLog(options, *drawing, *previewLog).c_str());
+      return 0;
+    } catch (const platform::RuntimeError& e) {
+      platform::printReport(e.report());
+    } catch (const std::invalid_argument& e) {
+      platform::printReport(std::string("runoqsl: ") + e.what());
+    }
+    return 1;
+  }
+  Outcome outcome = runOnTerminal(config, printers, options, drawing ? &*drawing : nullptr);
   fputs(outcome.farewell.c_str(), stdout);
   if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "labels/label_marks.h"
 #include "labels/qso_list.h"
+#include "labels/sheet_output.h"
 #include "platform/files.h"
 #include "text/strings.h"
 
@@ -12,22 +14,6 @@ namespace {
 
 constexpr int kSearchLength = 16;
 constexpr size_t kSearchedLength = 12;
-
-// A log longer than the table: one line says what was left out.
-void showTruncatedLogNotice(LabelPrinter& lp, size_t recordsInFile) {
-  platform::Screen& s = lp.screen;
-  uint8_t attr = s.attr();
-  lp.ui.openWindow(8, 12, 72, 14, "", 0x4F, 0x4E);
-  s.setAttr(0x4F);
-  s.clrScr();
-  s.gotoXY(2, 1);
-  s.write("Only the first " + std::to_string(kMaxLabelLog) + " of " +
-          std::to_string(recordsInFile) + " QSOs are read.  any key...");
-  lp.keyboard.readKey();
-  lp.ui.flushKeyboard();
-  lp.ui.closeWindow();
-  s.setAttr(attr);
-}
 
 }  // namespace
 
@@ -53,26 +39,36 @@ void chooseLogFile(LabelPrinter& lp) {
   }
   list.lastChoice = choice;
   const std::string& name = list.names[choice];
+  if (name != lp.logBaseName) forgetFiledSheets(lp);
+  lp.logBaseName = name;
   lp.qslFileName = name + ".QSL";
   if (lp.settings.outputDevice == kFile) platform::files::appendSynced(lp.qslFileName, "");
   lp.logFileName = text::upperCase(name) + ".LOG";
   loadLabelLog(lp, lp.logFileName);
   lp.ui.closeWindow();
+  loadMarks(lp);
+}
+
+std::vector<kalmo::QsoRecord> labelRecordsOf(std::string_view bytes) {
+  size_t records = bytes.size() / kalmo::QsoRecord::kSize;
+  size_t kept = std::min(records, static_cast<size_t>(kMaxLabelLog));
+  std::vector<kalmo::QsoRecord> log;
+  log.reserve(kept);
+  for (size_t i = 0; i < kept; ++i)
+    log.push_back(kalmo::QsoRecord::fromBytes(
+        bytes.substr(i * kalmo::QsoRecord::kSize, kalmo::QsoRecord::kSize)));
+  return log;
 }
 
 void loadLabelLog(LabelPrinter& lp, std::string_view name) {
   if (!platform::files::exists(name)) fatalStop(lp, "File not found");
   std::string bytes = platform::files::readAll(name);
   size_t records = bytes.size() / kalmo::QsoRecord::kSize;  // trailing bytes are no record
-  size_t kept = std::min(records, static_cast<size_t>(kMaxLabelLog));
-  lp.labelLog.clear();
-  lp.labelLog.reserve(kept);
-  for (size_t i = 0; i < kept; ++i) {
-    std::string_view record(bytes.data() + i * kalmo::QsoRecord::kSize, kalmo::QsoRecord::kSize);
-    lp.labelLog.push_back(kalmo::QsoRecord::fromBytes(record));
-  }
+  lp.labelLog = labelRecordsOf(bytes);
   lp.currentQso = lp.labelLogCount();
-  if (records > kept) showTruncatedLogNotice(lp, records);
+  if (records > lp.labelLog.size())
+    showNotice(lp, "Only the first " + std::to_string(kMaxLabelLog) + " of " +
+                       std::to_string(records) + " QSOs are read.  any key...");
 }
 
 void releaseLabelLog(LabelPrinter& lp) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "labels/label_printer.h"
 
@@ -15,6 +16,8 @@ void chooseLogFile(LabelPrinter& lp);
 // Reads the log's whole records (at most 7000) into labelLog; the last QSO
 // becomes current. A missing log ends the program.
 void loadLabelLog(LabelPrinter& lp, std::string_view name);
+// The whole records of a log file's bytes, at most 7000.
+std::vector<kalmo::QsoRecord> labelRecordsOf(std::string_view bytes);
 // Drops the log in memory, and with it every printed mark.
 void releaseLabelLog(LabelPrinter& lp);
 

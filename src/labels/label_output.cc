@@ -1,7 +1,9 @@
 #include "labels/label_output.h"
 
 #include "labels/label_layouts.h"
+#include "labels/label_marks.h"
 #include "labels/qso_list.h"
+#include "labels/sheet_output.h"
 #include "platform/files.h"
 
 namespace runoqsl {
@@ -10,18 +12,22 @@ namespace {
 
 constexpr int kPrinterTries = 3;
 
-// Up to three tests with a beep after each; false when the printer never
-// became ready.
-bool waitForPrinter(LabelPrinter& lp) {
+platform::Printer* portPrinter(LabelPrinter& lp) {
+  return lp.printers.port(lp.settings.printerPortNumber);
+}
+
+}  // namespace
+
+bool waitForPrinter(LabelPrinter& lp, platform::Printer* printer) {
   for (int attempt = 0; attempt < kPrinterTries; ++attempt) {
-    bool ready = checkPrinterReady(lp);
+    bool ready = checkPrinterReady(lp, printer);
     beep(lp, 200, 100);
     if (ready) return true;
   }
   return false;
 }
 
-[[noreturn]] void stopOnPrinterError(LabelPrinter& lp) {
+void stopOnPrinterError(LabelPrinter& lp) {
   platform::Screen& s = lp.screen;
   s.setWindow(1, 1, 80, 25);
   s.normVideo();
@@ -29,8 +35,6 @@ bool waitForPrinter(LabelPrinter& lp) {
   s.writeLn("Program terminated - printer error !");
   throw ProgramEnd{0};
 }
-
-}  // namespace
 
 void previewLabel(LabelPrinter& lp, bool keepOpen) {
   PreviewLayout layout = previewLayout(lp.settings, lp.qso(lp.currentQso), lp.user);
@@ -51,20 +55,28 @@ void sendPrinterInitCodes(LabelPrinter& lp, platform::PrintJob& job) {
   job.write(lp.settings.printerInitCodes);
 }
 
-void printLabel(LabelPrinter& lp) {
-  std::string label = writeLabel(lp.settings, lp.qso(lp.currentQso), lp.user);
+void deliverLabel(LabelPrinter& lp, int qso) {
+  if (lp.settings.outputDevice == kSheet) {
+    putOnSheet(lp, qso);
+    return;
+  }
+  std::string label = writeLabel(lp.settings, lp.qso(qso), lp.user);
   if (lp.settings.outputDevice == kPrinter) {
-    platform::Printer* printer = lp.printers.port(lp.settings.printerPortNumber);
+    platform::Printer* printer = portPrinter(lp);
     if (!printer) return;  // checkPrinterReady never passes an unbound port
-    std::unique_ptr<platform::PrintJob> job =
-        printer->startJob("QSL " + lp.qso(lp.currentQso).call.str());
+    std::unique_ptr<platform::PrintJob> job = printer->startJob("QSL " + lp.qso(qso).call.str());
     sendPrinterInitCodes(lp, *job);
     job->write(label);
     job->finish();
-    return;
+  } else {
+    platform::files::appendSynced(lp.qslFileName, lp.settings.printerInitCodes + "\r\n" + label);
   }
-  platform::files::appendSynced(lp.qslFileName, lp.settings.printerInitCodes + "\r\n" + label);
-  beep(lp, 400, 200);
+  saveMarks(lp, {qso});
+}
+
+void printLabel(LabelPrinter& lp) {
+  deliverLabel(lp, lp.currentQso);
+  if (lp.settings.outputDevice != kPrinter) beep(lp, 400, 200);
 }
 
 void printLabelFlow(LabelPrinter& lp) {
@@ -98,7 +110,8 @@ void printLabelFlow(LabelPrinter& lp) {
   s.setTextBackground(2);
   setPrintedMark(lp.qso(lp.currentQso));
   writeMarkColumn(lp, lp.listRow, true);
-  if (lp.settings.outputDevice == kPrinter && !waitForPrinter(lp)) stopOnPrinterError(lp);
+  if (lp.settings.outputDevice == kPrinter && !waitForPrinter(lp, portPrinter(lp)))
+    stopOnPrinterError(lp);
   printLabel(lp);
 }
 

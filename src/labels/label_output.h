@@ -13,8 +13,18 @@ void previewLabel(LabelPrinter& lp, bool keepOpen);
 
 // Enter on the list: preview, "Print this label ? (Y/N)", mark and print.
 void printLabelFlow(LabelPrinter& lp);
-// The current QSO's label to the printer (one job) or to the label file.
+// The current QSO's label to the printer (one job), to the label file (with
+// a beep) or onto the sheet (with a beep).
 void printLabel(LabelPrinter& lp);
+// QSO qso's label to the current output, without waiting or beeping; the
+// mark of a label that went out goes into the marks file.
+void deliverLabel(LabelPrinter& lp, int qso);
+
+// Up to three tests of the printer (null: none), each followed by a beep;
+// false when it never became ready.
+bool waitForPrinter(LabelPrinter& lp, platform::Printer* printer);
+// The end of the program when the printer stays not ready.
+[[noreturn]] void stopOnPrinterError(LabelPrinter& lp);
 // The three printer codes, first in the printer's job.
 void sendPrinterInitCodes(LabelPrinter& lp, platform::PrintJob& job);
 

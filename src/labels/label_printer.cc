@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "labels/label_batch.h"
 #include "labels/label_layouts.h"
 #include "labels/label_log.h"
+#include "labels/label_marks.h"
 #include "labels/label_output.h"
 #include "labels/operator_file.h"
 #include "labels/qso_list.h"
+#include "labels/sheet_output.h"
 #include "platform/files.h"
 #include "text/strings.h"
 
@@ -55,6 +58,52 @@ void drawTitledBox(platform::Screen& s, ui::Ui& ui, platform::Rect box, int colo
   if (!title.empty()) s.writeAt(titleColumn, box.y1, title, static_cast<uint8_t>(colour));
 }
 
+constexpr std::string_view kDeviceMenu[] = {"A.  PRINTER", "B.  FILE   ", "C.  SHEET  "};
+
+// PRINTER and FILE, and SHEET when a sheet is configured.
+int deviceCount(const LabelPrinter& lp) {
+  return lp.options.sheet ? 3 : 2;
+}
+
+// How many places to leave empty at the top of the sheet now in the printer;
+// Enter alone takes labels.sheet.skip.
+int askSheetSkip(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  int places = lp.options.sheet->layout.places();
+  int skip = -1;
+  lp.ui.openWindow(11, 15, 69, 17, " SHEET ", 12, 14);
+  while (skip < 0) {
+    s.clrScr();
+    s.setTextColor(15);
+    s.gotoXY(2, 1);
+    s.write("Places to leave empty on this sheet (0-" + std::to_string(places - 1) + ") : ");
+    std::string typed = readTypedLine(lp, 2);
+    if (typed.empty()) {
+      skip = lp.options.sheet->skip;
+    } else if (typed.find_first_not_of("0123456789") == std::string::npos &&
+               std::stoi(typed) < places) {
+      skip = std::stoi(typed);
+    }
+  }
+  lp.ui.closeWindow();
+  return skip;
+}
+
+// "Clear the marks ... too ?" before another log is chosen; only Y clears.
+void offerToClearMarks(LabelPrinter& lp) {
+  if (!marksFileHoldsMarks(lp)) return;
+  platform::Screen& s = lp.screen;
+  lp.ui.openWindow(14, 15, 66, 17, " MARKS ", 12, 14);
+  s.clrScr();
+  s.gotoXY(2, 1);
+  std::string question = "  Clear the marks in " + marksFileName(lp) + " too ?  (Y/N) ";
+  s.write(question);
+  uint8_t key = lp.keyboard.readKey();
+  if (key == 0) lp.keyboard.readKey();
+  lp.ui.closeWindow();
+  if (key == 'Y' || key == 'y') clearMarksFile(lp);
+}
+
 void writeHotkeyLines(LabelPrinter& lp, int column, const std::string_view* lines, int count) {
   for (int i = 0; i < count; ++i)
     lp.ui.writeHotkeyItem(column, i + 1, lines[i], kHotkeyRestAttr, kHotkeyLetterAttr);
@@ -85,6 +134,20 @@ void startUp(LabelPrinter& lp) {
 
 }  // namespace
 
+void showNotice(LabelPrinter& lp, std::string_view text) {
+  platform::Screen& s = lp.screen;
+  uint8_t attr = s.attr();
+  lp.ui.openWindow(8, 12, 72, 14, "", 0x4F, 0x4E);
+  s.setAttr(0x4F);
+  s.clrScr();
+  s.gotoXY(2, 1);
+  s.write(text);
+  lp.keyboard.readKey();
+  lp.ui.flushKeyboard();
+  lp.ui.closeWindow();
+  s.setAttr(attr);
+}
+
 void beep(LabelPrinter& lp, int hz, uint32_t ms) {
   lp.speaker.toneOn(hz);
   lp.clock.delayMs(ms);
@@ -104,8 +167,12 @@ void drawMainScreen(LabelPrinter& lp) {
   ui::Ui& ui = lp.ui;
   s.setTextBackground(0);
 
-  drawTitledBox(s, ui, {60, 16, 79, 25}, 10, "", 0);
-  s.setWindow(61, 17, 78, 24);
+  // With the sheet output the device box has a third line, and the program
+  // box moves down a row into its spare last line.
+  bool sheet = lp.options.sheet.has_value();
+  int programTop = sheet ? 17 : 16;
+  drawTitledBox(s, ui, {60, programTop, 79, 25}, 10, "", 0);
+  s.setWindow(61, programTop + 1, 78, 24);
   s.setTextColor(15);
   for (int i = 0; i < 7; ++i) {
     s.gotoXY(2, i + 1);
@@ -130,13 +197,16 @@ void drawMainScreen(LabelPrinter& lp) {
   }
   s.gotoXY(17, 1);
   s.write("F7 - USERS");
+  if (lp.options.batch()) {
+    s.gotoXY(17, 2);
+    s.write("F8 - BATCH");
+  }
   s.setTextBackground(0);
 
-  drawTitledBox(s, ui, {60, 12, 79, 15}, 13, " DEVICE ", 66);
-  s.setWindow(61, 13, 78, 14);
+  drawTitledBox(s, ui, {60, 12, 79, programTop - 1}, 13, " DEVICE ", 66);
+  s.setWindow(61, 13, 78, programTop - 2);
   s.clrScr();
-  constexpr std::string_view kDeviceMenu[] = {"A.  PRINTER", "B.  FILE   "};
-  writeHotkeyLines(lp, 5, kDeviceMenu, 2);
+  writeHotkeyLines(lp, 5, kDeviceMenu, deviceCount(lp));
 
   drawTitledBox(s, ui, {1, 20, 26, 25}, 14, " SELECTED ", 9);
   drawTitledBox(s, ui, {28, 20, 58, 25}, 15, " USER`S INFO ON LABEL ", 33);
@@ -151,10 +221,16 @@ void showSelection(LabelPrinter& lp) {
   s.clrScr();
   s.setTextColor(12);
   s.gotoXY(2, 2);
-  if (st.outputDevice == kFile)
+  if (st.outputDevice == kFile) {
     s.write("TARGET: " + lp.qslFileName);
-  else
+  } else if (st.outputDevice == kSheet) {
+    s.write("TARGET: SHEET " + text::upperCase(lp.options.sheet->layout.name));
+    s.gotoXY(2, 1);
+    s.write("NEXT  : PLACE " + std::to_string(lp.sheet.nextPlace + 1) + " OF " +
+            std::to_string(lp.options.sheet->layout.places()));
+  } else {
     s.write("TARGET: PRINTER (" + st.printerPort + ")");
+  }
   s.gotoXY(2, 3);
   if (st.labelSize == kSizeF) {
     s.write("LABEL : " + std::to_string(st.labelRows) + " ROW`s");
@@ -198,8 +274,13 @@ void chooseOutputDevice(LabelPrinter& lp) {
   platform::Screen& s = lp.screen;
   ui::Ui& ui = lp.ui;
   LabelSettings& st = lp.settings;
-  s.setWindow(61, 13, 78, 14);
-  st.outputDevice = ui.chooseFromMenuOrKeep(3, 1, 18, 2, st.outputDevice, 0x40, "AB");
+  int devices = deviceCount(lp);
+  int previous = st.outputDevice;
+  s.setWindow(61, 13, 78, 12 + devices);
+  st.outputDevice = ui.chooseFromMenuOrKeep(3, 1, 18, devices, st.outputDevice, 0x40,
+                                            std::string_view("ABC").substr(0, devices));
+  if (previous == kSheet && st.outputDevice != kSheet) printSheet(lp);
+  if (st.outputDevice == kSheet && lp.sheet.current.empty()) startSheet(lp, askSheetSkip(lp));
   if (st.outputDevice == kFile) platform::files::appendSynced(lp.qslFileName, "");
   if (st.outputDevice == kPrinter && lp.printerCount > 1) {
     s.setTextBackground(0);
@@ -237,6 +318,8 @@ int handleListKeys(LabelPrinter& lp, int column, int row) {
     if (key != 0) continue;
     switch (lp.keyboard.readKey()) {
       case platform::scan::kF1:
+        if (lp.options.sheet) printSheet(lp);
+        offerToClearMarks(lp);
         releaseLabelLog(lp);
         chooseLogFile(lp);
         showQsoList(lp);
@@ -268,6 +351,9 @@ int handleListKeys(LabelPrinter& lp, int column, int row) {
         break;
       case platform::scan::kF1 + 6:
         result = action::kUsers;
+        break;
+      case platform::scan::kF1 + 7:
+        if (lp.options.batch()) result = action::kBatch;
         break;
       case platform::scan::kAltM:
         lp.ui.showScreenSaver("RUNO ver " + std::string(kVersion) + "  op." + lp.user.userCall);
@@ -311,6 +397,7 @@ void runKeyLoopPass(LabelPrinter& lp) {
       break;
     case action::kPrint:
       if (lp.labelLogCount() > 0) printLabelFlow(lp);
+      if (lp.settings.outputDevice == kSheet) showSelection(lp);
       break;
     case action::kSize:
       chooseLabelSize(lp);
@@ -327,10 +414,15 @@ void runKeyLoopPass(LabelPrinter& lp) {
       searchBackwards(lp, false);
       break;
     case action::kUsers:
+      if (lp.options.sheet) printSheet(lp);
       listFiles(lp, "USR");
       chooseOperatorFile(lp);
       break;
     case action::kSelection:
+      showSelection(lp);
+      break;
+    case action::kBatch:
+      runBatch(lp);
       showSelection(lp);
       break;
     default:
@@ -350,8 +442,11 @@ int runLabelPrinter(LabelPrinter& lp) {
 }
 
 bool checkPrinterReady(LabelPrinter& lp) {
-  if (lp.printers.status(lp.settings.printerPortNumber) == platform::printer_status::kReady)
-    return true;
+  return checkPrinterReady(lp, lp.printers.port(lp.settings.printerPortNumber));
+}
+
+bool checkPrinterReady(LabelPrinter& lp, platform::Printer* printer) {
+  if (printer && printer->status() == platform::printer_status::kReady) return true;
   lp.ui.showErrorBox(" Printer error - ");
   return false;
 }
@@ -368,6 +463,7 @@ void confirmQuit(LabelPrinter& lp) {
   if (key == 0) lp.keyboard.readKey();
   lp.ui.closeWindow();
   if (key != 'Y' && key != 'y' && key != 13) return;
+  if (lp.options.sheet) printSheet(lp);
   s.normVideo();
   fullScreen(s);
   s.clrScr();

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "labels/sheet_config.h"
+#include "labels/sheet_layout.h"
+#include "platform/label_sheet_surface.h"
 #include "platform/platform.h"
 #include "platform/printer.h"
 #include "record/qso_record.h"
@@ -15,7 +18,7 @@ namespace runoqsl {
 
 enum LabelSize { kSizeA = 0, kSizeB, kSizeC, kSizeD, kSizeE, kSizeF };
 enum LabelFont { kStandardFont = 0, kCondensedFont = 1 };
-enum OutputDevice { kPrinter = 0, kFile = 1 };
+enum OutputDevice { kPrinter = 0, kFile = 1, kSheet = 2 };
 
 // The label and output settings, for this run only.
 struct LabelSettings {
@@ -31,6 +34,19 @@ struct LabelSettings {
 // The sender's data printed on every label.
 struct OperatorData {
   std::string userCall, userRig, userAntenna, userName;
+};
+
+// The sheet in the printer while labels are collected on it, and the sheets
+// printed to LOGNAME.PDF since the log was chosen.
+struct SheetState {
+  int nextPlace = 0;  // the place the next label goes to
+  SheetPage current;
+  std::vector<SheetPage> filed;
+  bool fileBehind = false;  // LOGNAME.PDF lacks sheets of filed
+  // QSOs whose labels are on printed sheets but not yet in the marks file:
+  // during a batch LOGNAME.PDF, and then the marks, are written at its end.
+  std::vector<int> unsavedMarks;
+  bool holdFile = false;
 };
 
 // A menu of base file names (at most 22) and the entry last chosen in it.
@@ -62,17 +78,27 @@ struct LabelPrinter {
 
   LabelSettings settings;
   int printerCount = 0;
+  // The sheet output and the marks file, as configured; the drawing of the
+  // sheets is needed only with a sheet.
+  LabelOptions options;
+  platform::LabelSheetDrawing* sheetDrawing = nullptr;
+  SheetState sheet;
 
   OperatorData user;
   std::string operatorFileName;
   FileNameList operatorFiles, logFiles;
   std::string logFileName, qslFileName;
+  std::string logBaseName;  // as listed: LOGNAME of LOGNAME.QSL, .QSM, .PDF, .PNG
 
   // The log read into memory; QSO i (1-based) is labelLog[i - 1].
   std::vector<kalmo::QsoRecord> labelLog;
   int currentQso = 0;  // 1..labelLogCount(), 0 for an empty log
   int listRow = 1;     // 1..9, row of the current QSO in the list window
   std::string searchText;
+  // The marks file's state: which QSOs it marks, and its lines that fit no
+  // QSO of the log (kept as they were).
+  std::vector<bool> savedMarks;
+  std::vector<std::string> foreignMarkLines;
 
   int labelLogCount() const { return static_cast<int>(labelLog.size()); }
   kalmo::QsoRecord& qso(int i) { return labelLog[i - 1]; }
@@ -90,7 +116,7 @@ void chooseOutputDevice(LabelPrinter& lp);
 // The action codes handleListKeys returns.
 namespace action {
 constexpr int kPrint = 0, kSize = 1, kDevice = 2, kMoved = 3, kSearch = 4, kSearchAgain = 5;
-constexpr int kPreview = 6, kUsers = 7, kSelection = 8, kQuit = 255;
+constexpr int kPreview = 6, kUsers = 7, kSelection = 8, kBatch = 9, kQuit = 255;
 }  // namespace action
 
 // Reads keys with the cursor at (column, row) of the list window until one
@@ -99,13 +125,19 @@ int handleListKeys(LabelPrinter& lp, int column, int row);
 // One pass of the key loop: reads a key and carries out its action.
 void runKeyLoopPass(LabelPrinter& lp);
 
+// Whether the printer of the chosen port (or the one given; null: none) is
+// ready; if not, says so in an error box that waits for Esc.
 bool checkPrinterReady(LabelPrinter& lp);
+bool checkPrinterReady(LabelPrinter& lp, platform::Printer* printer);
 void confirmQuit(LabelPrinter& lp);
 [[noreturn]] void fatalStop(LabelPrinter& lp, std::string_view message);
 
 // A line typed at the cursor, echoed up to the window's right edge; of it
 // only the first maxLen characters are kept.
 std::string readTypedLine(LabelPrinter& lp, int maxLen);
+
+// A one-line notice over the list, until a key is pressed.
+void showNotice(LabelPrinter& lp, std::string_view text);
 
 // A beep on the speaker.
 void beep(LabelPrinter& lp, int hz, uint32_t ms);

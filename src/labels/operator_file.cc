@@ -50,18 +50,23 @@ std::string askField(LabelPrinter& lp, std::string_view prompt, int length) {
 
 }  // namespace
 
-void listFiles(LabelPrinter& lp, std::string_view extension) {
-  FileNameList& list = extension == "USR" ? lp.operatorFiles : lp.logFiles;
-  list.names.clear();
+std::vector<std::string> listedBaseNames(std::string_view extension) {
+  std::vector<std::string> names;
   for (const std::string& file : platform::files::listMatching("*." + std::string(extension))) {
     // Only NAME.EXT: a name with more dots would be cut to another file's name.
     std::string base = file.substr(0, file.find('.'));
     if (base.size() + 1 + extension.size() != file.size()) continue;
     // The menus and the file names built from a base hold eight characters.
     if (base.size() > kMaxBaseNameLength) continue;
-    list.names.push_back(base);
-    if (static_cast<int>(list.names.size()) == kMaxListedFiles) break;
+    names.push_back(base);
+    if (static_cast<int>(names.size()) == kMaxListedFiles) break;
   }
+  return names;
+}
+
+void listFiles(LabelPrinter& lp, std::string_view extension) {
+  FileNameList& list = extension == "USR" ? lp.operatorFiles : lp.logFiles;
+  list.names = listedBaseNames(extension);
 }
 
 std::string operatorFileText(const OperatorData& u) {
@@ -146,13 +151,14 @@ void enterUserData(LabelPrinter& lp) {
   lp.ui.closeWindow();
 }
 
+OperatorData operatorDataOf(std::string_view text) {
+  std::vector<std::string> lines = platform::files::splitLines(text);
+  return {fieldOf(lines, 0, kFieldLength), fieldOf(lines, 1, kFieldLength),
+          fieldOf(lines, 2, kFieldLength), fieldOf(lines, 3, kNameLength)};
+}
+
 void readOperatorFile(LabelPrinter& lp) {
-  std::vector<std::string> lines =
-      platform::files::splitLines(platform::files::readAll(lp.operatorFileName));
-  lp.user.userCall = fieldOf(lines, 0, kFieldLength);
-  lp.user.userRig = fieldOf(lines, 1, kFieldLength);
-  lp.user.userAntenna = fieldOf(lines, 2, kFieldLength);
-  lp.user.userName = fieldOf(lines, 3, kNameLength);
+  lp.user = operatorDataOf(platform::files::readAll(lp.operatorFileName));
 }
 
 void showOperatorInfo(LabelPrinter& lp) {

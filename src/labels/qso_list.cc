@@ -19,6 +19,14 @@ void writeField(platform::Screen& s, int column, int row, int width, std::string
   s.write(text);
 }
 
+// QSOs first.. on the nine rows, as far as the log goes.
+void writeListRows(LabelPrinter& lp, int first) {
+  for (int row = 1; row <= kListRows; ++row) {
+    int index = first + row - 1;
+    if (index >= 1 && index <= lp.labelLogCount()) writeListLine(lp, index, row);
+  }
+}
+
 }  // namespace
 
 bool hasPrintedMark(const kalmo::QsoRecord& q) {
@@ -26,6 +34,9 @@ bool hasPrintedMark(const kalmo::QsoRecord& q) {
 }
 void setPrintedMark(kalmo::QsoRecord& q) {
   q.newMultiplier = "-";
+}
+bool awaitsLabel(const kalmo::QsoRecord& q) {
+  return !hasPrintedMark(q) && !q.isWiped();
 }
 
 void writeMarkColumn(LabelPrinter& lp, int row, bool marked) {
@@ -67,11 +78,16 @@ void showQsoList(LabelPrinter& lp) {
 void scrollQsoList(LabelPrinter& lp, int direction) {
   lp.ui.hideCursor();
   int first = direction == 1 ? lp.currentQso - (kListRows - 1) : lp.currentQso;
-  for (int row = 1; row <= kListRows; ++row) {
-    int index = first + row - 1;
-    if (index >= 1 && index <= lp.labelLogCount()) writeListLine(lp, index, row);
-  }
+  writeListRows(lp, first);
   lp.screen.setCursorShape(kBlockCursor);
+}
+
+void redrawQsoList(LabelPrinter& lp) {
+  platform::Screen& s = lp.screen;
+  s.setWindow(2, 2, 78, 10);
+  s.setTextColor(15);
+  s.setTextBackground(2);
+  writeListRows(lp, lp.currentQso - (lp.listRow - 1));
 }
 
 void moveDown(LabelPrinter& lp) {

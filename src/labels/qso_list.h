@@ -20,6 +20,8 @@ void writeMarkColumn(LabelPrinter& lp, int row, bool marked);
 // The printed mark lives in the record in memory: newMultiplier "-".
 bool hasPrintedMark(const kalmo::QsoRecord& q);
 void setPrintedMark(kalmo::QsoRecord& q);
+// What a batch of all labels prints: a QSO with no mark that is not wiped.
+bool awaitsLabel(const kalmo::QsoRecord& q);
 
 void moveDown(LabelPrinter& lp);
 void moveUp(LabelPrinter& lp);
@@ -28,6 +30,8 @@ void runToStart(LabelPrinter& lp);  // Home: up until QSO 1 or a key
 void pageDown(LabelPrinter& lp);
 void pageUp(LabelPrinter& lp);
 
+// Redraws the rows of the list as they stand, the current QSO on listRow.
+void redrawQsoList(LabelPrinter& lp);
 // Redraws the nine rows with the current QSO at the bottom (direction 1) or
 // at the top (direction 0).
 void scrollQsoList(LabelPrinter& lp, int direction);

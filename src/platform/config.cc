@@ -87,6 +87,20 @@ const std::vector<ConfigKey>& configKeys() {
       {"lpt2", "keying device of LPT2"},
       {"printer.lpt1", "printer behind LPT1: cups:QUEUE or a device such as /dev/usb/lp0"},
       {"printer.lpt2", "printer behind LPT2"},
+      {"printer.sheet", "where runoqsl's label sheets go: file (LOGNAME.PDF), cups:QUEUE, or both",
+       nullptr, true},
+      {"labels.sheet", "label sheet: a4-3x7, a4-3x8, a4-2x7, letter-3x10 or custom", nullptr, true},
+      {"labels.sheet.page", "custom sheet: a4, letter or WIDTHxHEIGHT in mm", nullptr, true},
+      {"labels.sheet.columns", "custom sheet: labels across", nullptr, true},
+      {"labels.sheet.rows", "custom sheet: labels down", nullptr, true},
+      {"labels.sheet.label-width", "custom sheet: label width in mm", nullptr, true},
+      {"labels.sheet.label-height", "custom sheet: label height in mm", nullptr, true},
+      {"labels.sheet.pitch-x", "custom sheet: left edge to next left edge in mm", nullptr, true},
+      {"labels.sheet.pitch-y", "custom sheet: top edge to next top edge in mm", nullptr, true},
+      {"labels.sheet.top", "custom sheet: page top to first label in mm", nullptr, true},
+      {"labels.sheet.left", "custom sheet: page left to first label in mm", nullptr, true},
+      {"labels.sheet.skip", "label places left empty at the top of the first sheet", nullptr, true},
+      {"labels.marks", "file: keep the marks of printed labels in LOGNAME.QSM", nullptr, true},
       {"sound.device", "sound device for the sidetone: part of its name, or \"none\""},
       {"sound.stderr-log", "where the sound libraries' messages go (\"none\": nowhere)"},
       {"terminal.blink",
@@ -213,7 +227,7 @@ Config loadConfig(const ConfigArguments& args, const Environment& env) {
   return config;
 }
 
-std::string configHelp(const Config& config) {
+std::string configHelp(const Config& config, bool labelPrinter) {
   std::string text =
       "Configuration (which devices stand for the PC's ports and sound, which radio\n"
       "is on the CAT line):\n"
@@ -224,10 +238,13 @@ std::string configHelp(const Config& config) {
       "  Each key can be overridden by the environment (KALMO_COM1=...) and by\n"
       "  --set key=value on the command line.\n"
       "Keys:\n";
+  constexpr size_t kMeaningColumn = 18;  // a longer key has its meaning on the next line
   for (const ConfigKey& k : configKeys()) {
+    if (k.labelPrinterOnly && !labelPrinter) continue;
     std::string name(k.name);
-    text += "  " + name + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') +
-            std::string(k.meaning) + "\n";
+    std::string gap = name.size() < kMeaningColumn ? std::string(kMeaningColumn - name.size(), ' ')
+                                                   : "\n" + std::string(kMeaningColumn + 2, ' ');
+    text += "  " + name + gap + std::string(k.meaning) + "\n";
   }
   return text;
 }

@@ -23,12 +23,14 @@ struct ConfigError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A key the configuration knows, with what it means (for --help) and, for a
-// key whose values are few, a check that gives the reason a value is wrong.
+// A key the configuration knows, with what it means (for --help), for a key
+// whose values are few a check that gives the reason a value is wrong, and
+// whether only the label printer reads it.
 struct ConfigKey {
   std::string_view name;
   std::string_view meaning;
   std::string (*check)(std::string_view value) = nullptr;  // empty: fine
+  bool labelPrinterOnly = false;
 };
 const std::vector<ConfigKey>& configKeys();
 
@@ -85,8 +87,9 @@ std::string defaultConfigPath(const Environment& env);
 // was named explicitly), then the environment, then the command line.
 Config loadConfig(const ConfigArguments& args, const Environment& env = processEnvironment);
 
-// The help text on the configuration, for --help.
-std::string configHelp(const Config& config);
+// The help text on the configuration, for --help; the label printer's own
+// keys are listed for it only.
+std::string configHelp(const Config& config, bool labelPrinter = false);
 
 // A directory for the programs' own state (logs of the sound libraries):
 // $XDG_STATE_HOME/kalmo, by default ~/.local/state/kalmo.

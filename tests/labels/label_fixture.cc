@@ -1,5 +1,7 @@
 #include "labels/label_fixture.h"
 
+#include "labels/sheet_config.h"
+#include "platform/config.h"
 #include "platform/files.h"
 #include "text/strings.h"
 #include "ui/ui.h"
@@ -22,6 +24,7 @@ class FakeJob : public platform::PrintJob {
 }  // namespace
 
 std::unique_ptr<platform::PrintJob> FakePrinter::startJob(std::string_view) {
+  if (onJob) onJob();
   return std::make_unique<FakeJob>(jobs);
 }
 
@@ -68,6 +71,17 @@ void LabelPrinterTest::bindPrinter() {
   auto p = std::make_unique<FakePrinter>();
   printer = p.get();
   printers = platform::PrinterPorts(std::move(p), nullptr);
+}
+
+void LabelPrinterTest::configure(std::string_view configText) {
+  platform::Config config;
+  config.parse(configText, "test.conf");
+  lp.options = runoqsl::labelOptionsFrom(config);
+  if (lp.options.sheet && !lp.options.sheet->queueName.empty()) {
+    sheetQueue = std::make_shared<FakePrinter>();
+    lp.options.sheet->queue = sheetQueue;
+  }
+  lp.sheetDrawing = &drawing;
 }
 
 void LabelPrinterTest::writeLog(const std::string& name,

@@ -11,6 +11,7 @@
 
 #include "labels/label_printer.h"
 #include "support/fake_platform.h"
+#include "support/recording_sheet_drawing.h"
 #include "ui/ui.h"
 
 namespace runoqsl_test {
@@ -28,6 +29,7 @@ class FakePrinter : public platform::Printer {
   uint8_t statusByte = platform::printer_status::kReady;
   int statusReads = 0, openChecks = 0;
   std::vector<std::string> jobs;  // the bytes of every finished job
+  std::function<void()> onJob;    // called as each job starts
 };
 
 kalmo::QsoRecord makeQso(int number, std::string_view call, std::string_view band = "20 ",
@@ -43,6 +45,9 @@ class LabelPrinterTest : public ::testing::Test {
 
   // LPT1 bound to a fake printer (kept in printer).
   void bindPrinter();
+  // The label printer's options from configuration lines; a sheet queue is
+  // a fake printer (kept in sheetQueue).
+  void configure(std::string_view configText);
   // Writes NAME.LOG and one operator file OP.USR.
   void writeLog(const std::string& name, const std::vector<kalmo::QsoRecord>& qsos);
   void writeOperatorFile(const std::string& name = "OP");
@@ -65,6 +70,8 @@ class LabelPrinterTest : public ::testing::Test {
   ui::Ui ui{fake.screen, fake.keyboard, fake.clock};
   platform::PrinterPorts printers;
   FakePrinter* printer = nullptr;
+  std::shared_ptr<FakePrinter> sheetQueue;
+  testing_support::RecordingSheetDrawing drawing;
   runoqsl::LabelPrinter lp{fake.platform, ui, printers};
   std::deque<std::function<void()>> stages;
 };

@@ -92,8 +92,7 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::string server = "127.0.0.1:" + std::to_string(port_);
-  ::setenv("CUPS_SERVER", server.c_str(), 1);
+  ::setenv("CUPS_SERVER", server().c_str(), 1);
   cupsSetServer(nullptr);  // libcups reads CUPS_SERVER again
 }
 
@@ -128,8 +127,10 @@ void PrivateCupsScheduler::run(const std::vector<std::string>& argv) const {
     throw std::runtime_error(argv[0] + " failed; scheduler log:\n" + readFile(log_));
 }
 
-void PrivateCupsScheduler::addQueue(const std::string& queue) {
-  run({"lpadmin", "-p", queue, "-v", "testfile:" + outputFile(), "-E"});
+void PrivateCupsScheduler::addQueue(const std::string& queue, const std::string& driver) {
+  std::vector<std::string> args = {"lpadmin", "-p", queue, "-v", "testfile:" + outputFile(), "-E"};
+  if (!driver.empty()) args.insert(args.end(), {"-P", kTemplates + "/" + driver});
+  run(args);
   run({"cupsenable", queue});
   run({"cupsaccept", queue});
 }

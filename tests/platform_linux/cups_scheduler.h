@@ -18,14 +18,17 @@ class PrivateCupsScheduler {
   PrivateCupsScheduler();   // starts the scheduler and points libcups at it
   ~PrivateCupsScheduler();  // stops it and removes its directories
 
-  // A raw queue whose jobs the backend appends to outputFile(), enabled.
-  void addQueue(const std::string& queue);
+  // A raw queue whose jobs the backend appends to outputFile(), enabled;
+  // with a driver (a PPD file of tests/cups), a queue that prints through it.
+  void addQueue(const std::string& queue, const std::string& driver = "");
   void disableQueue(const std::string& queue);
   std::string outputFile() const { return root_ + "/labels.out"; }
   // The output file's bytes once it holds at least size bytes (or whatever
   // it holds when the scheduler gave up after a generous wait).
   std::string waitForOutput(size_t size) const;
   const std::string& log() const { return log_; }
+  // The scheduler's address, for the environment of a program (CUPS_SERVER).
+  std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
   void run(const std::vector<std::string>& argv) const;

@@ -101,7 +101,7 @@ std::unique_ptr<PrintJob> CupsPrinter::startJob(std::string_view title) {
   std::string t(title);
   int id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), t.c_str(), 0, nullptr);
   if (id <= 0) throw RuntimeError(error_code::kDiskWrite, name(), cupsLastErrorString());
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), id, t.c_str(), CUPS_FORMAT_RAW, 1) !=
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), id, t.c_str(), format_.c_str(), 1) !=
       HTTP_STATUS_CONTINUE) {
     std::string reason = cupsLastErrorString();
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), id, 0);

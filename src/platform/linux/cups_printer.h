@@ -1,4 +1,5 @@
-// A CUPS queue as a printer: each label is one raw job, and readiness comes
+// A CUPS queue as a printer: each label is one raw job (a sheet of labels
+// one PDF job, printed through the queue's own driver), and readiness comes
 // from the queue's state.
 #pragma once
 
@@ -25,7 +26,12 @@ uint8_t statusFromQueueState(const QueueState& q);
 class CupsPrinter : public Printer {
  public:
   // The scheduler is the one libcups finds (CUPS_SERVER, client.conf, local).
-  explicit CupsPrinter(std::string queue) : queue_(std::move(queue)) {}
+  // format: the MIME type of the jobs' documents.
+  explicit CupsPrinter(std::string queue, std::string format = kRawFormat)
+      : queue_(std::move(queue)), format_(std::move(format)) {}
+
+  static constexpr const char* kRawFormat = "application/vnd.cups-raw";
+  static constexpr const char* kPdfFormat = "application/pdf";
 
   uint8_t status() override;
   // A queue has nothing to open: a missing queue shows as not ready.
@@ -37,6 +43,7 @@ class CupsPrinter : public Printer {
 
  private:
   std::string queue_;
+  std::string format_;
 };
 
 }  // namespace platform

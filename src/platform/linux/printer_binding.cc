@@ -22,4 +22,8 @@ std::unique_ptr<Printer> makePrinter(std::string_view binding, std::string& erro
   return nullptr;
 }
 
+std::unique_ptr<Printer> makeSheetPrinter(std::string_view queue) {
+  return std::make_unique<CupsPrinter>(std::string(queue), CupsPrinter::kPdfFormat);
+}
+
 }  // namespace platform

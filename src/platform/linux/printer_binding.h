@@ -15,4 +15,8 @@ namespace platform {
 // null, with the reason in error.
 std::unique_ptr<Printer> makePrinter(std::string_view binding, std::string& error);
 
+// The CUPS queue a sheet of labels goes to as one PDF job, which the queue
+// prints through its own driver.
+std::unique_ptr<Printer> makeSheetPrinter(std::string_view queue);
+
 }  // namespace platform

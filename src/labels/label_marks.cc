@@ -1,0 +1,88 @@
+#include "labels/label_marks.h"
+
+#include <charconv>
+
+#include "labels/qso_list.h"
+#include "platform/files.h"
+
+namespace runoqsl {
+
+namespace {
+
+// "PLACE CALL": the place without leading zeros or sign.
+bool parseMarkLine(std::string_view line, int& place, std::string_view& call) {
+  size_t blank = line.find(' ');
+  if (blank == std::string_view::npos || blank == 0 || line[0] == '0') return false;
+  auto [end, ec] = std::from_chars(line.data(), line.data() + blank, place);
+  if (ec != std::errc() || end != line.data() + blank) return false;
+  call = line.substr(blank + 1);
+  return true;
+}
+
+}  // namespace
+
+MarksFile parseMarksFile(std::string_view text, const std::vector<kalmo::QsoRecord>& log) {
+  MarksFile marks;
+  marks.marked.assign(log.size(), false);
+  for (const std::string& line : platform::files::splitLines(text)) {
+    int place = 0;
+    std::string_view call;
+    if (parseMarkLine(line, place, call) && place >= 1 && place <= static_cast<int>(log.size()) &&
+        log[place - 1].call.str() == call)
+      marks.marked[place - 1] = true;
+    else if (!line.empty())
+      marks.foreignLines.push_back(line);
+  }
+  return marks;
+}
+
+std::string marksFileText(const MarksFile& marks, const std::vector<kalmo::QsoRecord>& log) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < marks.marked.size() && i < log.size(); ++i)
+    if (marks.marked[i]) lines.push_back(std::to_string(i + 1) + " " + log[i].call.str());
+  lines.insert(lines.end(), marks.foreignLines.begin(), marks.foreignLines.end());
+  return platform::files::joinCrlf(lines);
+}
+
+void applyMarks(std::vector<kalmo::QsoRecord>& log, const MarksFile& marks) {
+  for (size_t i = 0; i < log.size() && i < marks.marked.size(); ++i)
+    if (marks.marked[i]) setPrintedMark(log[i]);
+}
+
+std::string marksFileName(const LabelPrinter& lp) {
+  return lp.logBaseName + ".QSM";
+}
+
+void loadMarks(LabelPrinter& lp) {
+  lp.savedMarks.assign(lp.labelLog.size(), false);
+  lp.foreignMarkLines.clear();
+  if (!lp.options.keepMarks || !platform::files::exists(marksFileName(lp))) return;
+  MarksFile marks = parseMarksFile(platform::files::readAll(marksFileName(lp)), lp.labelLog);
+  applyMarks(lp.labelLog, marks);
+  lp.savedMarks = marks.marked;
+  lp.foreignMarkLines = marks.foreignLines;
+  if (!marks.foreignLines.empty())
+    showNotice(lp, std::to_string(marks.foreignLines.size()) + " lines of " + marksFileName(lp) +
+                       " fit no QSO here; kept.  any key...");
+}
+
+void saveMarks(LabelPrinter& lp, const std::vector<int>& qsos) {
+  if (!lp.options.keepMarks || qsos.empty()) return;
+  lp.savedMarks.resize(lp.labelLog.size(), false);
+  for (int q : qsos) lp.savedMarks[q - 1] = true;
+  MarksFile marks{lp.savedMarks, lp.foreignMarkLines};
+  platform::files::replaceWhole(marksFileName(lp), marksFileText(marks, lp.labelLog));
+}
+
+bool marksFileHoldsMarks(const LabelPrinter& lp) {
+  if (!lp.options.keepMarks || !platform::files::exists(marksFileName(lp))) return false;
+  return !platform::files::readAll(marksFileName(lp)).empty();
+}
+
+void clearMarksFile(LabelPrinter& lp) {
+  lp.savedMarks.assign(lp.labelLog.size(), false);
+  lp.foreignMarkLines.clear();
+  platform::files::replaceWhole(marksFileName(lp), "");
+}
+
+}  // namespace runoqsl

@@ -1,0 +1,95 @@
+#include "labels/sheet_layout.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace runoqsl {
+
+namespace {
+
+constexpr double kA4Width = 210, kA4Height = 297;
+constexpr double kLetterWidth = 215.9, kLetterHeight = 279.4;
+// Sheets are cut to a tenth of a millimetre; sums of their figures may miss
+// the page's edge by a little more.
+constexpr double kTolerance = 0.05;
+
+}  // namespace
+
+const std::vector<SheetLayout>& namedSheetLayouts() {
+  static const std::vector<SheetLayout> layouts = {
+      // 21 labels of 63.5 x 38.1 mm, 2.5 mm apart across, none down.
+      {"a4-3x7", kA4Width, kA4Height, 3, 7, 63.5, 38.1, 66.04, 38.1, 15.15, 7.25},
+      // 24 labels of 63.5 x 33.9 mm.
+      {"a4-3x8", kA4Width, kA4Height, 3, 8, 63.5, 33.9, 66.04, 33.9, 12.9, 7.25},
+      // 14 labels of 99.1 x 38.1 mm.
+      {"a4-2x7", kA4Width, kA4Height, 2, 7, 99.1, 38.1, 101.6, 38.1, 15.15, 4.65},
+      // 30 labels of 2 5/8 x 1 inch on US Letter.
+      {"letter-3x10", kLetterWidth, kLetterHeight, 3, 10, 66.675, 25.4, 69.85, 25.4, 12.7, 4.7625},
+  };
+  return layouts;
+}
+
+const SheetLayout* findNamedSheetLayout(std::string_view name) {
+  for (const SheetLayout& l : namedSheetLayouts())
+    if (l.name == name) return &l;
+  return nullptr;
+}
+
+std::string sheetLayoutProblem(const SheetLayout& l) {
+  if (l.pageWidth <= 0 || l.pageHeight <= 0) return "the page has no size";
+  if (l.columns < 1 || l.rows < 1) return "the sheet needs at least one column and one row";
+  if (l.labelWidth <= 0 || l.labelHeight <= 0) return "the labels have no size";
+  if (l.pitchX + kTolerance < l.labelWidth || l.pitchY + kTolerance < l.labelHeight)
+    return "the pitch is smaller than the label, so labels overlap";
+  if (l.top < 0 || l.left < 0) return "the labels run over the page's edge (a margin is negative)";
+  if (l.left + (l.columns - 1) * l.pitchX + l.labelWidth > l.pageWidth + kTolerance)
+    return "the labels run over the page's right edge";
+  if (l.top + (l.rows - 1) * l.pitchY + l.labelHeight > l.pageHeight + kTolerance)
+    return "the labels run over the page's bottom edge";
+  return {};
+}
+
+SheetRect labelPlace(const SheetLayout& l, int place) {
+  int column = place % l.columns, row = place / l.columns;
+  return {l.left + column * l.pitchX, l.top + row * l.pitchY, l.labelWidth, l.labelHeight};
+}
+
+PlacedLabel placeLabel(const SheetRect& place, const std::vector<std::string>& lines,
+                       const platform::SheetFontMetrics& font) {
+  PlacedLabel label;
+  size_t count = lines.size();
+  while (count > 0 && lines[count - 1].empty()) --count;
+  if (count == 0) return label;
+  size_t longest = 0;
+  for (size_t i = 0; i < count; ++i) longest = std::max(longest, lines[i].size());
+
+  double lineHeight = font.ascent + font.descent;
+  double spacing = std::max(kLineSpacing, lineHeight);
+  double width = place.width - 2 * kLabelPadding, height = place.height - 2 * kLabelPadding;
+  double byHeight = height / (lineHeight + (count - 1) * spacing);
+  double byWidth = longest == 0 ? std::numeric_limits<double>::infinity()
+                                : width / (static_cast<double>(longest) * font.advance);
+  double size = std::max(0.0, std::min({kMaxFontSize, byHeight, byWidth}));
+
+  double blockHeight = (lineHeight + (count - 1) * spacing) * size;
+  double firstBaseline = place.y + kLabelPadding + (height - blockHeight) / 2 + font.ascent * size;
+  label.fontSize = size;
+  for (size_t i = 0; i < count; ++i)
+    label.lines.push_back({place.x + kLabelPadding,
+                           firstBaseline + static_cast<double>(i) * spacing * size, lines[i]});
+  return label;
+}
+
+void drawSheetPages(platform::LabelSheetSurface& surface, const SheetLayout& layout,
+                    const std::vector<SheetPage>& pages, const platform::SheetFontMetrics& font) {
+  for (const SheetPage& page : pages) {
+    for (const SheetLabel& label : page) {
+      PlacedLabel placed = placeLabel(labelPlace(layout, label.place), label.lines, font);
+      for (const PlacedLine& line : placed.lines)
+        if (!line.text.empty()) surface.drawText(line.x, line.baseline, placed.fontSize, line.text);
+    }
+    surface.endPage();
+  }
+}
+
+}  // namespace runoqsl

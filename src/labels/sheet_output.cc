@@ -1,0 +1,146 @@
+#include "labels/sheet_output.h"
+
+#include <stdexcept>
+
+#include "labels/label_layouts.h"
+#include "labels/label_log.h"
+#include "labels/label_marks.h"
+#include "labels/label_output.h"
+#include "labels/operator_file.h"
+#include "labels/qso_list.h"
+#include "platform/files.h"
+#include "text/file_names.h"
+#include "text/strings.h"
+
+namespace runoqsl {
+
+namespace {
+
+constexpr double kPreviewDpi = 150;
+
+const SheetLayout& layoutOf(const LabelPrinter& lp) {
+  return lp.options.sheet->layout;
+}
+
+std::string pdfOf(LabelPrinter& lp, const std::vector<SheetPage>& pages) {
+  const SheetLayout& l = layoutOf(lp);
+  std::unique_ptr<platform::LabelSheetSurface> pdf =
+      lp.sheetDrawing->startPdf(l.pageWidth, l.pageHeight);
+  drawSheetPages(*pdf, l, pages, lp.sheetDrawing->fontMetrics());
+  return pdf->finish();
+}
+
+void printOnQueue(LabelPrinter& lp, platform::Printer& queue, const SheetPage& page) {
+  if (!waitForPrinter(lp, &queue)) stopOnPrinterError(lp);
+  std::unique_ptr<platform::PrintJob> job = queue.startJob("QSL sheet " + lp.logBaseName);
+  job->write(pdfOf(lp, {page}));
+  job->finish();
+}
+
+}  // namespace
+
+std::string sheetFileName(const LabelPrinter& lp) {
+  return lp.logBaseName + ".PDF";
+}
+
+std::string previewFileName(const LabelPrinter& lp) {
+  return lp.logBaseName + ".PNG";
+}
+
+void startSheet(LabelPrinter& lp, int skip) {
+  lp.sheet.current.clear();
+  lp.sheet.nextPlace = skip;
+}
+
+void putOnSheet(LabelPrinter& lp, int qso) {
+  lp.sheet.current.push_back(
+      {lp.sheet.nextPlace, labelLines(lp.settings, lp.qso(qso), lp.user), qso});
+  if (++lp.sheet.nextPlace >= layoutOf(lp).places()) printSheet(lp);
+}
+
+void printSheet(LabelPrinter& lp) {
+  SheetState& st = lp.sheet;
+  if (st.current.empty()) return;
+  const SheetSetup& setup = *lp.options.sheet;
+  if (setup.queue) printOnQueue(lp, *setup.queue, st.current);
+  if (setup.toFile) {
+    st.filed.push_back(st.current);
+    st.fileBehind = true;
+  }
+  for (const SheetLabel& label : st.current) st.unsavedMarks.push_back(label.qso);
+  startSheet(lp, 0);
+  if (!st.holdFile) commitSheets(lp);
+}
+
+void commitSheets(LabelPrinter& lp) {
+  SheetState& st = lp.sheet;
+  if (st.fileBehind) {
+    platform::files::replaceWhole(sheetFileName(lp), pdfOf(lp, st.filed));
+    st.fileBehind = false;
+  }
+  saveMarks(lp, st.unsavedMarks);
+  st.unsavedMarks.clear();
+}
+
+void forgetFiledSheets(LabelPrinter& lp) {
+  lp.sheet.filed.clear();
+  lp.sheet.fileBehind = false;
+}
+
+SheetPage nextSheet(const SheetState& sheet, int places, const std::vector<kalmo::QsoRecord>& log,
+                    const LabelSettings& settings, const OperatorData& user) {
+  SheetPage page = sheet.current;
+  int place = sheet.nextPlace;
+  for (size_t i = 0; i < log.size() && place < places; ++i) {
+    if (!awaitsLabel(log[i])) continue;
+    page.push_back({place++, labelLines(settings, log[i], user), static_cast<int>(i) + 1});
+  }
+  return page;
+}
+
+std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& layout,
+                       const SheetPage& page) {
+  std::unique_ptr<platform::LabelSheetSurface> png =
+      drawing.startPng(layout.pageWidth, layout.pageHeight, kPreviewDpi);
+  drawSheetPages(*png, layout, {page}, drawing.fontMetrics());
+  return png->finish();
+}
+
+std::string previewSheetOfLog(const LabelOptions& options, platform::LabelSheetDrawing& drawing,
+                              std::string_view logName) {
+  std::string base(logName);
+  if (base.size() > 4 && text::upperCase(base.substr(base.size() - 4)) == ".LOG")
+    base.resize(base.size() - 4);
+  if (base.size() > 8 || !text::isValidFileName(base) || !platform::files::exists(base + ".LOG"))
+    throw std::invalid_argument("there is no log " + base + ".LOG here");
+  std::string file = platform::files::resolve(base + ".LOG");
+  base = file.substr(0, file.size() - 4);  // as the directory spells it
+  std::vector<kalmo::QsoRecord> log = labelRecordsOf(platform::files::readAll(base + ".LOG"));
+  if (options.keepMarks && platform::files::exists(base + ".QSM"))
+    applyMarks(log, parseMarksFile(platform::files::readAll(base + ".QSM"), log));
+
+  OperatorData user;
+  std::vector<std::string> operators = listedBaseNames("USR");
+  std::string from = "no operator file";
+  if (!operators.empty()) {
+    from = operators.front() + ".USR";
+    user = operatorDataOf(platform::files::readAll(from));
+  }
+  SheetLayout layout =
+      options.sheet ? options.sheet->layout : *findNamedSheetLayout(kDefaultSheetName);
+  SheetState sheet;
+  sheet.nextPlace = options.sheet ? options.sheet->skip : 0;
+  SheetPage page = nextSheet(sheet, layout.places(), log, LabelSettings{}, user);
+  platform::files::replaceWhole(base + ".PNG", sheetImage(drawing, layout, page));
+  return base + ".PNG: the next sheet (" + layout.name + ") of " + base + ".LOG, " +
+         std::to_string(page.size()) + " labels of size A, " + from;
+}
+
+std::string writeSheetPreview(LabelPrinter& lp) {
+  SheetPage page = nextSheet(lp.sheet, layoutOf(lp).places(), lp.labelLog, lp.settings, lp.user);
+  platform::files::replaceWhole(previewFileName(lp),
+                                sheetImage(*lp.sheetDrawing, layoutOf(lp), page));
+  return previewFileName(lp);
+}
+
+}  // namespace runoqsl

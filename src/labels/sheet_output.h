@@ -1,0 +1,48 @@
+// The sheet output: labels collected on the sheet in the printer, each full
+// sheet (or the one in hand at F1, F7 and the quit) printed as one PDF job
+// to the configured CUPS queue and/or into LOGNAME.PDF, and the preview of
+// the next sheet as LOGNAME.PNG.
+#pragma once
+
+#include <string>
+
+#include "labels/label_printer.h"
+
+namespace runoqsl {
+
+// Starts a new sheet with this many places left empty at its top.
+void startSheet(LabelPrinter& lp, int skip);
+// Puts the label of QSO qso in the current size on the next place; a sheet
+// that is full is printed.
+void putOnSheet(LabelPrinter& lp, int qso);
+// Prints the sheet in hand, if it holds any label; the next sheet starts at
+// its first place.
+void printSheet(LabelPrinter& lp);
+// Writes LOGNAME.PDF when it lacks sheets, then the marks of the printed
+// sheets' labels.
+void commitSheets(LabelPrinter& lp);
+// A new log: LOGNAME.PDF starts again with its first sheet.
+void forgetFiledSheets(LabelPrinter& lp);
+
+// The next sheet as a batch of all labels would fill it: the labels in
+// hand, then the QSOs not yet marked, in log order, until it is full.
+SheetPage nextSheet(const SheetState& sheet, int places, const std::vector<kalmo::QsoRecord>& log,
+                    const LabelSettings& settings, const OperatorData& user);
+// A sheet as a PNG image.
+std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& layout,
+                       const SheetPage& page);
+// Writes the next sheet as LOGNAME.PNG; returns the file's name.
+std::string writeSheetPreview(LabelPrinter& lp);
+
+// runoqsl --sheet-preview LOGNAME: the first sheet a batch of all labels of
+// LOGNAME.LOG would print (in size A, with the first operator file listed
+// and the marks of LOGNAME.QSM when they are kept), as LOGNAME.PNG. Returns
+// a line saying what was drawn; throws std::invalid_argument for a name
+// that is no log here.
+std::string previewSheetOfLog(const LabelOptions& options, platform::LabelSheetDrawing& drawing,
+                              std::string_view logName);
+
+std::string sheetFileName(const LabelPrinter& lp);    // LOGNAME.PDF
+std::string previewFileName(const LabelPrinter& lp);  // LOGNAME.PNG
+
+}  // namespace runoqsl

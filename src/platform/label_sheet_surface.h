@@ -1,0 +1,45 @@
+// Drawing a sheet of labels: pages of monospaced text placed in millimetres
+// from the page's top-left corner, finished as the bytes of a PDF document
+// or of a PNG image of the first page. The real surfaces draw with cairo;
+// tests record what is drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The monospaced font, in units of the font size: every character advances
+// by advance; a line reaches ascent above its baseline and descent below.
+struct SheetFontMetrics {
+  double advance = 0.6;
+  double ascent = 0.8;
+  double descent = 0.2;
+};
+
+class LabelSheetSurface {
+ public:
+  virtual ~LabelSheetSurface() = default;
+  // Text in code page 437 with its baseline starting at (x, baseline), in mm
+  // from the page's top-left corner; size is the font size in mm.
+  virtual void drawText(double x, double baseline, double size, std::string_view text) = 0;
+  // Ends the current page; the next text goes on a new one.
+  virtual void endPage() = 0;
+  // Ends the document and gives its bytes. A PDF holds every ended page, a
+  // PNG the first page (or the current one when none was ended).
+  virtual std::string finish() = 0;
+};
+
+// Makes the surfaces of one page size.
+class LabelSheetDrawing {
+ public:
+  virtual ~LabelSheetDrawing() = default;
+  virtual SheetFontMetrics fontMetrics() const = 0;
+  virtual std::unique_ptr<LabelSheetSurface> startPdf(double pageWidth, double pageHeight) = 0;
+  // An image at the given resolution in dots per inch, white behind the text.
+  virtual std::unique_ptr<LabelSheetSurface> startPng(double pageWidth, double pageHeight,
+                                                      double dpi) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/linux/cairo_label_sheet.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "platform/cp437.h"
+#include "platform/runtime_error.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr const char* kFontFamily = "monospace";
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+[[noreturn]] void fail(cairo_status_t status, const char* what) {
+  throw RuntimeError(error_code::kDiskWrite, what, cairo_status_to_string(status));
+}
+
+// Positions and advances exactly as the font defines them, unrounded, so
+// that text lands where the sheet's geometry puts it.
+void useMonospacedFont(cairo_t* cr) {
+  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+cairo_surface_t* pdfSurface(std::string* bytes, double width, double height) {
+  return cairo_pdf_surface_create_for_stream(appendBytes, bytes, width * kPointsPerMm,
+                                             height * kPointsPerMm);
+}
+
+cairo_surface_t* imageSurface(double width, double height, double scale) {
+  return cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                    static_cast<int>(std::lround(width * scale)),
+                                    static_cast<int>(std::lround(height * scale)));
+}
+
+class CairoSurface : public LabelSheetSurface {
+ public:
+  // A PDF document of pages of width x height mm.
+  CairoSurface(double width, double height)
+      : surface_(pdfSurface(&bytes_, width, height)), png_(false) {
+    start(kPointsPerMm);
+  }
+  // An image of the first page at dpi.
+  CairoSurface(double width, double height, double dpi)
+      : surface_(imageSurface(width, height, dpi / 25.4)), png_(true) {
+    start(dpi / 25.4);
+  }
+  ~CairoSurface() override {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+
+  void drawText(double x, double baseline, double size, std::string_view text) override {
+    if (png_ && pages_ > 0) return;
+    cairo_set_font_size(cr_, size);
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, cp437::toUtf8(text).c_str());
+  }
+
+  void endPage() override {
+    ++pages_;
+    if (!png_) cairo_show_page(cr_);
+  }
+
+  std::string finish() override {
+    check();
+    if (png_) {
+      cairo_surface_flush(surface_);
+      cairo_status_t s = cairo_surface_write_to_png_stream(surface_, appendBytes, &bytes_);
+      if (s != CAIRO_STATUS_SUCCESS) fail(s, "label sheet image");
+    } else {
+      cairo_surface_finish(surface_);
+      cairo_status_t s = cairo_surface_status(surface_);
+      if (s != CAIRO_STATUS_SUCCESS) fail(s, "label sheet document");
+    }
+    return std::move(bytes_);
+  }
+
+ private:
+  // Drawing in mm (scale device units each), black on white.
+  void start(double scale) {
+    cr_ = cairo_create(surface_);
+    if (png_) {
+      cairo_set_source_rgb(cr_, 1, 1, 1);
+      cairo_paint(cr_);
+    }
+    cairo_scale(cr_, scale, scale);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    useMonospacedFont(cr_);
+    check();
+  }
+  void check() {
+    if (cairo_status_t s = cairo_status(cr_); s != CAIRO_STATUS_SUCCESS) fail(s, "label sheet");
+  }
+
+  std::string bytes_;  // before surface_: the PDF surface writes into it
+  cairo_surface_t* surface_;
+  cairo_t* cr_ = nullptr;
+  bool png_;
+  int pages_ = 0;
+};
+
+}  // namespace
+
+CairoLabelSheetDrawing::CairoLabelSheetDrawing() {
+  // Measured large on an image surface, with unhinted metrics.
+  constexpr double kSize = 1000;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  useMonospacedFont(cr);
+  cairo_set_font_size(cr, kSize);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_text_extents_t m;
+  cairo_text_extents(cr, "M", &m);
+  metrics_ = {m.x_advance / kSize, font.ascent / kSize, font.descent / kSize};
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
+std::unique_ptr<LabelSheetSurface> CairoLabelSheetDrawing::startPdf(double pageWidth,
+                                                                    double pageHeight) {
+  return std::make_unique<CairoSurface>(pageWidth, pageHeight);
+}
+
+std::unique_ptr<LabelSheetSurface> CairoLabelSheetDrawing::startPng(double pageWidth,
+                                                                    double pageHeight, double dpi) {
+  return std::make_unique<CairoSurface>(pageWidth, pageHeight, dpi);
+}
+
+}  // namespace platform

@@ -1,0 +1,383 @@
+// runoqsl's label sheets end to end: the real binary on a pseudo-terminal
+// prints sheets into LOGNAME.PDF, which poppler's pdftotext reads back word
+// by word with its boxes; the batch over the largest log, the marks file of
+// a second run, and a run killed in the middle of a batch.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/contest_files.h"
+#include "e2e/harness.h"
+#include "platform_linux/cups_scheduler.h"
+#include "labels/label_layouts.h"
+#include "labels/sheet_config.h"
+#include "labels/sheet_layout.h"
+#include "platform/config.h"
+#include "platform/files.h"
+#include "platform/linux/cairo_label_sheet.h"
+#include "record/qso_record.h"
+#include "text/strings.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+using e2e::PtyProcess;
+using testing_support::TempDir;
+using namespace std::chrono_literals;
+
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kTolerance = 0.3;  // mm
+constexpr std::string_view kF3 = "\x1bOR", kF8 = "\x1b[19~";
+const runoqsl::OperatorData kUser{"SM5ABC", "IC-7300", "DIPOLE", "Olle"};
+
+kalmo::QsoRecord numberedQso(int n) {
+  kalmo::QsoRecord q;
+  q.qsoNumber = text::rightJustified(n, 4);
+  q.qsoDate = "211001";
+  q.qsoTime = "1234";
+  q.band = n % 3 == 0 ? "1G3" : "20 ";
+  q.call = "SM" + std::to_string(n) + "AB";
+  q.rstSent = "599";
+  q.rstReceived = "599";
+  q.numberReceived = "001";
+  q.mode = n % 2 == 0 ? "SSB" : "CW ";
+  return q;
+}
+
+void writeLogAndOperator(const TempDir& dir, int qsos) {
+  std::string bytes;
+  for (int n = 1; n <= qsos; ++n) bytes += numberedQso(n).toBytes();
+  dir.write("SAC.LOG", bytes);
+  dir.write("OP.USR", "SM5ABC\r\nIC-7300\r\nDIPOLE\r\nOlle\r\n");
+}
+
+std::vector<std::string> setArgs(const std::vector<std::string>& settings) {
+  std::vector<std::string> args;
+  for (const std::string& s : settings) args.insert(args.end(), {"--set", s});
+  return args;
+}
+
+// Started, the operator file and the log chosen, the sheet output chosen
+// with the configured skip.
+std::unique_ptr<PtyProcess> startOnTheSheet(const TempDir& dir,
+                                            const std::vector<std::string>& settings,
+                                            std::map<std::string, std::string> extraEnv = {}) {
+  std::map<std::string, std::string> env = e2e::testEnvironment(dir.path());
+  env.insert(extraEnv.begin(), extraEnv.end());
+  auto p =
+      std::make_unique<PtyProcess>(e2e::binaryPath("runoqsl"), setArgs(settings), dir.path(), env);
+  EXPECT_TRUE(p->waitForText(" OPERATOR FILE ")) << p->terminal().dump();
+  p->sendKeys("\r");
+  EXPECT_TRUE(p->waitForText(" LOG FILE ")) << p->terminal().dump();
+  p->sendKeys("\r");
+  EXPECT_TRUE(p->waitForText("TARGET: SAC.QSL")) << p->terminal().dump();
+  p->sendKeys(kF3);
+  p->settle(100ms);
+  p->sendKeys("C\r");
+  EXPECT_TRUE(p->waitForText("Places to leave empty on this sheet")) << p->terminal().dump();
+  p->sendKeys("\r");
+  EXPECT_TRUE(p->waitForText("TARGET: SHEET")) << p->terminal().dump();
+  return p;
+}
+
+// F8, the batch of every label not yet printed (or of a range), confirmed,
+// and waited for.
+void printBatch(PtyProcess& p, size_t count, std::string_view range = "",
+                std::chrono::milliseconds patience = 60s) {
+  p.sendKeys(kF8);
+  ASSERT_TRUE(p.waitForText(" BATCH ")) << p.terminal().dump();
+  if (range.empty()) {
+    p.sendKeys("A\r");
+  } else {
+    p.sendKeys("B\r");
+    p.settle(100ms);
+    p.sendKeys(range);
+  }
+  std::string question = "Print " + std::to_string(count) + " labels ? (Y/N)";
+  ASSERT_TRUE(p.waitForText(question)) << p.terminal().dump();
+  p.sendKeys("y");
+  ASSERT_TRUE(e2e::waitUntil(
+      p, [&] { return !p.terminal().contains("\xCD BATCH \xCD"); }, patience))
+      << p.terminal().dump();
+}
+
+void quit(PtyProcess& p) {
+  p.settle(100ms);
+  p.sendKeys("\x1b");
+  ASSERT_TRUE(p.waitForText("Do you really want to quit ?")) << p.terminal().dump();
+  p.sendKeys("y");
+  EXPECT_EQ(p.waitExit(30s), 0) << p.terminal().dump();
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  FILE* f = popen(command.c_str(), "r");
+  if (!f) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+  pclose(f);
+  return out;
+}
+
+int pdfPages(const std::string& path) {
+  std::smatch m;
+  std::string info = commandOutput("pdfinfo '" + path + "' 2>&1");
+  if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+struct Word {
+  double xMin, yMin, xMax, yMax;  // mm
+  std::string text;
+  bool matched = false;
+};
+using PageWords = std::vector<Word>;
+
+std::string unescaped(std::string s) {
+  const std::pair<std::string, std::string> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [from, to] : entities)
+    for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
+  return s;
+}
+
+// The words of every page as pdftotext -bbox-layout gives them.
+std::vector<PageWords> wordsOfPdf(const std::string& path) {
+  std::string html = commandOutput("pdftotext -bbox-layout '" + path + "' - 2>&1");
+  std::vector<PageWords> pages;
+  std::regex page("<page "),
+      word(
+          "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" "
+          "yMax=\"([-\\d.]+)\">([^<]*)</word>");
+  size_t at = 0;
+  for (;;) {
+    size_t start = html.find("<page ", at);
+    if (start == std::string::npos) break;
+    size_t end = html.find("</page>", start);
+    std::string body = html.substr(start, end - start);
+    PageWords words;
+    for (std::sregex_iterator it(body.begin(), body.end(), word), last; it != last; ++it)
+      words.push_back({std::stod((*it)[1]) * kMmPerPoint, std::stod((*it)[2]) * kMmPerPoint,
+                       std::stod((*it)[3]) * kMmPerPoint, std::stod((*it)[4]) * kMmPerPoint,
+                       unescaped((*it)[5])});
+    pages.push_back(words);
+    at = end;
+  }
+  return pages;
+}
+
+// Every label's words where the layout puts them, on its page and place,
+// inside its label; and no word on the pages beyond them.
+void expectSheets(const std::string& pdf, const runoqsl::SheetLayout& layout, int skip, int qsos) {
+  platform::CairoLabelSheetDrawing cairo;
+  platform::SheetFontMetrics font = cairo.fontMetrics();
+  int places = layout.places();
+  std::vector<PageWords> pages = wordsOfPdf(pdf);
+  ASSERT_EQ(static_cast<int>(pages.size()), (skip + qsos + places - 1) / places);
+  for (int n = 1; n <= qsos; ++n) {
+    int slot = skip + n - 1;
+    PageWords& words = pages[slot / places];
+    runoqsl::SheetRect place = runoqsl::labelPlace(layout, slot % places);
+    runoqsl::PlacedLabel label =
+        runoqsl::placeLabel(place, runoqsl::labelLines({}, numberedQso(n), kUser), font);
+    for (const runoqsl::PlacedLine& line : label.lines) {
+      for (size_t b = 0; b < line.text.size();) {
+        size_t e = line.text.find(' ', b);
+        if (e == std::string::npos) e = line.text.size();
+        if (e == b) {
+          ++b;
+          continue;
+        }
+        std::string token = line.text.substr(b, e - b);
+        double x = line.x + static_cast<double>(b) * font.advance * label.fontSize;
+        auto found = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+          return !w.matched && w.text == token && std::abs(w.xMin - x) < kTolerance &&
+                 std::abs(w.yMin - (line.baseline - font.ascent * label.fontSize)) < kTolerance &&
+                 std::abs(w.yMax - (line.baseline + font.descent * label.fontSize)) < kTolerance;
+        });
+        ASSERT_NE(found, words.end())
+            << "QSO " << n << ": \"" << token << "\" of \"" << line.text << "\" at x " << x
+            << " baseline " << line.baseline << " on page " << slot / places + 1;
+        found->matched = true;
+        EXPECT_GE(found->xMin, place.x);
+        EXPECT_LE(found->xMax, place.x + place.width) << token;
+        EXPECT_GE(found->yMin, place.y);
+        EXPECT_LE(found->yMax, place.y + place.height) << token;
+        b = e;
+      }
+    }
+  }
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (const Word& w : pages[p])
+      EXPECT_TRUE(w.matched) << "\"" << w.text << "\" on page " << p + 1 << " at " << w.xMin << ", "
+                             << w.yMin << " belongs to no label";
+}
+
+struct SheetCase {
+  std::string name;
+  std::vector<std::string> settings;
+};
+
+class SheetPdfTest : public testing::TestWithParam<SheetCase> {};
+
+TEST_P(SheetPdfTest, EveryLabelWhereTheLayoutPutsItAndTheSkippedPlacesEmpty) {
+  const SheetCase& c = GetParam();
+  platform::Config config;
+  for (const std::string& s : c.settings) {
+    size_t eq = s.find('=');
+    config.set(s.substr(0, eq), s.substr(eq + 1));
+  }
+  runoqsl::LabelOptions options = runoqsl::labelOptionsFrom(config);
+  ASSERT_TRUE(options.sheet);
+  const runoqsl::SheetLayout& layout = options.sheet->layout;
+  int qsos = layout.places() + 5;  // with two places skipped: two pages, the second part full
+
+  TempDir dir;
+  writeLogAndOperator(dir, qsos);
+  std::vector<std::string> settings = c.settings;
+  settings.insert(settings.end(), {"printer.sheet=file", "labels.sheet.skip=2"});
+  std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, settings);
+  printBatch(*p, qsos);
+  quit(*p);
+  std::string pdf = dir.path() + "/SAC.PDF";
+  ASSERT_EQ(pdfPages(pdf), 2);
+  expectSheets(pdf, layout, 2, qsos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SheetPdfTest,
+    testing::Values(SheetCase{"A4_3x7", {"labels.sheet=a4-3x7"}},
+                    SheetCase{"A4_3x8", {"labels.sheet=a4-3x8"}},
+                    SheetCase{"A4_2x7", {"labels.sheet=a4-2x7"}},
+                    SheetCase{"Letter_3x10", {"labels.sheet=letter-3x10"}},
+                    SheetCase{"Custom_Letter_2x5",
+                              {"labels.sheet=custom", "labels.sheet.page=letter",
+                               "labels.sheet.columns=2", "labels.sheet.rows=5",
+                               "labels.sheet.label-width=101.6", "labels.sheet.label-height=50.8",
+                               "labels.sheet.pitch-x=104.8", "labels.sheet.top=12.7"}}),
+    [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
+
+// The PDF documents one after the other in the bytes.
+std::vector<std::string> pdfDocuments(const std::string& bytes) {
+  std::vector<std::string> docs;
+  for (size_t at = bytes.find("%PDF-"); at != std::string::npos;) {
+    size_t next = bytes.find("%PDF-", at + 1);
+    docs.push_back(bytes.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next;
+  }
+  return docs;
+}
+
+TEST(RunoqslSheetQueue, EachSheetArrivesAsOnePdfJobThroughTheQueuesDriver) {
+  std::string why = platform_linux_test::PrivateCupsScheduler::unavailableReason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  platform_linux_test::PrivateCupsScheduler scheduler;
+  scheduler.addQueue("SHEETS", "pdf-sheets.ppd");
+  TempDir dir;
+  writeLogAndOperator(dir, 50);
+  std::unique_ptr<PtyProcess> p = startOnTheSheet(
+      dir, {"labels.sheet=a4-3x7", "printer.sheet=cups:SHEETS", "labels.marks=file"},
+      {{"CUPS_SERVER", scheduler.server()}});
+  printBatch(*p, 50);
+  quit(*p);
+  EXPECT_FALSE(dir.exists("SAC.PDF")) << "the sheets went to the queue only";
+  EXPECT_EQ(platform::files::splitLines(dir.read("SAC.QSM")).size(), 50u);
+
+  // 21 + 21 + 8 labels: three jobs, each one PDF of one page.
+  std::string output = scheduler.waitForOutput(0);
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       pdfDocuments(output).size() < 3 && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(100ms);
+    output = scheduler.waitForOutput(0);
+  }
+  std::vector<std::string> jobs = pdfDocuments(output);
+  ASSERT_EQ(jobs.size(), 3u) << scheduler.log();
+  std::vector<std::string> firstCalls = {"SM1AB", "SM22AB", "SM43AB"};
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    dir.write("JOB.PDF", jobs[i]);
+    EXPECT_EQ(pdfPages(dir.path() + "/JOB.PDF"), 1) << "job " << i + 1;
+    std::string text = commandOutput("pdftotext '" + dir.path() + "/JOB.PDF' - 2>&1");
+    EXPECT_NE(text.find(firstCalls[i]), std::string::npos) << text;
+  }
+  std::string log = commandOutput("cat " + scheduler.log());
+  EXPECT_NE(log.find("application/pdf"), std::string::npos) << "PDF documents, not raw";
+}
+
+std::vector<std::string> marksLines(const TempDir& dir) {
+  return platform::files::splitLines(dir.read("SAC.QSM"));
+}
+
+TEST(RunoqslBatch, SevenThousandLabelsThenASecondRunSkipsTheMarkedOnes) {
+  TempDir dir;
+  writeLogAndOperator(dir, 7000);
+  const std::vector<std::string> settings = {"labels.sheet=a4-3x7", "printer.sheet=file",
+                                             "labels.marks=file"};
+  {
+    std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, settings);
+    printBatch(*p, 3000, "1\r3000\r");
+    quit(*p);
+  }
+  EXPECT_EQ(pdfPages(dir.path() + "/SAC.PDF"), 143);  // 3000 labels, 21 a sheet
+  std::vector<std::string> marks = marksLines(dir);
+  ASSERT_EQ(marks.size(), 3000u);
+  EXPECT_EQ(marks.back(), "3000 SM3000AB");
+
+  std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, settings);
+  EXPECT_EQ(p->screenRow(3).find("<--QSL"), std::string::npos) << "6992 and on: not marked";
+  printBatch(*p, 4000);
+  quit(*p);
+  std::string pdf = dir.path() + "/SAC.PDF";
+  EXPECT_EQ(pdfPages(pdf), 191);  // 4000 labels
+  std::string firstPage = commandOutput("pdftotext -f 1 -l 1 '" + pdf + "' - 2>&1");
+  EXPECT_NE(firstPage.find("SM3001AB"), std::string::npos) << firstPage;
+  EXPECT_EQ(firstPage.find("SM3000AB"), std::string::npos);
+  EXPECT_EQ(marksLines(dir).size(), 7000u);
+}
+
+// A run killed while its batch writes labels to the label file one by one:
+// the marks file is a whole file of the first labels, never more of them
+// than the label file holds, at most one fewer.
+TEST(RunoqslBatch, AKilledBatchLeavesTheMarksFileWholeWithTheLabelsPrintedSoFar) {
+  for (auto wait : {300ms, 1200ms}) {
+    TempDir dir;
+    writeLogAndOperator(dir, 7000);
+    dir.write("SAC.QSM", "1 SM1AB\r\n");
+    PtyProcess p(e2e::binaryPath("runoqsl"), setArgs({"labels.marks=file"}), dir.path(),
+                 e2e::testEnvironment(dir.path()));
+    ASSERT_TRUE(p.waitForText(" OPERATOR FILE "));
+    p.sendKeys("\r");
+    ASSERT_TRUE(p.waitForText(" LOG FILE "));
+    p.sendKeys("\r");
+    ASSERT_TRUE(p.waitForText("TARGET: SAC.QSL"));
+    p.sendKeys(kF8);
+    ASSERT_TRUE(p.waitForText(" BATCH "));
+    p.sendKeys("A\r");
+    ASSERT_TRUE(p.waitForText("Print 6999 labels ? (Y/N)")) << p.terminal().dump();
+    p.sendKeys("y");
+    ASSERT_TRUE(p.waitForText("Printing ")) << p.terminal().dump();
+    p.settle(wait);
+    p.signal(SIGKILL);
+    EXPECT_EQ(p.waitExit(), 128 + SIGKILL);
+
+    std::string text = dir.read("SAC.QSM");
+    ASSERT_TRUE(text.ends_with("\r\n")) << "a torn marks file";
+    std::vector<std::string> marks = platform::files::splitLines(text);
+    ASSERT_GE(marks.size(), 2u) << "labels were printed before the kill";
+    ASSERT_LT(marks.size(), 7000u) << "the batch was still running";
+    for (size_t i = 0; i < marks.size(); ++i)
+      ASSERT_EQ(marks[i], std::to_string(i + 1) + " SM" + std::to_string(i + 1) + "AB");
+    std::string labels = dir.read("SAC.QSL");
+    size_t printed = 0;
+    for (size_t at = 0; (at = labels.find("To radio :", at)) != std::string::npos; ++at) ++printed;
+    EXPECT_GE(printed + 1, marks.size()) << "QSO 1 was marked before, not printed";
+    EXPECT_LE(printed + 1, marks.size() + 1) << "at most the label being printed is unmarked";
+  }
+}
+
+}  // namespace

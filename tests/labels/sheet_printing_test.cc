@@ -1,0 +1,340 @@
+// Sheets of labels, the batch and the marks file on the fake platform: what
+// is drawn on which page and place, which jobs reach the sheet's queue, what
+// LOGNAME.PDF, LOGNAME.QSM and the label file hold.
+#include <gtest/gtest.h>
+
+#include "labels/label_batch.h"
+#include "labels/label_fixture.h"
+#include "labels/label_layouts.h"
+#include "labels/label_marks.h"
+#include "labels/sheet_output.h"
+#include "platform/files.h"
+#include "ui/ui.h"
+
+namespace runoqsl_test {
+namespace {
+
+namespace key = ui::key;
+using testing_support::DrawnText;
+using testing_support::RecordingSheetDrawing;
+
+const runoqsl::OperatorData kUser{"SM5ABC", "IC-7300", "DIPOLE", "Olle"};
+
+class SheetTest : public LabelPrinterTest {
+ protected:
+  void SetUp() override {
+    writeOperatorFile();
+    typeStartChoices();
+  }
+  // F3, C, and the places to skip (empty: the configured number).
+  void chooseSheet(std::string_view skip = "") {
+    key(key::f(3));
+    type("C");
+    key(key::kEnter);
+    type(skip);
+    key(key::kEnter);
+  }
+  // F8, a choice of the BATCH window.
+  void batch(char choice) {
+    key(key::f(8));
+    type(std::string(1, choice));
+    key(key::kEnter);
+  }
+  void quit() {
+    key(key::kEsc);
+    type("Y");
+  }
+  // What a size A label of QSO number n puts on a place of the layout.
+  runoqsl::PlacedLabel expectedLabel(int n, int place) {
+    const runoqsl::SheetLayout& l = lp.options.sheet->layout;
+    return runoqsl::placeLabel(runoqsl::labelPlace(l, place),
+                               runoqsl::labelLines({}, numberedQsos(n)[n - 1], kUser),
+                               drawing.metrics);
+  }
+  // The page holds exactly these QSOs' labels on these places, in order.
+  void expectPage(const std::vector<DrawnText>& page,
+                  const std::vector<std::pair<int, int>>& qsoAndPlace) {
+    size_t at = 0;
+    for (auto [n, place] : qsoAndPlace) {
+      runoqsl::PlacedLabel want = expectedLabel(n, place);
+      for (const runoqsl::PlacedLine& line : want.lines) {
+        if (line.text.empty()) continue;
+        ASSERT_LT(at, page.size()) << "QSO " << n << " missing";
+        EXPECT_EQ(page[at].text, line.text);
+        EXPECT_DOUBLE_EQ(page[at].x, line.x);
+        EXPECT_DOUBLE_EQ(page[at].baseline, line.baseline);
+        EXPECT_DOUBLE_EQ(page[at].size, want.fontSize);
+        ++at;
+      }
+    }
+    EXPECT_EQ(at, page.size()) << "text beyond the labels";
+  }
+  std::vector<std::string> marksFileLines() {
+    return platform::files::splitLines(dir.read("CONTEST.QSM"));
+  }
+};
+
+TEST_F(SheetTest, TheSheetAddsADeviceLineAndTheBatchKeyToTheMainScreen) {
+  configure("labels.sheet = a4-2x7\n");
+  writeLog("CONTEST", numberedQsos(3));
+  run();
+  const platform::Screen& s = fake.screen;
+  EXPECT_EQ(s.rowText(15, 65, 75), "C.  SHEET  ");
+  EXPECT_EQ(s.cell(65, 15).attr, 0x0B);
+  EXPECT_EQ(s.rowText(16, 60, 61), "\xC8\xCD") << "the device box reaches row 16";
+  EXPECT_EQ(s.rowText(17, 60, 61), "\xC9\xCD") << "the program box starts on row 17";
+  EXPECT_EQ(s.rowText(18, 62, 75), "  TARVOver 1.0");
+  EXPECT_EQ(s.rowText(24, 62, 76), "   L A B E L S ");
+  EXPECT_EQ(s.rowText(14, 45, 54), "F8 - BATCH");
+}
+
+TEST_F(SheetTest, LabelsCollectFromTheSkippedPlacesAndTheSheetPrintsAtTheQuit) {
+  configure("labels.sheet = a4-3x7\nlabels.sheet.skip = 4\n");
+  writeLog("CONTEST", numberedQsos(5));
+  chooseSheet("2");
+  key(key::kEnter);
+  type("Y");
+  key(key::kUp);
+  key(key::kEnter);
+  type("Y");
+  later([&] {
+    EXPECT_EQ(fake.screen.rowText(21, 3, 25), "NEXT  : PLACE 5 OF 21  ");
+    EXPECT_EQ(fake.screen.rowText(22, 3, 22), "TARGET: SHEET A4-3X7");
+    EXPECT_TRUE(drawing.documents.empty()) << "nothing printed before the sheet is done";
+    EXPECT_NE(listRowText(4).find("<--QSL"), std::string::npos);
+    quit();
+  });
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(drawing.documents.size(), 1u);
+  const testing_support::RecordedDocument& doc = *drawing.documents[0];
+  EXPECT_FALSE(doc.png);
+  EXPECT_EQ(doc.pageWidth, 210);
+  EXPECT_EQ(doc.pageHeight, 297);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  expectPage(doc.pages[0], {{5, 2}, {4, 3}});
+  EXPECT_EQ(dir.read("CONTEST.PDF"), RecordingSheetDrawing::bytesOf(false, 1));
+  EXPECT_EQ(fake.speaker.events, (std::vector<testing_support::ToneEvent>{{400}, {0}, {400}, {0}}))
+      << "a beep for each label put on the sheet";
+  EXPECT_FALSE(dir.exists("CONTEST.QSM")) << "marks are kept only with labels.marks";
+}
+
+TEST_F(SheetTest, TheBatchSendsEachFullSheetToTheQueueAsOnePdfJobAndMarksItsLabels) {
+  configure("labels.sheet = a4-3x7\nprinter.sheet = cups:Q\nlabels.marks = file\n");
+  writeLog("CONTEST", numberedQsos(50));
+  chooseSheet();
+  batch('A');
+  type("Y");
+  later([&] {
+    EXPECT_NE(listRowText(9).find("<--QSL"), std::string::npos);
+    EXPECT_EQ(fake.screen.rowText(21, 3, 23), "NEXT  : PLACE 1 OF 21");
+  });
+  EXPECT_EQ(run(), -1);
+  ASSERT_TRUE(sheetQueue);
+  EXPECT_EQ(sheetQueue->jobs, std::vector<std::string>(3, RecordingSheetDrawing::bytesOf(false, 1)))
+      << "21 + 21 + 8 labels, the last sheet printed at the end of the batch";
+  ASSERT_EQ(drawing.documents.size(), 3u);
+  std::vector<std::pair<int, int>> third;
+  for (int n = 43; n <= 50; ++n) third.push_back({n, n - 43});
+  expectPage(drawing.documents[2]->pages[0], third);
+  EXPECT_FALSE(dir.exists("CONTEST.PDF"));
+  std::vector<std::string> marks = marksFileLines();
+  ASSERT_EQ(marks.size(), 50u);
+  EXPECT_EQ(marks[0], "1 SM1AB");
+  EXPECT_EQ(marks[49], "50 SM50AB");
+  EXPECT_EQ(fake.speaker.events.size(), 3 * 2u + 2u) << "a test beep per sheet, one at the end";
+}
+
+TEST_F(SheetTest, EscHalfWayKeepsTheMarksOfThePrintedLabelsOnlyAndTheNextRunSkipsThem) {
+  configure("labels.sheet = a4-3x8\nprinter.sheet = cups:Q,file\nlabels.marks = file\n");
+  writeLog("CONTEST", numberedQsos(7000));
+  sheetQueue->onJob = [&] {
+    if (sheetQueue->jobs.size() == 145) key(key::kEsc);  // as sheet 146 of 292 goes out
+  };
+  chooseSheet();
+  batch('A');
+  type("Y");
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(sheetQueue->jobs.size(), 146u);
+  std::vector<std::string> marks = marksFileLines();
+  ASSERT_EQ(marks.size(), 146 * 24u) << "the labels of the sheets printed";
+  EXPECT_EQ(marks.back(), "3504 SM3504AB");
+  ASSERT_EQ(drawing.documents.size(), 147u) << "a document for each job, one for the file";
+  EXPECT_EQ(drawing.documents.back()->pages.size(), 146u) << "LOGNAME.PDF written at the end";
+  EXPECT_EQ(dir.read("CONTEST.PDF"), RecordingSheetDrawing::bytesOf(false, 146));
+
+  // The next run reads the marks and prints the other 3496.
+  runoqsl::LabelPrinter next{fake.platform, ui, printers};
+  next.options = lp.options;
+  next.sheetDrawing = &drawing;
+  sheetQueue->onJob = nullptr;
+  sheetQueue->jobs.clear();
+  drawing.documents.clear();
+  typeStartChoices();
+  chooseSheet();
+  batch('A');
+  later([&] {
+    EXPECT_NE(fake.screen.rowText(15, 19, 61).find("Print 3496 labels ? (Y/N)"), std::string::npos)
+        << fake.screen.rowText(15, 19, 61);
+    type("Y");
+  });
+  try {
+    runoqsl::runLabelPrinter(next);
+  } catch (const testing_support::NoMoreKeys&) {
+  }
+  EXPECT_EQ(sheetQueue->jobs.size(), 146u) << "145 full sheets and 16 labels";
+  ASSERT_FALSE(drawing.documents.empty());
+  EXPECT_EQ(drawing.documents[0]->pages[0][0].text, "To radio :      SM3505AB");
+  EXPECT_EQ(drawing.documents.back()->pages.size(), 146u);
+  EXPECT_EQ(marksFileLines().size(), 7000u);
+}
+
+TEST_F(SheetTest, TheSheetQueueNotReadyEndsTheProgramAsThePrinterDoes) {
+  configure("labels.sheet = a4-3x7\nprinter.sheet = cups:Q\n");
+  writeLog("CONTEST", numberedQsos(2));
+  sheetQueue->statusByte = platform::printer_status::kAbsent;
+  chooseSheet();
+  key(key::kEnter);
+  type("Y");
+  quit();
+  for (int i = 0; i < 3; ++i) key(key::kEsc);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fake.screen.rowText(1, 1, 36), "Program terminated - printer error !");
+  EXPECT_TRUE(sheetQueue->jobs.empty());
+}
+
+TEST_F(SheetTest, ARangeOfNumbersGoesToTheLabelFileMarkedOrNotAndEachLabelIsMarkedAtOnce) {
+  configure("labels.marks = file\n");
+  std::vector<kalmo::QsoRecord> qsos = numberedQsos(6);
+  qsos[2].wipe();  // QSO 3
+  writeLog("CONTEST", qsos);
+  dir.write("CONTEST.QSM", "2 SM2AB\r\n");
+  batch('B');
+  type("2\r5\r");
+  type("Y");
+  EXPECT_EQ(run(), -1);
+  std::vector<std::string> lines = qslFileLines("CONTEST.QSL");
+  ASSERT_EQ(lines.size(), 3 * 9u) << "QSOs 2, 4 and 5: the wiped QSO 3 is left out";
+  EXPECT_EQ(lines[1], "To radio :      SM2AB");
+  EXPECT_EQ(lines[10], "To radio :      SM4AB");
+  EXPECT_EQ(lines[19], "To radio :      SM5AB");
+  EXPECT_EQ(marksFileLines(), (std::vector<std::string>{"2 SM2AB", "4 SM4AB", "5 SM5AB"}));
+  EXPECT_EQ(fake.speaker.events, (std::vector<testing_support::ToneEvent>{{400}, {0}}))
+      << "one beep for the batch";
+}
+
+TEST_F(SheetTest, ABatchWithNothingToPrintSaysSo) {
+  configure("labels.marks = file\n");
+  writeLog("CONTEST", numberedQsos(2));
+  dir.write("CONTEST.QSM", "1 SM1AB\r\n2 SM2AB\r\n");
+  batch('A');
+  later([&] {
+    EXPECT_NE(fake.screen.rowText(13, 1, 80).find(" No label to print - "), std::string::npos);
+    key(key::kEsc);
+    batch('B');
+    type("9\r9\r");
+  });
+  later([&] {
+    EXPECT_NE(fake.screen.rowText(13, 1, 80).find(" No label to print - "), std::string::npos);
+  });
+  EXPECT_EQ(run(), -1);
+  EXPECT_FALSE(dir.exists("CONTEST.QSL") && !dir.read("CONTEST.QSL").empty());
+}
+
+TEST_F(SheetTest, F1AsksWhetherTheMarksFileIsClearedToo) {
+  configure("labels.marks = file\n");
+  writeLog("CONTEST", numberedQsos(3));
+  key(key::kEnter);
+  type("Y");
+  key(key::f(1));
+  later([&] {
+    EXPECT_NE(fake.screen.rowText(16, 1, 80).find("Clear the marks in CONTEST.QSM too ?  (Y/N)"),
+              std::string::npos)
+        << fake.screen.rowText(16, 1, 80);
+    type("N");
+    key(key::kEnter);
+  });
+  later([&] {
+    EXPECT_NE(listRowText(3).find("<--QSL"), std::string::npos) << "kept in the file";
+    key(key::f(1));
+    type("Y");
+    key(key::kEnter);
+  });
+  later([&] {
+    EXPECT_EQ(listRowText(3).find("<--QSL"), std::string::npos);
+    EXPECT_EQ(dir.read("CONTEST.QSM"), "");
+    key(key::f(1));  // no marks: no question, straight to the log menu
+    key(key::kEnter);
+  });
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(fake.screen.rowText(16, 1, 80).find("Clear"), std::string::npos);
+}
+
+TEST_F(SheetTest, ThePreviewDrawsTheNextSheetAsAnImage) {
+  configure("labels.sheet = letter-3x10\nlabels.marks = file\n");
+  writeLog("CONTEST", numberedQsos(40));
+  dir.write("CONTEST.QSM", "1 SM1AB\r\n");
+  chooseSheet("3");
+  key(key::kEnter);  // QSO 40 on place 3
+  type("Y");
+  batch('C');
+  later([&] {
+    EXPECT_NE(fake.screen.rowText(13, 1, 80).find("The next sheet is drawn in CONTEST.PNG."),
+              std::string::npos);
+  });
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(drawing.documents.size(), 1u);
+  const testing_support::RecordedDocument& doc = *drawing.documents[0];
+  EXPECT_TRUE(doc.png);
+  EXPECT_EQ(doc.pageWidth, 215.9);
+  std::vector<std::pair<int, int>> places = {{40, 3}};
+  for (int n = 2; n <= 27; ++n) places.push_back({n, n + 2});
+  expectPage(doc.pages[0], places);
+  EXPECT_EQ(dir.read("CONTEST.PNG"), RecordingSheetDrawing::bytesOf(true, 1));
+}
+
+TEST_F(SheetTest, SheetPreviewOfTheCommandLine) {
+  configure("labels.sheet = a4-2x7\nlabels.sheet.skip = 10\nlabels.marks = file\n");
+  writeLog("CONTEST", numberedQsos(9));
+  dir.write("CONTEST.QSM", "2 SM2AB\r\n");
+  EXPECT_EQ(runoqsl::previewSheetOfLog(lp.options, drawing, "contest.log"),
+            "CONTEST.PNG: the next sheet (a4-2x7) of CONTEST.LOG, 4 labels of size A, OP.USR");
+  ASSERT_EQ(drawing.documents.size(), 1u);
+  expectPage(drawing.documents[0]->pages[0], {{1, 10}, {3, 11}, {4, 12}, {5, 13}});
+  EXPECT_THROW(runoqsl::previewSheetOfLog(lp.options, drawing, "NOSUCH"), std::invalid_argument);
+  EXPECT_THROW(runoqsl::previewSheetOfLog(lp.options, drawing, "../CONTEST"),
+               std::invalid_argument);
+}
+
+// ---- The marks file ------------------------------------------------------
+
+TEST(MarksFile, LinesThatFitNoQsoAreKeptAsTheyWere) {
+  std::vector<kalmo::QsoRecord> log = numberedQsos(4);
+  runoqsl::MarksFile marks = runoqsl::parseMarksFile(
+      "3 SM3AB\r\n1 SM1AB\r\n2 OH2BH\r\n9 SM9AB\r\n03 SM3AB\r\nrubbish\r\n\r\n4 SM4AB", log);
+  EXPECT_EQ(marks.marked, (std::vector<bool>{true, false, true, true}));
+  EXPECT_EQ(marks.foreignLines,
+            (std::vector<std::string>{"2 OH2BH", "9 SM9AB", "03 SM3AB", "rubbish"}));
+  EXPECT_EQ(runoqsl::marksFileText(marks, log),
+            "1 SM1AB\r\n3 SM3AB\r\n4 SM4AB\r\n2 OH2BH\r\n9 SM9AB\r\n03 SM3AB\r\nrubbish\r\n");
+}
+
+TEST_F(SheetTest, AMarksFileWithForeignLinesIsNamedAndKept) {
+  configure("labels.marks = file\n");
+  writeLog("CONTEST", numberedQsos(3));
+  dir.write("CONTEST.QSM", "7 SM7AB\r\n");
+  later([&] {
+    EXPECT_NE(fake.screen.rowText(13, 1, 80).find("1 lines of CONTEST.QSM fit no QSO here; kept."),
+              std::string::npos)
+        << fake.screen.rowText(13, 1, 80);
+    key(key::kEnter);
+  });
+  later([&] {
+    key(key::kEnter);
+    type("Y");
+  });
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(dir.read("CONTEST.QSM"), "3 SM3AB\r\n7 SM7AB\r\n");
+}
+
+}  // namespace
+}  // namespace runoqsl_test
