@@ -80,6 +80,7 @@ void sidetoneStart(benchmark::State& state) {
   if (!config.get("sound.stderr-log")) config.set("sound.stderr-log", "none");
   platform::StderrLog quiet(config);
   platform::SoundSpeaker speaker(config);
+  speaker.open();
   if (speaker.sampleRate() == 0) {
     state.SkipWithError(("no sound device: " + speaker.description()).c_str());
     for (auto _ : state) {

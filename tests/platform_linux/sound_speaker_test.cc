@@ -132,3 +132,37 @@ TEST_F(SoundStart, APitchOfZeroNeverStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The device is opened by the first tone, not before: the start-up never
+// waits for it. A device name that matches nothing shows the opening's end.
+TEST(SoundSpeakerDevice, OpensOnTheFirstToneOnly) {
+  platform::Config config;
+  config.set("sound.stderr-log", "none");
+  config.set("sound.device", "no device is called this");
+  platform::StderrLog quiet(config);
+  platform::SoundSpeaker speaker(config);
+  speaker.toneOff();
+  speaker.finishOpening();
+  EXPECT_EQ(speaker.description(), "none (not opened yet)");
+  speaker.toneOn(0);  // no pitch: no tone
+  speaker.finishOpening();
+  EXPECT_EQ(speaker.description(), "none (not opened yet)");
+  speaker.toneOn(600);
+  speaker.finishOpening();
+  EXPECT_NE(speaker.description().find("none ("), std::string::npos);
+  EXPECT_NE(speaker.description(), "none (not opened yet)");
+  speaker.toneOff();
+}
+
+TEST(SoundSpeakerDevice, NoneIsNeverOpened) {
+  platform::Config config;
+  config.set("sound.device", "none");
+  platform::SoundSpeaker speaker(config);
+  speaker.toneOn(600);
+  speaker.open();
+  EXPECT_EQ(speaker.description(), "none (sound.device = none)");
+}
+
+}  // namespace

@@ -75,6 +75,7 @@ void RealPlatform::idle() {
 
 void RealPlatform::restore() {
   terminal_.restore();
+  speaker_.finishOpening();
   stderrLog_.release();
 }
 

@@ -89,21 +89,35 @@ void StderrLog::release() {
   savedStderr_ = -1;
 }
 
-SoundSpeaker::SoundSpeaker(const Config& config) {
-  auto wanted = config.get("sound.device");
-  if (wanted == "none") {
+SoundSpeaker::SoundSpeaker(const Config& config) : wanted_(config.get("sound.device")) {
+  if (wanted_ == "none") {
+    silent_ = true;
     description_ = "none (sound.device = none)";
-    return;
+  } else {
+    description_ = "none (not opened yet)";
   }
+}
+
+void SoundSpeaker::open() {
+  if (silent_) return;
+  if (!openingBegun_.exchange(true)) openDevice();
+  finishOpening();
+}
+
+void SoundSpeaker::finishOpening() {
+  if (opener_.joinable()) opener_.join();
+}
+
+void SoundSpeaker::openDevice() {
   if (Pa_Initialize() != paNoError) {
     description_ = "none (the sound system did not start)";
     return;
   }
   initialised_ = true;
-  PaDeviceIndex device = chooseDevice(wanted);
+  PaDeviceIndex device = chooseDevice(wanted_);
   const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
   if (info == nullptr) {
-    description_ = wanted ? "none (no device \"" + *wanted + "\")" : "none (no output device)";
+    description_ = wanted_ ? "none (no device \"" + *wanted_ + "\")" : "none (no output device)";
     return;
   }
   PaStreamParameters output{};
@@ -130,6 +144,7 @@ SoundSpeaker::SoundSpeaker(const Config& config) {
 }
 
 SoundSpeaker::~SoundSpeaker() {
+  finishOpening();
   if (stream_) {
     Pa_StopStream(static_cast<PaStream*>(stream_));
     Pa_CloseStream(static_cast<PaStream*>(stream_));
@@ -140,6 +155,9 @@ SoundSpeaker::~SoundSpeaker() {
 void SoundSpeaker::toneOn(int hz) {
   hz_.store(hz, std::memory_order_relaxed);
   keyDown_.store(true, std::memory_order_release);
+  // The first tone opens the device, away from the tick thread.
+  if (!silent_ && hz > 0 && !openingBegun_.exchange(true))
+    opener_ = std::thread([this] { openDevice(); });
 }
 
 void SoundSpeaker::toneOff() {

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/config.h"
 #include "platform/speaker.h"
@@ -52,8 +54,12 @@ class StderrLog {
 
 class SoundSpeaker : public Speaker {
  public:
-  // Opens the device of sound.device (a part of its name; the default output
-  // when unset; "none" for silence). A device that fails leaves it silent.
+  // The speaker on the device of sound.device (a part of its name; the
+  // default output when unset; "none" for silence). The device is opened
+  // when the first tone is asked for, on a thread of its own, so neither the
+  // start-up nor the tick thread waits for it (opening takes some
+  // milliseconds); that first tone sounds once the device plays. A device
+  // that fails leaves it silent.
   explicit SoundSpeaker(const Config& config);
   ~SoundSpeaker() override;
   SoundSpeaker(const SoundSpeaker&) = delete;
@@ -62,7 +68,14 @@ class SoundSpeaker : public Speaker {
   void toneOn(int hz) override;
   void toneOff() override;
 
-  // The device playing, or why there is none.
+  // Opens the device now and waits until it plays (or has failed).
+  void open();
+  // Waits for an opening that has begun, so that the sound libraries are
+  // done before stderr is given back.
+  void finishOpening();
+
+  // The device playing, or why there is none; only after open() or
+  // finishOpening().
   const std::string& description() const { return description_; }
 
   // The audio callback's work: the next block of samples, due at the output
@@ -93,6 +106,11 @@ class SoundSpeaker : public Speaker {
   void* stream_ = nullptr;
   bool initialised_ = false;
   std::string description_;
+  std::optional<std::string> wanted_;  // the device's name; none: the default
+  bool silent_ = false;                // sound.device = none
+  std::atomic<bool> openingBegun_{false};
+  std::thread opener_;
+  void openDevice();
 };
 
 }  // namespace platform
