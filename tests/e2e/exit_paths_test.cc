@@ -1,8 +1,8 @@
 // Every way out of kalmo while it keys the transmitter on COM1 leaves the
-// key up and PTT at receive, gives the terminal back and ends with its own
-// exit code. COM1 is bound to a recording port, so the lines are read from
-// its record of every change. The label printer's signals give its
-// terminal back too.
+// key up and PTT at receive, gives the terminal back (the key requests of
+// the start undone too) and ends with its own exit code. COM1 is bound to a recording port, so the
+// lines are read from its record of every change. The label printer's signals give its terminal
+// back too.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -92,11 +92,12 @@ const std::vector<ExitPath> kExitPaths = {
      "Runtime error 255 at SIGQUIT"},
     {"TerminalClosed", [](PtyProcess& kalmo, const TempDir&) { kalmo.hangUp(); }, 128 + SIGHUP, "",
      false},
-    // A fault ends the program at once: only the lines are put back.
-    {"Sigsegv", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGSEGV); }, 128 + SIGSEGV, "",
-     false},
-    {"Sigabrt", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGABRT); }, 128 + SIGABRT, "",
-     false},
+    // A fault ends the program at once: its handler puts the lines and the
+    // terminal back.
+    {"Sigsegv", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGSEGV); }, 128 + SIGSEGV,
+     ""},
+    {"Sigabrt", [](PtyProcess& kalmo, const TempDir&) { kalmo.signal(SIGABRT); }, 128 + SIGABRT,
+     ""},
 };
 
 class ExitPathTest : public testing::TestWithParam<ExitPath> {};
@@ -108,6 +109,14 @@ TEST_P(ExitPathTest, LeavesTheKeyUpPttAtReceiveAndTheTerminalRestored) {
   PtyProcess kalmo(e2e::binaryPath("kalmo"), {"DEMO"}, dir.path(), recordingEnvironment(dir));
   ASSERT_TRUE(e2e::skipToEntryCycle(kalmo)) << kalmo.terminal().dump();
   ASSERT_TRUE(kalmo.terminal().contains("COM1")) << kalmo.terminal().dump();
+  // The key requests: modifyOtherKeys and the kitty protocol's query; the
+  // answer of a terminal that has the protocol turns it on.
+  const std::string& out = kalmo.output();
+  ASSERT_NE(out.find("\e[>4;1m"), std::string::npos) << testing::PrintToString(out.substr(0, 80));
+  ASSERT_NE(out.find("\e[?u"), std::string::npos);
+  kalmo.sendKeys("\e[?1u");
+  ASSERT_TRUE(e2e::waitUntil(kalmo, [&] { return out.find("\e[>1u") != std::string::npos; }));
+  const size_t started = out.size();
 
   kalmo.sendKeys("\eOP");  // F1: the long CQ
   ASSERT_TRUE(e2e::waitUntil(kalmo, [&] {
@@ -125,6 +134,11 @@ TEST_P(ExitPathTest, LeavesTheKeyUpPttAtReceiveAndTheTerminalRestored) {
   EXPECT_EQ(values.back() & (kDtr | kRts), 0) << "the lines were left at " << int(values.back());
   if (path.terminalStays) {
     EXPECT_FALSE(kalmo.terminal().altScreen()) << "the terminal was not given back";
+    // Both key modes undone: the kitty protocol popped, modifyOtherKeys back.
+    const std::string end = out.substr(started);
+    const size_t pop = end.find("\e[<u"), back = end.find("\e[>4m");
+    EXPECT_NE(pop, std::string::npos) << testing::PrintToString(end.substr(0, 200));
+    EXPECT_NE(back, std::string::npos);
   }
   if (*path.report != '\0') {
     EXPECT_TRUE(kalmo.terminal().contains(path.report)) << kalmo.terminal().dump();

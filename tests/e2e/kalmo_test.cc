@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "e2e/contest_files.h"
 #include "e2e/harness.h"
 #include "support/command.h"
 #include "support/fake_platform.h"
@@ -165,6 +166,26 @@ TEST(Kalmo, AltXAndYQuitWithExitCodeZero) {
   kalmo.sendKeys("y");
   EXPECT_EQ(kalmo.waitExit(), 0) << kalmo.terminal().dump();
   EXPECT_TRUE(dir.exists("DEMO.LOG"));  // the quit writes the whole log
+}
+
+// Alt-X in the forms of the key requests: xterm's modifyOtherKeys, and the
+// kitty protocol's with CapsLock on (the SSB transmit switch), each through
+// the whole program to the quit's question.
+TEST(Kalmo, AltXInTheUnambiguousFormsAsksToQuit) {
+  TempDir dir;
+  writeDemoContest(dir);
+  PtyProcess kalmo = startKalmo(dir, {"demo"});
+  enterLog(kalmo);
+  for (const char* altX : {"\e[27;3;120~", "\e[120;67u"}) {
+    kalmo.sendKeys(altX);
+    ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)"))
+        << testing::PrintToString(altX) << kalmo.terminal().dump();
+    kalmo.sendKeys("n");
+    ASSERT_TRUE(
+        e2e::waitUntil(kalmo, [&] { return !kalmo.terminal().contains("Are you sure ?"); }));
+  }
+  kalmo.sendKeys("\e[27;3;120~y");
+  EXPECT_EQ(kalmo.waitExit(), 0) << kalmo.terminal().dump();
 }
 
 TEST(Kalmo, AHangUpSavesAsTheQuitDoesAndReportsTheSignal) {
