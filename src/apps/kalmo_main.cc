@@ -39,10 +39,11 @@ constexpr const char* kUsage =
     "  --config FILE      read FILE instead of the default configuration file\n"
     "  --set KEY=VALUE    override one key of the configuration\n"
     "\n"
-    "Keys that the desktop may keep for itself: F12 and then the key gives\n"
-    "Alt-F1..F10 (F12 F1..F10), Ctrl-PgUp/PgDn, Ctrl-Left/Right, Ctrl-Home/End\n"
-    "(F12 and the key), Alt-letters (F12 and the letter) and Ctrl-F1..F10\n"
-    "(F12 F12 F1..F10).\n"
+    "Keys that the desktop or terminal may keep for itself: F12 and then the key\n"
+    "gives Alt-F1..F10 (F12 F1..F10), Ctrl-PgUp/PgDn, Ctrl-Left/Right, Ctrl-Home/End\n"
+    "(F12 and the key), Alt-letters (F12 and the letter); F12 twice Ctrl-F1..F10,\n"
+    "three times Shift-F1..F10, four times F1..F10, five times Alt-F1..F10, where\n"
+    "from twice on a digit 1..9, 0 stands for F1..F10 (rxvt: Shift-F12 for F12).\n"
     "\n";
 
 void listPorts(const platform::Config& config) {
