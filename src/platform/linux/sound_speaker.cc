@@ -105,6 +105,7 @@ void SoundSpeaker::open() {
 }
 
 void SoundSpeaker::finishOpening() {
+  std::lock_guard<std::mutex> lock(openerMutex_);
   if (opener_.joinable()) opener_.join();
 }
 
@@ -156,8 +157,10 @@ void SoundSpeaker::toneOn(int hz) {
   hz_.store(hz, std::memory_order_relaxed);
   keyDown_.store(true, std::memory_order_release);
   // The first tone opens the device, away from the tick thread.
-  if (!silent_ && hz > 0 && !openingBegun_.exchange(true))
+  if (!silent_ && hz > 0 && !openingBegun_.exchange(true)) {
+    std::lock_guard<std::mutex> lock(openerMutex_);
     opener_ = std::thread([this] { openDevice(); });
+  }
 }
 
 void SoundSpeaker::toneOff() {

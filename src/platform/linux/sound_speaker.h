@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -109,6 +110,7 @@ class SoundSpeaker : public Speaker {
   std::optional<std::string> wanted_;  // the device's name; none: the default
   bool silent_ = false;                // sound.device = none
   std::atomic<bool> openingBegun_{false};
+  std::mutex openerMutex_;  // the first tone starts the opener, a wait joins it
   std::thread opener_;
   void openDevice();
 };
