@@ -1,6 +1,7 @@
 #include "platform/linux/sound_speaker.h"
 
 #include <gtest/gtest.h>
+#include <portaudio.h>
 
 #include <chrono>
 #include <cmath>
@@ -144,11 +145,15 @@ TEST(SoundSpeakerDevice, OpensOnTheFirstToneOnly) {
   platform::StderrLog quiet(config);
   platform::SoundSpeaker speaker(config);
   speaker.toneOff();
-  speaker.finishOpening();
-  EXPECT_EQ(speaker.description(), "none (not opened yet)");
   speaker.toneOn(0);  // no pitch: no tone
   speaker.finishOpening();
   EXPECT_EQ(speaker.description(), "none (not opened yet)");
+  EXPECT_EQ(Pa_GetDeviceCount(), paNotInitialized);  // the sound system is not even started
+#if defined(__SANITIZE_ADDRESS__)
+  // The sound system's plug-ins are unloaded before the leak checker looks
+  // at what they kept; the opening is tested without it.
+  GTEST_SKIP() << "opening the sound system under the leak checker";
+#endif
   speaker.toneOn(600);
   speaker.finishOpening();
   EXPECT_NE(speaker.description().find("none ("), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <set>
 
@@ -40,11 +41,20 @@ class PtyTerminal : public testing::Test {
     close(master_);
   }
 
-  // What the terminal got since the last call, fed to the emulator too.
-  std::string output() {
+  // What the terminal got since the last call, fed to the emulator too;
+  // read while a render runs, as a terminal reads (a large frame does not
+  // fit in the pseudo-terminal's buffer).
+  std::string output(const std::future<void>* rendering = nullptr) {
     std::string bytes;
     char buffer[65536];
-    while (poll(std::array<pollfd, 1>{{{master_, POLLIN, 0}}}.data(), 1, 50) > 0) {
+    auto busy = [&] {
+      return rendering != nullptr &&
+             rendering->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    };
+    for (;;) {
+      bool more = poll(std::array<pollfd, 1>{{{master_, POLLIN, 0}}}.data(), 1, 50) > 0;
+      if (!more && !busy()) break;
+      if (!more) continue;
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
       bytes.append(buffer, static_cast<size_t>(n));
@@ -54,8 +64,10 @@ class PtyTerminal : public testing::Test {
   }
   // Renders and feeds the emulator with what came out; returns its size.
   size_t render() {
-    terminal_->render();
-    return output().size();
+    std::future<void> rendering = std::async(std::launch::async, [this] { terminal_->render(); });
+    size_t size = output(&rendering).size();
+    rendering.get();
+    return size;
   }
 
   void resize(int rows, int cols) {
