@@ -1,6 +1,7 @@
 // The key decoder on any bytes from the terminal, split anywhere and with
-// timeouts anywhere: every key it gives is a character 1..255 or 0 followed
-// by a scan code, and nothing stays pending after a timeout.
+// timeouts anywhere, with rxvt's key forms or without: every key it gives is
+// a character 1..255 or 0 followed by a scan code, and nothing stays pending
+// after a timeout.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::KeyDecoder decoder;
   decoder.addSequence("\eOd", 0x73);
+  if (size > 0 && (data[0] & 0x20)) decoder.useRxvtKeys();
   size_t i = 0;
   while (i < size) {
     // The first byte of each piece tells its length and whether a timeout follows.
