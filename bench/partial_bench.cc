@@ -1,7 +1,10 @@
 // The live partial-call check on a full log: what runs after every key that
-// changes the CALL text, over 5000 logged QSOs. Typing a call letter by
-// letter gives texts with many matches (the list fills after a few hundred
-// records) and texts with none (the whole log is scanned).
+// changes the CALL text, over 5000 logged QSOs, without and with a super
+// check partial file of 50,000 calls (scp:1), whose calls fill the places
+// the log leaves. Typing a call letter by letter gives texts with many
+// matches (the list fills after a few hundred records) and texts with none
+// (the whole log is scanned, and the file's calls that hold the text's
+// rarest pair of letters).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +12,7 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/partial_matches.h"
+#include "super_check_partial_file.h"
 #include "support/fake_platform.h"
 #include "text/strings.h"
 
@@ -17,10 +21,15 @@ namespace {
 using namespace kalmo;
 
 constexpr int kQsos = LogTable::kMaxCapacity;
+constexpr int kSuperCheckPartialCalls = 50000;
 
-// A full log of Scandinavian and other calls, the cursor on its last line.
+// A full log of Scandinavian and other calls, the cursor on its last line;
+// with scp, the super check partial file of 50,000 calls.
 struct FullLog {
-  FullLog() {
+  explicit FullLog(bool scp) {
+    if (scp)
+      logger.superCheckPartial =
+          SuperCheckPartial::parse(bench::superCheckPartialText(kSuperCheckPartialCalls));
     static const char* const kPrefixes[] = {"SM", "SA", "OH", "OG", "LA", "LB", "OZ", "OU",
                                             "OY", "TF", "JW", "OX", "DL", "G",  "K",  "UA"};
     LogTable& log = logger.log;
@@ -43,7 +52,7 @@ struct FullLog {
 
 // The text after each key of a typed call, from its second letter on.
 void BM_PartialMatchesPerKey(benchmark::State& state, std::string call) {
-  FullLog full;
+  FullLog full(state.range(1) != 0);
   const size_t length = static_cast<size_t>(state.range(0));
   const std::string text = call.substr(0, length);
   for (auto _ : state) {
@@ -54,22 +63,68 @@ void BM_PartialMatchesPerKey(benchmark::State& state, std::string call) {
   state.SetItemsProcessed(state.iterations() * kQsos);
 }
 BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, logged_call, std::string("SM2DAX"))
-    ->DenseRange(2, 6)
+    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
+    ->ArgNames({"length", "scp"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, new_call, std::string("OH0ZZZ"))
-    ->DenseRange(2, 6)
+    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
+    ->ArgNames({"length", "scp"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Calls of the file that the log does not hold, so the file's calls fill
+// the list: a prefix of the file, and letters its calls share widely.
+BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, file_call, std::string("ZL2ABC"))
+    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
+    ->ArgNames({"length", "scp"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, common_letters, std::string("AAAAAA"))
+    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
+    ->ArgNames({"length", "scp"})
     ->Unit(benchmark::kMicrosecond);
 
 // Typing a whole call, six keys, as the operator does.
 void BM_PartialMatchesTypingACall(benchmark::State& state) {
-  FullLog full;
+  FullLog full(state.range(0) != 0);
   const std::string call = "OZ7QZX";
   for (auto _ : state) {
     for (size_t n = 2; n <= call.size(); ++n) showPartialMatches(full.logger, call.substr(0, n));
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PartialMatchesTypingACall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartialMatchesTypingACall)
+    ->ArgName("scp")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// The file's part alone: the calls that contain a text, up to the 24 places
+// of the list, in files of 50,000 and 200,000 calls.
+void BM_SuperCheckPartialLookup(benchmark::State& state, std::string text) {
+  const SuperCheckPartial scp =
+      SuperCheckPartial::parse(bench::superCheckPartialText(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    int found = 0;
+    scp.forEachContaining(text, [&](std::string_view) { return ++found < 24; });
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetLabel(text);
+}
+BENCHMARK_CAPTURE(BM_SuperCheckPartialLookup, many, std::string("SM"))
+    ->ArgName("calls")
+    ->Arg(50000)
+    ->Arg(200000);
+BENCHMARK_CAPTURE(BM_SuperCheckPartialLookup, some, std::string("ZL2A"))
+    ->ArgName("calls")
+    ->Arg(50000)
+    ->Arg(200000);
+BENCHMARK_CAPTURE(BM_SuperCheckPartialLookup, common_letters_none, std::string("AAAZ"))
+    ->ArgName("calls")
+    ->Arg(50000)
+    ->Arg(200000);
+BENCHMARK_CAPTURE(BM_SuperCheckPartialLookup, worst_pair, std::string("A9"))
+    ->ArgName("calls")
+    ->Arg(50000)
+    ->Arg(200000);
 
 }  // namespace
 

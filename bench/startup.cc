@@ -6,17 +6,21 @@
 #include <filesystem>
 #include <string>
 
+#include "contest/super_check_partial.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/prefix_list.h"
 #include "e2e/harness.h"
 #include "full_log.h"
 #include "lifecycle/log_file.h"
+#include "platform/files.h"
+#include "super_check_partial_file.h"
 #include "support/fake_platform.h"
 
 namespace {
 
 constexpr int kQsoCount = 5000;
+constexpr int kSuperCheckPartialCalls = 50000;
 
 void LoadLogOf5000Qsos(benchmark::State& state) {
   testing_support::TempDir dir;
@@ -38,13 +42,30 @@ void LoadLogOf5000Qsos(benchmark::State& state) {
 }
 BENCHMARK(LoadLogOf5000Qsos)->Unit(benchmark::kMillisecond);
 
+// What a super check partial file adds to the start-up: MASTER.SCP read and
+// indexed, 50,000 calls.
+void LoadSuperCheckPartialOf50000Calls(benchmark::State& state) {
+  testing_support::TempDir dir;
+  dir.write("MASTER.SCP", bench::superCheckPartialText(kSuperCheckPartialCalls));
+  for (auto _ : state) {
+    kalmo::SuperCheckPartial scp =
+        kalmo::SuperCheckPartial::parse(platform::files::readAll("MASTER.SCP"));
+    benchmark::DoNotOptimize(scp.size());
+  }
+  state.SetItemsProcessed(state.iterations() * kSuperCheckPartialCalls);
+}
+BENCHMARK(LoadSuperCheckPartialOf50000Calls)->Unit(benchmark::kMillisecond);
+
 // From the start of kalmo with the contest's name to the help pages, which
-// the start-up shows once every file is read and the screen is drawn.
+// the start-up shows once every file is read and the screen is drawn; with
+// and without the sound device, and with a MASTER.SCP of 50,000 calls.
 void StartupToTheFirstFullScreen(benchmark::State& state) {
   testing_support::TempDir dir;
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
                              dir.path() + "/DEMO.PAR");
   dir.write("DEMO.LOG", bench::fullLogBytes(kQsoCount));
+  if (state.range(1))
+    dir.write("MASTER.SCP", bench::superCheckPartialText(kSuperCheckPartialCalls));
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = state.range(0) ? "" : "none";
   for (auto _ : state) {
@@ -56,9 +77,11 @@ void StartupToTheFirstFullScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(StartupToTheFirstFullScreen)
-    ->ArgName("sound")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"sound", "scp"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);

@@ -87,6 +87,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     });
     real->connectRig(config);
     logger = std::make_unique<kalmo::Logger>(real->platform());
+    logger->superCheckPartialSetting = config.get("scp.file").value_or("");
     outcome.exitCode = kalmo::runLogger(*logger, contest);
   } catch (const platform::RuntimeError& e) {
     releaseAfterFailure(logger.get());

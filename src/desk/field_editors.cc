@@ -76,7 +76,7 @@ class FieldEditor {
       callChanged_ = false;
       FieldExit exit = handleKey(logger_.ui.readKeyCode());
       if (endsEditor(kind_, exit)) return exit;
-      if (callChanged_ && logger_.log.nextFreeIndex > 1 && text_.size() >= 2)
+      if (callChanged_ && hasPartialMatchSource() && text_.size() >= 2)
         showPartialMatches(logger_, text_);
       placeCursor();
     }
@@ -84,6 +84,10 @@ class FieldEditor {
 
  private:
   bool isCall() const { return kind_ == FieldKind::kCall; }
+  // A logged QSO or a call of the super check partial file to match.
+  bool hasPartialMatchSource() const {
+    return logger_.log.nextFreeIndex > 1 || !logger_.superCheckPartial.empty();
+  }
   bool onEntryLine() const { return logger_.log.currentIndex == logger_.log.nextFreeIndex; }
 
   void draw() {

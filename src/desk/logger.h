@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "contest/super_check_partial.h"
 #include "desk/clock.h"
 #include "desk/desk_state.h"
 #include "desk/keyer_inputs_adapter.h"
@@ -43,6 +44,11 @@ struct Logger {
   Notebook notebook;
   SetupState setup;
   ClockState clock;
+  // scp.file of the configuration: the super check partial file to read,
+  // "none" for none; empty: MASTER.SCP of the current directory, if there.
+  std::string superCheckPartialSetting;
+  // Its calls; empty without the file.
+  SuperCheckPartial superCheckPartial;
   // Last, so that the ticks stop before what they read goes.
   DeskKeyerInputs keyerInputs;
   Keyer keyer;

@@ -1,5 +1,7 @@
 #include "desk/partial_matches.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "desk/entry_screen.h"
@@ -10,7 +12,9 @@
 namespace kalmo {
 namespace {
 
-constexpr int kMaxLiveMatches = std::size(kPartialMatchColumns) * kPartialMatchLines;
+constexpr size_t kMaxLiveMatches = std::size(kPartialMatchColumns) * kPartialMatchLines;
+// The calls of the super check partial file stand out from the log's.
+constexpr uint8_t kSuperCheckPartialAttr = 0x1E;  // yellow on blue
 
 // One line of the Alt-P listing.
 std::string matchLine(const QsoRecord& r) {
@@ -28,16 +32,28 @@ void showPartialMatches(Logger& logger, std::string_view text) {
   const int cursorX = screen.whereX(), cursorY = screen.whereY();
   selectBandPanel(logger);
   const LogTable& log = logger.log;
-  int shown = 0;
-  for (int i = 1; i < log.nextFreeIndex && shown < kMaxLiveMatches; ++i) {
+  std::array<std::string_view, kMaxLiveMatches> shown;
+  size_t count = 0;
+  auto show = [&](std::string_view call, uint8_t attr) {
+    const int column = kPartialMatchColumns[count / kPartialMatchLines];
+    const int line = count % kPartialMatchLines + 1;
+    screen.writeAt(column, line, call, attr);
+    shown[count++] = call;
+  };
+  for (int i = 1; i < log.nextFreeIndex && count < kMaxLiveMatches; ++i) {
     if (i == log.currentIndex || !callContains(log[i], text)) continue;
-    const int column = kPartialMatchColumns[shown / kPartialMatchLines];
-    const int line = shown % kPartialMatchLines + 1;
     const ShortString<14>& call = log[i].call;
-    screen.writeAt(column, line,
-                   std::string_view(reinterpret_cast<const char*>(&call.bytes[1]), call.length()),
-                   kBandPanelAttr);
-    ++shown;
+    show(std::string_view(reinterpret_cast<const char*>(&call.bytes[1]), call.length()),
+         kBandPanelAttr);
+  }
+  // The super check partial file's calls fill the places the log left, each
+  // call once.
+  if (count < kMaxLiveMatches) {
+    logger.superCheckPartial.forEachContaining(text, [&](std::string_view call) {
+      if (std::find(shown.begin(), shown.begin() + count, call) == shown.begin() + count)
+        show(call, kSuperCheckPartialAttr);
+      return count < kMaxLiveMatches;
+    });
   }
   selectLogWindow(logger);
   screen.gotoXY(cursorX, cursorY);

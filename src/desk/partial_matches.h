@@ -31,7 +31,9 @@ inline bool callContains(const QsoRecord& record, std::string_view text) {
 }
 
 // The live list: up to 24 calls of the log (the line under the cursor left
-// out) that contain text, in log order, six to a column in four columns. The
+// out) that contain text, in log order, six to a column in four columns;
+// places the log leaves free take the calls of the super check partial file
+// that contain it, in their own colour and file order, none shown twice. The
 // cursor and the log window are as they were afterwards.
 void showPartialMatches(Logger& logger, std::string_view text);
 

@@ -27,6 +27,21 @@ namespace kalmo {
 namespace {
 
 constexpr size_t kContestNameLength = 8;
+constexpr std::string_view kSuperCheckPartialName = "MASTER.SCP";
+constexpr int kSuperCheckPartialStatusRow = 21;
+
+// The super check partial file that scp.file names ("none": none), or else
+// MASTER.SCP of the current directory when there is one. Returns its name.
+std::string loadSuperCheckPartial(Logger& logger) {
+  std::string path = logger.superCheckPartialSetting;
+  if (path == "none") return {};
+  if (path.empty()) {
+    if (!platform::files::exists(kSuperCheckPartialName)) return {};
+    path = platform::files::resolve(kSuperCheckPartialName);
+  }
+  logger.superCheckPartial = SuperCheckPartial::parse(platform::files::readAll(path));
+  return path.substr(path.rfind('/') + 1);
+}
 
 }  // namespace
 
@@ -169,6 +184,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   logger.ui.resetWindowStack();
   logger.platform.capsLock.reset();
   loadPrefixList(logger);
+  const std::string superCheckPartialName = loadSuperCheckPartial(logger);
 
   logger.log.logCapacity = computeLogCapacity();
   screen.clrScr();
@@ -200,6 +216,10 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   Keyer::TicksHeld(logger.keyer)->sidetoneOn = true;
   runCommand(logger, "HELP");
   showWorkedBefore(logger, "", "");
+  if (const size_t skipped = logger.superCheckPartial.skippedLines(); skipped > 0)
+    showStatusLine(logger, kSuperCheckPartialStatusRow,
+                   superCheckPartialName + ": " + std::to_string(skipped) +
+                       (skipped == 1 ? " bad line" : " bad lines") + " skipped");
 
   logger.keyer.startTicks();
   checkSystemTime(logger);

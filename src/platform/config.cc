@@ -113,6 +113,7 @@ const std::vector<ConfigKey>& configKeys() {
       {"rig.poll-ms", "milliseconds between two readings of the radio (default 200)",
        checkRigPollMs},
       {"rig.ptt", "\"cat\": PTT through the radio instead of the keying port's line", checkRigPtt},
+      {"scp.file", "the super check partial file (default MASTER.SCP here), or \"none\""},
   };
   return keys;
 }

@@ -312,6 +312,60 @@ TEST_F(NavigationTest, LiveListLeavesOutTheLineUnderTheCursor) {
   EXPECT_EQ(panelText(fake, 3, 2, 14), std::string(14, ' '));
 }
 
+constexpr uint8_t kSuperCheckPartialAttr = 0x1E;  // yellow on blue
+
+// The calls on the live list in the order of its places, each with its colour.
+std::vector<std::pair<std::string, uint8_t>> liveList(const FakePlatform& fake) {
+  std::vector<std::pair<std::string, uint8_t>> shown;
+  for (int column : kPartialMatchColumns)
+    for (int line = 1; line <= kPartialMatchLines; ++line) {
+      std::string call = panelText(fake, column, line, 14);
+      call.erase(call.find_last_not_of(' ') + 1);
+      if (!call.empty()) shown.emplace_back(call, fake.screen.cell(column, 19 + line).attr);
+    }
+  return shown;
+}
+
+TEST_F(NavigationTest, SuperCheckPartialCallsFollowTheLogsInTheirColourEachOnce) {
+  makeLog(3);  // SM5AA SM5AB SM5AC
+  logger.superCheckPartial =
+      SuperCheckPartial::parse("SM5AB\r\nOH2AB\r\nSM5AA\r\nDL5AB\r\nOH2AB\r\nSM5AX\r\n");
+  showPartialMatches(logger, "AB");
+  using Shown = std::vector<std::pair<std::string, uint8_t>>;
+  EXPECT_EQ(liveList(fake), (Shown{{"SM5AB", kBandPanelAttr},
+                                   {"OH2AB", kSuperCheckPartialAttr},
+                                   {"DL5AB", kSuperCheckPartialAttr}}));
+  showPartialMatches(logger, "SM5A");
+  EXPECT_EQ(liveList(fake), (Shown{{"SM5AA", kBandPanelAttr},
+                                   {"SM5AB", kBandPanelAttr},
+                                   {"SM5AC", kBandPanelAttr},
+                                   {"SM5AX", kSuperCheckPartialAttr}}));
+  EXPECT_EQ(fake.screen.window(), kLogWindow);
+}
+
+TEST_F(NavigationTest, SuperCheckPartialCallsTakeOnlyThePlacesTheLogLeaves) {
+  std::string file;
+  for (int i = 1; i <= 40; ++i) file += "OH" + std::to_string(i) + "SM5\n";
+  logger.superCheckPartial = SuperCheckPartial::parse(file);
+  makeLog(30);  // 30 calls with SM5: the log fills all 24 places
+  showPartialMatches(logger, "SM5");
+  std::vector<std::pair<std::string, uint8_t>> shown = liveList(fake);
+  ASSERT_EQ(shown.size(), 24u);
+  for (int n = 0; n < 24; ++n)
+    EXPECT_EQ(shown[n], std::make_pair(callOf(n + 1), kBandPanelAttr)) << n;
+
+  makeLog(20);  // 20 places for the log, the file's first 4 after them
+  showPartialMatches(logger, "SM5");
+  shown = liveList(fake);
+  ASSERT_EQ(shown.size(), 24u);
+  for (int n = 0; n < 20; ++n)
+    EXPECT_EQ(shown[n], std::make_pair(callOf(n + 1), kBandPanelAttr)) << n;
+  for (int n = 20; n < 24; ++n)
+    EXPECT_EQ(shown[n],
+              std::make_pair("OH" + std::to_string(n - 19) + "SM5", kSuperCheckPartialAttr))
+        << n;
+}
+
 class ListPartialMatchesTest : public NavigationTest {
  protected:
   void SetUp() override {
