@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "contest/prefix_list.h"
+#include "contest/totals.h"
 #include "desk/entry_screen.h"
+#include "desk/log_file.h"
 #include "desk/logger.h"
-#include "desk/prefix_list.h"
 #include "desk/scoring.h"
 #include "full_log.h"
-#include "lifecycle/log_file.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
 
@@ -27,11 +28,11 @@ class Contest {
  public:
   Contest() {
     logger.log.logCapacity = kQsos;
-    allocateTables(logger);
+    allocateTables(logger.log);
     logger.contestName = "BENCH";
     logger.logFileName = "BENCH.LOG";
-    logger.params.location = kalmo::Location::kDx;
-    logger.scoring.prefixTable = parsePrefixList(readPrefixListLines());
+    logger.params.location = Location::kDx;
+    logger.scoring.prefixTable = readPrefixList();
     selectLogWindow(logger);
     platform::files::replaceWhole(logger.logFileName, bench::fullLogBytes(kQsos));
   }
@@ -50,7 +51,7 @@ void BM_LoadAndCountLog(benchmark::State& state) {
   Contest contest;
   for (auto _ : state) {
     contest.load();
-    benchmark::DoNotOptimize(contest.logger.scoring.pointsTotal());
+    benchmark::DoNotOptimize(scoreTotals(contest.logger.scoring).totalPoints);
   }
   state.SetItemsProcessed(state.iterations() * kQsos);
 }
@@ -64,7 +65,7 @@ void BM_RescoreLog(benchmark::State& state) {
   logger.desk.logRow = 5;
   for (auto _ : state) {
     rescoreLog(logger, logger.log.currentIndex);
-    benchmark::DoNotOptimize(logger.scoring.multsTotal());
+    benchmark::DoNotOptimize(scoreTotals(logger.scoring).totalMults);
   }
   state.SetItemsProcessed(state.iterations() * kQsos);
 }
@@ -81,9 +82,9 @@ void BM_CallCheck(benchmark::State& state) {
   const std::string call = "SM5AQB";
   for (auto _ : state) {
     classifyCall(logger, call, Band::k20, true);
-    markNeededBands(logger, logger.scoring.currentMult);
+    markNeededBands(logger.scoring, logger.scoring.currentMult);
     bool dupe = showWorkedBefore(logger, call, "20 ");
-    bool isNew = isNewMult(logger, logger.log.currentIndex, false);
+    bool isNew = isNewMult(logger.scoring, logger.log[logger.log.currentIndex], false);
     benchmark::DoNotOptimize(dupe);
     benchmark::DoNotOptimize(isNew);
   }

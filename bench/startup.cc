@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "contest/prefix_list.h"
 #include "contest/super_check_partial.h"
 #include "desk/entry_screen.h"
+#include "desk/log_file.h"
 #include "desk/logger.h"
-#include "desk/prefix_list.h"
 #include "e2e/harness.h"
 #include "full_log.h"
-#include "lifecycle/log_file.h"
 #include "platform/files.h"
 #include "super_check_partial_file.h"
 #include "support/fake_platform.h"
@@ -30,9 +30,9 @@ void LoadLogOf5000Qsos(benchmark::State& state) {
     auto fake = std::make_unique<testing_support::FakePlatform>();
     auto logger = std::make_unique<kalmo::Logger>(fake->platform);
     logger->logFileName = "TEST.LOG";
-    kalmo::loadPrefixList(*logger);
+    logger->scoring.prefixTable = kalmo::readPrefixList();
     logger->log.logCapacity = kalmo::computeLogCapacity();
-    kalmo::allocateTables(*logger);
+    kalmo::allocateTables(logger->log);
     kalmo::selectLogWindow(*logger);
     state.ResumeTiming();
     kalmo::loadLog(*logger);

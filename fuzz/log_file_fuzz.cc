@@ -1,44 +1,55 @@
-// The log file reader on any bytes: whole records only, at most the table's
-// 5000, length bytes of any value; the listing must stay in the log window.
+// The log file reader on any bytes, in memory: whole records only, at most
+// the table's capacity with the rest kept aside, length bytes of any value;
+// counting and rescoring stay inside the tables, and the bytes written back
+// are the whole records read.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
-#include "desk/entry_screen.h"
-#include "desk/logger.h"
-#include "desk/prefix_list.h"
-#include "lifecycle/log_file.h"
-#include "reader_fixture.h"
+#include "contest/log_file.h"
+#include "contest/prefix_list.h"
+#include "contest/scoring.h"
 
 namespace {
 
-// The prefix list, read once for the whole run.
+// The shipped prefix list, read once for the whole run.
 const std::vector<kalmo::PrefixEntry>& prefixTable() {
-  static const std::vector<kalmo::PrefixEntry> table = [] {
-    kalmo::Logger reader(fuzzing::readerFixture().fake.platform);
-    kalmo::loadPrefixList(reader);
-    return reader.scoring.prefixTable;
-  }();
+  static const std::vector<kalmo::PrefixEntry> table = kalmo::readPrefixList();
   return table;
+}
+
+// Reads the bytes into a table of the capacity and checks what it holds.
+void readAndCount(std::string_view bytes, int capacity) {
+  const size_t records = bytes.size() / kalmo::QsoRecord::kSize;
+  kalmo::LogTable log = kalmo::readLog(bytes, capacity);
+  const size_t kept = std::min(records, static_cast<size_t>(capacity));
+  if (log.loggedCount() != static_cast<int>(kept)) __builtin_trap();
+  if (kalmo::logBytes(log) != bytes.substr(0, records * kalmo::QsoRecord::kSize)) __builtin_trap();
+
+  kalmo::ScoringState scoring;
+  scoring.prefixTable = prefixTable();
+  scoring.clearCounters();
+  kalmo::countLog(scoring, log, kalmo::Location::kDx);
+  int counted = 0;
+  for (int b = 1; b <= kalmo::ScoringState::kBands; ++b) counted += scoring.qsoCountByBand[b];
+  if (counted > log.loggedCount()) __builtin_trap();
+
+  int seen = 0;
+  kalmo::rescoreLog(scoring, log, kalmo::Location::kDx, [&](int j, bool) {
+    if (j != ++seen) __builtin_trap();
+  });
+  if (seen != log.loggedCount()) __builtin_trap();
+  (void)kalmo::lastLoggedBand(log);
+  (void)kalmo::lastLoggedMode(log);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::ReaderFixture& fixture = fuzzing::readerFixture();
-  fixture.writeInput("FUZZ.LOG", data, size);
-  auto logger = std::make_unique<kalmo::Logger>(fixture.fake.platform);
-  logger->logFileName = "FUZZ.LOG";
-  logger->scoring.prefixTable = prefixTable();
-  logger->log.logCapacity = kalmo::computeLogCapacity();
-  kalmo::allocateTables(*logger);
-  kalmo::selectLogWindow(*logger);
-  kalmo::loadLog(*logger);
-  if (logger->log.nextFreeIndex != static_cast<int>(size / kalmo::QsoRecord::kSize) + 1 &&
-      !logger->log.full())
-    __builtin_trap();
-  kalmo::rewriteLog(*logger);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  readAndCount(bytes, kalmo::computeLogCapacity());
+  // A small table, so that inputs reach beyond its capacity.
+  readAndCount(bytes, 8);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "contest/prefix_list.h"
 #include "desk/clock.h"
 #include "desk/entry_screen.h"
 #include "desk/header_panel.h"
@@ -13,7 +14,6 @@
 #include "desk/log_print_screen.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
-#include "desk/prefix_list.h"
 #include "lifecycle/startup.h"
 #include "outputs/adif.h"
 #include "outputs/printed_log.h"
@@ -129,7 +129,7 @@ void multCommand(Logger& logger, const std::string&) {
   screen.gotoXY(20, 1);
   screen.writeLn("MULTIPLIERS WKD (" + std::string(bandText(band)) + "m)");
 
-  const int count = logger.scoring.filledMultSlots(band);
+  const int count = logger.scoring.filledMultSlots(static_cast<Band>(band));
   std::vector<std::pair<int, const std::string*>> listed;
   for (int slot = 0; slot < count; ++slot) {
     const std::string& mult = logger.scoring.workedMults[bandNumber(band)][slot];

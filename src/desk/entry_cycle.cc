@@ -6,12 +6,12 @@
 #include "desk/clock.h"
 #include "desk/commands.h"
 #include "desk/keyer_inputs_adapter.h"
+#include "desk/log_file.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
-#include "lifecycle/log_file.h"
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
 #include "record/band_mode.h"
@@ -85,10 +85,10 @@ bool checkCall(Logger& logger, const std::string& lineCall) {
   warnCallWithoutDigit(logger, call);
   if (onEntryLine(logger)) setEntryBandAndMode(logger);
   r.points = static_cast<uint8_t>(classifyCall(logger, call, lineBand(logger), true));
-  markNeededBands(logger, logger.scoring.currentMult);
+  markNeededBands(logger.scoring, logger.scoring.currentMult);
   desk.isDupe = showWorkedBefore(logger, call, r.band.str());
   if (desk.isDupe) r.points = 0;
-  showMultMark(logger, isNewMult(logger, logger.log.currentIndex, false));
+  showMultMark(logger, isNewMult(logger.scoring, currentRecord(logger), false));
   writeOnLine(logger, log_column::kPoints, std::to_string(r.points));
   return true;
 }
@@ -242,7 +242,7 @@ Step commit(Logger& logger) {
   screen.gotoXY(log_column::kMult, desk.logRow);
   if (entryLine) {
     scoring.qsoCountByBand[bandNumber(desk.currentBand)] += 1;
-    if (isNewMult(logger, log.currentIndex, true)) screen.write(scoring.currentMult);
+    if (isNewMult(scoring, r, true)) screen.write(scoring.currentMult);
   } else {
     rescoreLog(logger, log.currentIndex);
   }

@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "contest/contest_parameters.h"
+#include "contest/log_table.h"
+#include "contest/notebook.h"
+#include "contest/scoring.h"
 #include "contest/super_check_partial.h"
+#include "contest/totals.h"
 #include "desk/clock.h"
 #include "desk/desk_state.h"
 #include "desk/keyer_inputs_adapter.h"
-#include "desk/scoring.h"
 #include "desk/setup_files.h"
-#include "desk/statistics.h"
 #include "keyer/keyer.h"
-#include "lifecycle/contest_parameters.h"
-#include "lifecycle/log_table.h"
-#include "lifecycle/notebook.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
 

@@ -1,12 +1,13 @@
 // The notebook's editor (Alt-N): a five-line window over the entries with
 // one editor for the call and one for the remarks.
+#include "desk/notebook_editor.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "desk/keyer_inputs_adapter.h"
 #include "desk/logger.h"
-#include "lifecycle/notebook.h"
 #include "text/strings.h"
 #include "ui/ui.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "contest/totals.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "record/band_mode.h"
@@ -60,9 +61,7 @@ void showStatistics(Logger& logger, int loggedQsos) {
   // A QSO on no band is on no band line, and not in #QSO either.
   const int qsoCount = loggedQsos - scoring.qsosOfNoBand;
   StatisticsState& stats = logger.stats;
-  stats.totalMults = 0;
-  stats.totalPoints = 0;
-  scoring.multCountByBand.fill(0);
+  stats = scoreTotals(scoring);
 
   screen.setWindow(kStatisticsPanel);
   screen.setAttr(kPanelAttr);
@@ -87,8 +86,6 @@ void showStatistics(Logger& logger, int loggedQsos) {
     screen.writeAt(6, line, text::rightJustified(scoring.qsoCountByBand[b], 3), kPanelAttr);
     screen.writeAt(10, line, text::rightJustified(mults, 3), kPanelAttr);
     screen.writeAt(14, line, text::rightJustified(scoring.pointsByBand[b], 5), kPanelAttr);
-    stats.totalMults += mults;
-    stats.totalPoints += scoring.pointsByBand[b];
     if (band == logger.desk.currentBand)
       logger.ui.toggleBar(2, line, kBarWidth, kBandHighlightMask);
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "desk/logger.h"
-#include "lifecycle/contest_parameters.h"
+#include "lifecycle/parameter_file.h"
 #include "outputs/output_text.h"
 #include "record/band_mode.h"
 #include "text/strings.h"

@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <string>
 
+#include "contest/log_table.h"
+#include "contest/prefix_list.h"
 #include "desk/clock.h"
 #include "desk/commands.h"
 #include "desk/entry_cycle.h"
 #include "desk/entry_screen.h"
 #include "desk/header_panel.h"
 #include "desk/keying_port_choice.h"
+#include "desk/log_file.h"
 #include "desk/logger.h"
-#include "desk/prefix_list.h"
+#include "desk/notebook_file.h"
 #include "desk/scoring.h"
 #include "desk/setup_files.h"
 #include "desk/statistics.h"
-#include "lifecycle/contest_parameters.h"
-#include "lifecycle/log_file.h"
-#include "lifecycle/notebook.h"
+#include "lifecycle/new_contest_screen.h"
+#include "lifecycle/parameter_file.h"
 #include "platform/files.h"
 #include "record/band_mode.h"
 #include "text/file_names.h"
@@ -183,13 +185,13 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   platform::files::removeStaleTemporaries();
   logger.ui.resetWindowStack();
   logger.platform.capsLock.reset();
-  loadPrefixList(logger);
+  logger.scoring.prefixTable = readPrefixList();
   const std::string superCheckPartialName = loadSuperCheckPartial(logger);
 
   logger.log.logCapacity = computeLogCapacity();
   screen.clrScr();
   logger.scoring.clearCounters();
-  allocateTables(logger);
+  allocateTables(logger.log);
   logger.keyer.setSpeed(logger.keyer.snapshot().cwSpeed);
 
   if (contestArgument && text::isValidFileName(*contestArgument)) {

@@ -14,12 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "contest/prefix_list.h"
 #include "desk/entry_cycle.h"
 #include "desk/entry_screen.h"
+#include "desk/log_file.h"
 #include "desk/logger.h"
-#include "desk/prefix_list.h"
 #include "keyer/keyer.h"
-#include "lifecycle/log_file.h"
+#include "desk/log_file.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "support/fake_platform.h"
@@ -45,7 +46,7 @@ class DeskTickRaceTest : public ::testing::Test {
  protected:
   DeskTickRaceTest() : machine(withTicks(fake.platform, ticks)), logger(machine) {
     logger.log.logCapacity = 400;
-    allocateTables(logger);
+    allocateTables(logger.log);
     logger.contestName = "TEST";
     logger.logFileName = "TEST.LOG";
     logger.scoring.prefixTable = parsePrefixList(platform::files::splitLines(

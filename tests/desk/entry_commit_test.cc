@@ -3,8 +3,9 @@
 // full log.
 #include <gtest/gtest.h>
 
+#include "contest/totals.h"
+#include "desk/log_file.h"
 #include "entry_fixture.h"
-#include "lifecycle/log_file.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -124,7 +125,7 @@ TEST_F(CommitTest, ACommittedOldLineIsStoredInPlace) {
   EXPECT_EQ(logger.log.currentIndex, 3);
   EXPECT_EQ(logger.log.nextFreeIndex, 4);
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 3);
-  EXPECT_EQ(logger.scoring.multsTotal(), 3);
+  EXPECT_EQ(scoreTotals(logger.scoring).totalMults, 3);
 }
 
 TEST_F(CommitTest, TheBottomLineScrollsTheWindow) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "contest/prefix_list.h"
+#include "contest/scoring.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
-#include "desk/prefix_list.h"
-#include "desk/scoring.h"
-#include "lifecycle/log_file.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
+#include "support/qso_builder.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -27,7 +27,7 @@ class DeskTest : public ::testing::Test {
  protected:
   explicit DeskTest(int capacity = 60) {
     logger.log.logCapacity = capacity;
-    allocateTables(logger);
+    allocateTables(logger.log);
     logger.contestName = "TEST";
     logger.logFileName = "TEST.LOG";
     logger.scoring.prefixTable = parsePrefixList(shippedPrefixList());
@@ -39,16 +39,16 @@ class DeskTest : public ::testing::Test {
   int logQso(std::string_view call, std::string_view band, std::string_view mode = "SSB") {
     LogTable& log = logger.log;
     int index = log.nextFreeIndex;
-    QsoRecord& r = log[index];
-    r.qsoNumber = text::rightJustified(index, 4);
-    r.qsoDate = "221226";
-    r.qsoTime = "1200";
-    r.band = band;
-    r.call = call;
-    r.mode = mode;
-    r.rstSent = r.rstReceived = mode == "CW " ? "599" : "59 ";
-    r.numberReceived = "001";
-    countLoggedQso(logger, index, false);
+    const std::string_view report = mode == "CW " ? "599" : "59 ";
+    log[index] = testing_support::qsoRecord(index, call,
+                                            {.date = "221226",
+                                             .time = "1200",
+                                             .band = band,
+                                             .sent = report,
+                                             .received = report,
+                                             .mode = mode,
+                                             .points = 0});
+    countLoggedQso(logger.scoring, log[index], logger.params.location, false);
     log.nextFreeIndex = log.currentIndex = index + 1;
     return index;
   }

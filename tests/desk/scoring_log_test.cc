@@ -1,8 +1,10 @@
-// Scoring over a log: dupes and the worked-before panel, new multipliers per
-// band, the rescoring and the multiplier hand-over after a wipe, and logs
-// whose records hold texts of no table.
+// Scoring on the screen: dupes and the worked-before panel, the "unvalid
+// QSO" message, the rescoring and the multiplier hand-over after a wipe with
+// the mark of the line under the cursor, and logs whose records hold texts
+// of no table.
 #include <gtest/gtest.h>
 
+#include "contest/totals.h"
 #include "desk/entry_cycle.h"
 #include "desk/scoring.h"
 #include "scoring_fixture.h"
@@ -102,46 +104,15 @@ TEST_F(ScoringLogTest, AShorterLaterQsoLeavesNothingOfTheEarlierOneOnTheBandLine
 TEST_F(ScoringLogTest, NeededBandsAreMarkedAndUnlistedCallsMarkNone) {
   logQso("SM5ABC", "20 ");
   logQso("SM5XYZ", "80 ");
-  markNeededBands(logger, "SM5");
+  markNeededBands(logger.scoring, "SM5");
   dupe("SM5QQ", "20 ");
   EXPECT_EQ(screenText(1, kPanelRow + 1, 5), " 80  ");
   EXPECT_EQ(screenText(1, kPanelRow + 2, 5), " 40 \x01");
   EXPECT_EQ(screenText(1, kPanelRow + 3, 5), " 20  ");
   EXPECT_EQ(screenText(1, kPanelRow + 4, 5), " 15 \x01");
 
-  markNeededBands(logger, "");
+  markNeededBands(logger.scoring, "");
   for (int b = 2; b <= 6; ++b) EXPECT_FALSE(logger.scoring.multNeededOnBand[b]) << b;
-}
-
-TEST_F(ScoringLogTest, NewMultipliersAreCountedPerBand) {
-  struct Step {
-    const char* call;
-    const char* band;
-    const char* mark;
-  };
-  const Step steps[] = {{"SM5ABC", "20 ", "SM5"}, {"SA5XYZ", "20 ", ""}, {"SM5ABC", "40 ", "SM5"},
-                        {"SM6A", "20 ", "SM6"},   {"DL1ABC", "20 ", ""}, {"SM6B", "40 ", "SM6"}};
-  for (const Step& s : steps) {
-    int index = logQso(s.call, s.band);
-    EXPECT_EQ(logger.log[index].newMultiplier.str(), s.mark) << s.call << " on " << s.band;
-  }
-  const ScoringState& scoring = logger.scoring;
-  EXPECT_EQ(scoring.multCountByBand[4], 2);
-  EXPECT_EQ(scoring.multCountByBand[3], 2);
-  EXPECT_EQ(scoring.workedMults[4][0], "SM5");
-  EXPECT_EQ(scoring.workedMults[4][1], "SM6");
-  EXPECT_EQ(scoring.workedMults[4][2], "");
-  EXPECT_EQ(scoring.qsoCountByBand[4], 4);
-  EXPECT_EQ(scoring.pointsByBand[4], 3);
-  EXPECT_EQ(scoring.multsTotal(), 4);
-}
-
-TEST_F(ScoringLogTest, AnUnlistedCallIsNeverANewMultiplier) {
-  int index = logQso("DL1ABC", "20 ");
-  classifyCall(logger, "DL1ABC", Band::k20, false);
-  EXPECT_FALSE(isNewMult(logger, index, true));
-  EXPECT_EQ(logger.scoring.workedMults[4][0], "");
-  EXPECT_EQ(logger.log[index].points, 0);
 }
 
 TEST_F(ScoringLogTest, AnUnlistedCallIsReportedWhenAsked) {
@@ -153,15 +124,6 @@ TEST_F(ScoringLogTest, AnUnlistedCallIsReportedWhenAsked) {
   EXPECT_EQ(fake.clock.delays(), std::vector<uint32_t>{700});
   EXPECT_EQ(fake.screen.window(), kLogWindow);
   EXPECT_EQ(fake.screen.attr(), kLogWindowAttr);
-}
-
-TEST_F(ScoringLogTest, AFullBandKeepsItsFirst130Multipliers) {
-  auto& slots = logger.scoring.workedMults[4];
-  for (int i = 0; i < ScoringState::kMultSlots; ++i) slots[i] = "X" + std::to_string(i);
-  int index = logQso("SM5ABC", "20 ");
-  EXPECT_EQ(logger.log[index].newMultiplier.str(), "");
-  EXPECT_EQ(slots[ScoringState::kMultSlots - 1], "X129");
-  EXPECT_EQ(logger.scoring.multsTotal(), ScoringState::kMultSlots);
 }
 
 TEST_F(ScoringLogTest, RescoringRebuildsCountersAndMarksFromTheLog) {
@@ -181,7 +143,7 @@ TEST_F(ScoringLogTest, RescoringRebuildsCountersAndMarksFromTheLog) {
   EXPECT_EQ(logger.log[3].newMultiplier.str(), "OH1");
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 3);
   EXPECT_EQ(logger.scoring.pointsByBand[4], 2);
-  EXPECT_EQ(logger.scoring.multsTotal(), 2);
+  EXPECT_EQ(scoreTotals(logger.scoring).totalMults, 2);
   // The line under the cursor lost its mark (three blanks written blinking,
   // as the mark would be); the window is gone again.
   EXPECT_EQ(screenText(55, 10, 3), "   ");
@@ -228,18 +190,8 @@ TEST_F(ScoringLogTest, AfterAWipeTheNextQsoHoldsTheMultiplier) {
   EXPECT_EQ(logger.log[4].newMultiplier.str(), "");
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 3);
   EXPECT_EQ(logger.scoring.pointsByBand[4], 3);
-  EXPECT_EQ(logger.scoring.multsTotal(), 2);
+  EXPECT_EQ(scoreTotals(logger.scoring).totalMults, 2);
   EXPECT_EQ(logger.ui.openWindowCount(), 0u);
-}
-
-TEST_F(ScoringLogTest, MoveMultiplierHandsTheMarkOnWithinTheBand) {
-  logQso("SM5ABC", "20 ");
-  logQso("SM5XYZ", "40 ");
-  logQso("SA5QQ", "20 ");
-  moveMultiplier(logger, 1, "SM5", "20 ");
-  EXPECT_EQ(logger.log[1].newMultiplier.str(), "");
-  EXPECT_EQ(logger.log[3].newMultiplier.str(), "SM5");
-  EXPECT_EQ(logger.log[2].newMultiplier.str(), "SM5");  // 40 m kept its own
 }
 
 TEST_F(ScoringLogTest, RecordsWithUnknownBandOrModeTextsStayInsideTheTables) {
@@ -253,7 +205,7 @@ TEST_F(ScoringLogTest, RecordsWithUnknownBandOrModeTextsStayInsideTheTables) {
   EXPECT_EQ(logger.scoring.qsoCountByBand[4], 1);
   EXPECT_EQ(logger.log[2].newMultiplier.str(), "SM5");
   classifyCall(logger, "SM5ABC", std::nullopt, false);
-  EXPECT_FALSE(isNewMult(logger, foreign, true));
+  EXPECT_FALSE(isNewMult(logger.scoring, logger.log[foreign], true));
 }
 
 }  // namespace

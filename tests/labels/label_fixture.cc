@@ -28,26 +28,9 @@ std::unique_ptr<platform::PrintJob> FakePrinter::startJob(std::string_view) {
   return std::make_unique<FakeJob>(jobs);
 }
 
-kalmo::QsoRecord makeQso(int number, std::string_view call, std::string_view band,
-                         std::string_view mode, std::string_view date, std::string_view time,
-                         std::string_view rst) {
-  kalmo::QsoRecord q;
-  q.qsoNumber = text::rightJustified(number, 4);
-  q.qsoDate = date;
-  q.qsoTime = time;
-  q.band = band;
-  q.call = call;
-  q.rstSent = rst;
-  q.rstReceived = rst;
-  q.numberReceived = "001";
-  q.mode = mode;
-  q.points = 1;
-  return q;
-}
-
 std::vector<kalmo::QsoRecord> numberedQsos(int n) {
   std::vector<kalmo::QsoRecord> qsos;
-  for (int i = 1; i <= n; ++i) qsos.push_back(makeQso(i, "SM" + std::to_string(i) + "AB"));
+  for (int i = 1; i <= n; ++i) qsos.push_back(qsoRecord(i, "SM" + std::to_string(i) + "AB"));
   return qsos;
 }
 

@@ -11,10 +11,13 @@
 
 #include "labels/label_printer.h"
 #include "support/fake_platform.h"
+#include "support/qso_builder.h"
 #include "support/recording_sheet_drawing.h"
 #include "ui/ui.h"
 
 namespace runoqsl_test {
+
+using testing_support::qsoRecord;
 
 class FakePrinter : public platform::Printer {
  public:
@@ -32,9 +35,6 @@ class FakePrinter : public platform::Printer {
   std::function<void()> onJob;    // called as each job starts
 };
 
-kalmo::QsoRecord makeQso(int number, std::string_view call, std::string_view band = "20 ",
-                         std::string_view mode = "CW ", std::string_view date = "211001",
-                         std::string_view time = "1234", std::string_view rst = "599");
 // n QSOs numbered 1..n with the calls "SM<i>AB".
 std::vector<kalmo::QsoRecord> numberedQsos(int n);
 std::string logBytes(const std::vector<kalmo::QsoRecord>& qsos);

@@ -43,7 +43,7 @@ class LabelLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LabelLayoutTest, PrintsTheLinesOfItsSize) {
   const LayoutCase& c = GetParam();
-  kalmo::QsoRecord q = makeQso(12, "OH2XYZ");
+  kalmo::QsoRecord q = qsoRecord(12, "OH2XYZ");
   std::string label = runoqsl::writeLabel(settingsFor(c.size, c.rows), q, kUser);
   EXPECT_EQ(label, crlfLines(c.lines));
 }
@@ -127,24 +127,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelTextTest, ModeComesAsStored) {
-  EXPECT_EQ(runoqsl::labelLines(settingsFor(runoqsl::kSizeA), makeQso(1, "OH1A"), kUser)[1],
+  EXPECT_EQ(runoqsl::labelLines(settingsFor(runoqsl::kSizeA), qsoRecord(1, "OH1A"), kUser)[1],
             "Confirming 2-way CW  contact");
-  EXPECT_EQ(
-      runoqsl::labelLines(settingsFor(runoqsl::kSizeA), makeQso(1, "OH1A", "20 ", "SSB"), kUser)[1],
-      "Confirming 2-way SSB contact");
+  EXPECT_EQ(runoqsl::labelLines(settingsFor(runoqsl::kSizeA), qsoRecord(1, "OH1A", {.mode = "SSB"}),
+                                kUser)[1],
+            "Confirming 2-way SSB contact");
 }
 
 TEST(LabelTextTest, BandOf1296IsWrittenInFull) {
-  kalmo::QsoRecord q = makeQso(1, "OH1A", "1G3");
+  kalmo::QsoRecord q = qsoRecord(1, "OH1A", {.band = "1G3"});
   EXPECT_EQ(runoqsl::labelBandText(q.band), "1296");
   EXPECT_EQ(runoqsl::labelLines(settingsFor(runoqsl::kSizeA), q, kUser)[2],
             "21-10-01 at 1234Z on 1296m  RST 599");
   EXPECT_EQ(runoqsl::labelLines(settingsFor(runoqsl::kSizeE), q, kUser)[4], "BAND  : 1296m");
-  EXPECT_EQ(runoqsl::labelBandText(makeQso(1, "OH1A", "160").band), "160");
+  EXPECT_EQ(runoqsl::labelBandText(qsoRecord(1, "OH1A", {.band = "160"}).band), "160");
 }
 
 TEST(LabelTextTest, DateTextIsDayMonthYear) {
-  kalmo::QsoRecord q = makeQso(1, "OH1A");
+  kalmo::QsoRecord q = qsoRecord(1, "OH1A");
   EXPECT_EQ(runoqsl::labelDateText(q.qsoDate), "21-10-01");
   q.qsoDate = "";
   EXPECT_EQ(runoqsl::labelDateText(q.qsoDate), "");
@@ -185,7 +185,7 @@ class PreviewLayoutTest : public ::testing::TestWithParam<PreviewCase> {};
 TEST_P(PreviewLayoutTest, WindowAndRows) {
   const PreviewCase& c = GetParam();
   runoqsl::PreviewLayout p =
-      runoqsl::previewLayout(settingsFor(c.size, c.rows, c.font), makeQso(12, "OH2XYZ"), kUser);
+      runoqsl::previewLayout(settingsFor(c.size, c.rows, c.font), qsoRecord(12, "OH2XYZ"), kUser);
   EXPECT_EQ(p.x1, c.x1);
   EXPECT_EQ(p.y1, c.y1);
   EXPECT_EQ(p.x2, c.x2);

@@ -83,7 +83,10 @@ TEST_F(RunTest, SevenBoxesInTheirColours) {
 }
 
 TEST_F(RunTest, ListLineShowsTheFieldsOfTheRecord) {
-  writeLog("CONTEST", {makeQso(1, "OH2XYZ", "40 ", "SSB", "211001", "0912", "59 ")});
+  writeLog("CONTEST",
+           {qsoRecord(
+               1, "OH2XYZ",
+               {.time = "0912", .band = "40 ", .sent = "59 ", .received = "59 ", .mode = "SSB"})});
   run();
   EXPECT_EQ(listRowText(1).substr(0, 64),
             "      1   21-10-01  0912  OH2XYZ           59   59   40   SSB   ");
@@ -91,7 +94,7 @@ TEST_F(RunTest, ListLineShowsTheFieldsOfTheRecord) {
 }
 
 TEST_F(RunTest, DamagedLengthBytesReadAsTheFieldsMaximum) {
-  kalmo::QsoRecord q = makeQso(1, "OH2XYZ");
+  kalmo::QsoRecord q = qsoRecord(1, "OH2XYZ");
   std::string bytes = q.toBytes();
   bytes[21] = static_cast<char>(200);  // the call's length byte
   bytes.replace(22, 14, "ABCDEFGHIJKLMN");

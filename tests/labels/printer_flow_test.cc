@@ -37,7 +37,7 @@ TEST_F(PrinterFlowTest, ReadyPrinterTakesOneJobWithTheCodesFirst) {
   ASSERT_EQ(printer->jobs.size(), 1u);
   runoqsl::OperatorData user{"SM5ABC", "IC-7300", "DIPOLE", "Olle"};
   EXPECT_EQ(printer->jobs[0],
-            "\x1B@\x0F" + runoqsl::writeLabel(lp.settings, makeQso(3, "SM3AB"), user));
+            "\x1B@\x0F" + runoqsl::writeLabel(lp.settings, qsoRecord(3, "SM3AB"), user));
   EXPECT_EQ(fake.speaker.events, (std::vector<testing_support::ToneEvent>{{200}, {0}}));
   EXPECT_EQ(fake.clock.delays(), (std::vector<uint32_t>{100}));
   EXPECT_EQ(dir.read("CONTEST.QSL"), "");

@@ -1,7 +1,10 @@
-#include "lifecycle/log_file.h"
+// The logger's log file: the records read at start and listed in the log
+// window, each commit written at its place, the whole log at quit.
+#include "desk/log_file.h"
 
 #include <gtest/gtest.h>
 
+#include "contest/totals.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
 #include "lifecycle/logger_fixture.h"
@@ -12,18 +15,6 @@ namespace kalmo {
 namespace {
 
 using LogFileTest = LoggerTest;
-
-TEST_F(LogFileTest, AllocatedRecordsAreBlankAndNumbered) {
-  allocate();
-  EXPECT_EQ(logger.log.logCapacity, 5000);
-  EXPECT_EQ(logger.log[1].qsoNumber.str(), "   1");
-  EXPECT_EQ(logger.log[5000].qsoNumber.str(), "5000");
-  QsoRecord blank;
-  blank.qsoNumber = "  42";
-  EXPECT_EQ(logger.log[42].toBytes(), blank.toBytes());
-  // The MEM figure right after start with an empty log.
-  EXPECT_EQ(logger.log.freeSlots(), 5000);
-}
 
 TEST_F(LogFileTest, FiveQsosAreListedAboveTheEntryLine) {
   dir.write("TEST.LOG", logBytes(5));
@@ -122,7 +113,7 @@ TEST_F(LogFileTest, ADupeKeepsItsZeroPointsWhenTheLogIsRead) {
   EXPECT_EQ(logger.scoring.pointsByBand[4], 2);
   EXPECT_EQ(logger.scoring.pointsByBand[3], 1);
   // SM5, OH2 (held by the dupe, as at its commit) and OH0 on 20 m, SM5 on 40 m.
-  EXPECT_EQ(logger.scoring.claimedScore(), 4 * 3);
+  EXPECT_EQ(scoreTotals(logger.scoring).claimedScore(), 4 * 3);
   // The quit writes the log back as it was read.
   rewriteLog(logger);
   EXPECT_EQ(dir.read("TEST.LOG"), bytes);
@@ -162,14 +153,6 @@ TEST_F(LogFileTest, AQsoOfNoBandIsCountedNowhere) {
   EXPECT_EQ(bandLineQsos(), 1);
   EXPECT_EQ(shownQsoCount(), 3);
   EXPECT_EQ(logger.stats.totalPoints, 1);
-}
-
-TEST_F(LogFileTest, TrailingPartialRecordIsIgnored) {
-  dir.write("TEST.LOG", logBytes(3) + std::string(20, 'x'));
-  allocate();
-  loadLog(logger);
-  EXPECT_EQ(logger.log.nextFreeIndex, 4);
-  EXPECT_EQ(logger.log[4].call.str(), "");
 }
 
 TEST_F(LogFileTest, LengthBytesBeyondTheFieldAreReadAsItsMaximum) {

@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "contest/log_table.h"
+#include "contest/prefix_list.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
-#include "desk/prefix_list.h"
-#include "lifecycle/log_file.h"
 #include "support/fake_platform.h"
+#include "support/qso_builder.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -27,18 +28,14 @@ class LoggerTest : public ::testing::Test {
   // A logged QSO as the entry cycle commits it.
   static QsoRecord qso(int number, std::string_view call, std::string_view band = "20 ",
                        std::string_view mode = "CW ") {
-    QsoRecord r;
-    r.qsoNumber = text::rightJustified(number, 4);
-    r.qsoDate = "281126";
-    r.qsoTime = "12" + text::rightJustified(number % 60, 2);
-    r.band = band;
-    r.call = call;
-    r.rstSent = "599";
-    r.rstReceived = "599";
-    r.numberReceived = text::rightJustified(number, 3);
-    r.mode = mode;
-    r.points = 1;
-    return r;
+    const std::string time = "12" + text::rightJustified(number % 60, 2);
+    const std::string numberReceived = text::rightJustified(number, 3);
+    return testing_support::qsoRecord(number, call,
+                                      {.date = "281126",
+                                       .time = time,
+                                       .band = band,
+                                       .numberReceived = numberReceived,
+                                       .mode = mode});
   }
 
   // The bytes of a log of count QSOs, numbered from 1.
@@ -52,9 +49,9 @@ class LoggerTest : public ::testing::Test {
   // The prefix list read, the table allocated and the log window current, as
   // the start-up leaves them before the log is read.
   void allocate() {
-    loadPrefixList(logger);
+    logger.scoring.prefixTable = readPrefixList();
     logger.log.logCapacity = computeLogCapacity();
-    allocateTables(logger);
+    allocateTables(logger.log);
     selectLogWindow(logger);
   }
 

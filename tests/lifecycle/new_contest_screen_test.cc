@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lifecycle/contest_parameters.h"
 #include "lifecycle/logger_fixture.h"
+#include "lifecycle/parameter_file.h"
 #include "platform/files.h"
 #include "ui/ui.h"
 

@@ -1,12 +1,17 @@
-#include "lifecycle/notebook.h"
+// The notebook as the operator meets it: loaded at start, saved by Ctrl-N
+// with its status line, and the editor's window, moves and copy to the log.
+#include "contest/notebook.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "desk/notebook_editor.h"
+#include "desk/notebook_file.h"
 #include "lifecycle/logger_fixture.h"
 #include "lifecycle/startup.h"
+#include "support/notebook_entries.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -19,20 +24,8 @@ using ui::key::kEsc;
 using ui::key::kTab;
 using ui::key::kUp;
 
-NotebookEntry entry(std::string_view call, std::string_view remarks) {
-  NotebookEntry e;
-  e.call = call;
-  e.remarks = remarks;
-  return e;
-}
-
-// The bytes of a notebook file of count entries.
-std::string notebookBytes(int count) {
-  std::string bytes;
-  for (int i = 1; i <= count; ++i)
-    bytes += entry("SM" + std::to_string(i), "NOTE " + std::to_string(i)).toBytes();
-  return bytes;
-}
+using testing_support::notebookEntry;
+using testing_support::notebookFileOf;
 
 class NotebookTest : public LoggerTest {
  protected:
@@ -55,7 +48,7 @@ class NotebookTest : public LoggerTest {
   }
 
   void loadEntries(int count) {
-    dir.write("TEST.NOT", notebookBytes(count));
+    dir.write("TEST.NOT", notebookFileOf(count));
     loadNotebook(logger);
   }
 
@@ -86,18 +79,6 @@ std::string shown(std::string_view call, std::string_view remarks) {
 }
 const std::string kEmptyLine(34, ' ');
 
-TEST(NotebookEntry, ThirtyFiveBytesOfTwoShortStrings) {
-  const std::string bytes = entry("SM5ABC", "HEARD 14025").toBytes();
-  ASSERT_EQ(bytes.size(), 35u);
-  EXPECT_EQ(bytes[0], 6);
-  EXPECT_EQ(bytes.substr(1, 6), "SM5ABC");
-  EXPECT_EQ(bytes[15], 11);
-  EXPECT_EQ(bytes.substr(16, 11), "HEARD 14025");
-  const NotebookEntry back = NotebookEntry::fromBytes(bytes);
-  EXPECT_EQ(back.call.str(), "SM5ABC");
-  EXPECT_EQ(back.remarks.str(), "HEARD 14025");
-}
-
 TEST_F(NotebookTest, NewContestOpensOnEntryOneAndSavesAnEmptyFile) {
   watchWindow();
   press({kEsc});
@@ -121,8 +102,8 @@ TEST_F(NotebookTest, ThreeEntriesMake105Bytes) {
   saveNotebook(logger);
   const std::string bytes = dir.read("TEST.NOT");
   ASSERT_EQ(bytes.size(), 105u);
-  EXPECT_EQ(bytes.substr(0, 35), entry("SM5ABC", "HEARD 14025").toBytes());
-  EXPECT_EQ(bytes.substr(70, 35), entry("LA9Q", "").toBytes());
+  EXPECT_EQ(bytes.substr(0, 35), notebookEntry("SM5ABC", "HEARD 14025").toBytes());
+  EXPECT_EQ(bytes.substr(70, 35), notebookEntry("LA9Q", "").toBytes());
   EXPECT_EQ(fake.screen.rowText(20, 14, 48), "  NOTE-BOOK SAVED -> TEST.NOT      ");
   EXPECT_EQ(fake.screen.whereX(), 14);
   EXPECT_EQ(fake.screen.whereY(), 3);
@@ -133,20 +114,7 @@ TEST_F(NotebookTest, LoadAndSaveKeepTheEntriesAsTheyAre) {
   EXPECT_EQ(logger.notebook.notebookNextFree, 4);
   EXPECT_EQ(logger.notebook[2].call.str(), "SM2");
   saveNotebook(logger);
-  EXPECT_EQ(dir.read("TEST.NOT"), notebookBytes(3));
-}
-
-TEST_F(NotebookTest, AThousandEntriesLoad999) {
-  loadEntries(1000);
-  EXPECT_EQ(logger.notebook.notebookNextFree, 1000);
-  EXPECT_EQ(logger.notebook[999].call.str(), "SM999");
-  EXPECT_TRUE(logger.notebook[1000].call.empty());
-}
-
-TEST_F(NotebookTest, PartialEntryAtTheEndIsLeftOut) {
-  dir.write("TEST.NOT", notebookBytes(2) + std::string(20, 'x'));
-  loadNotebook(logger);
-  EXPECT_EQ(logger.notebook.notebookNextFree, 3);
+  EXPECT_EQ(dir.read("TEST.NOT"), notebookFileOf(3));
 }
 
 TEST_F(NotebookTest, WindowsAndHelpAreDrawnAndRestored) {
@@ -320,7 +288,7 @@ TEST_F(NotebookTest, QuitWithoutCtrlNLeavesTheFileAsItWas) {
   press({kEsc});
   editNotebook(logger);
   shutdown(logger);
-  EXPECT_EQ(dir.read("TEST.NOT"), notebookBytes(3));
+  EXPECT_EQ(dir.read("TEST.NOT"), notebookFileOf(3));
   EXPECT_TRUE(dir.exists("TEST.PAR"));  // the quit did write its own files
 }
 

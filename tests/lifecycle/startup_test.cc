@@ -5,8 +5,9 @@
 #include <set>
 #include <string>
 
-#include "lifecycle/contest_parameters.h"
+#include "desk/log_file.h"
 #include "lifecycle/logger_fixture.h"
+#include "lifecycle/parameter_file.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "ui/ui.h"

@@ -8,24 +8,6 @@
 
 namespace outputs_test {
 
-using kalmo::QsoRecord;
-
-QsoRecord makeRecord(const Qso& q) {
-  QsoRecord r;
-  r.qsoNumber = q.number;
-  r.qsoDate = q.date;
-  r.qsoTime = q.time;
-  r.band = q.band;
-  r.call = q.call;
-  r.rstSent = q.sent;
-  r.rstReceived = q.received;
-  r.numberReceived = q.numberReceived;
-  r.mode = q.mode;
-  r.newMultiplier = q.mult;
-  r.points = static_cast<uint8_t>(q.points);
-  return r;
-}
-
 LogFixture::LogFixture() {
   logger.log.logCapacity = 100;
   logger.log.records.resize(101);
@@ -33,7 +15,7 @@ LogFixture::LogFixture() {
 }
 
 void LogFixture::add(const Qso& q) {
-  logger.log[logger.log.nextFreeIndex++] = makeRecord(q);
+  logger.log[logger.log.nextFreeIndex++] = testing_support::qsoRecord(q);
 }
 
 void LogFixture::addWorkedMult(kalmo::Band band, std::string_view mult) {

@@ -8,15 +8,12 @@
 #include "desk/logger.h"
 #include "outputs/log_print_details.h"
 #include "support/fake_platform.h"
+#include "support/qso_builder.h"
 
 namespace outputs_test {
 
-struct Qso {
-  std::string_view number, date, time, band, call, sent, received, numberReceived, mode, mult;
-  int points = 0;
-};
-
-kalmo::QsoRecord makeRecord(const Qso& q);
+// Every field of a QSO as it is stored, in record order.
+using Qso = testing_support::QsoFields;
 
 // A logger in its own temporary directory, with room for 100 QSOs.
 class LogFixture {

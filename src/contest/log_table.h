@@ -29,4 +29,13 @@ struct LogTable {
   bool full() const { return nextFreeIndex > logCapacity; }
 };
 
+// The capacity rule: the largest free block of the heap div 90, at most
+// 5000. Memory is not the limit here, so it is the table's 5000.
+int computeLogCapacity();
+
+// Allocates logCapacity records, each a blank record numbered with its
+// index. One record more stands behind the last for the entry line of a full
+// log, which can never be committed.
+void allocateTables(LogTable& log);
+
 }  // namespace kalmo

@@ -10,8 +10,6 @@
 
 namespace kalmo {
 
-struct Logger;
-
 // One entry, the same 35 bytes in memory and in the file.
 struct NotebookEntry {
   ShortString<14> call;     // offset 0
@@ -41,19 +39,12 @@ struct Notebook {
   int entryCount() const { return notebookNextFree - 1; }
 };
 
-std::string notebookFileName(const Logger& logger);  // contestName + ".NOT"
+// A notebook holding the whole entries of a notebook file, byte for byte, at
+// most 999 of them, with notebookNextFree behind the last; a partial entry at
+// the end is left out.
+Notebook readNotebook(std::string_view bytes);
 
-// Reads the notebook file into entries 1..999 at most and sets
-// notebookNextFree after the last one read.
-void loadNotebook(Logger& logger);
-
-// Ctrl-N: writes entries 1 .. notebookNextFree - 1 in place of the file and
-// says so on the status line.
-void saveNotebook(Logger& logger);
-
-// Alt-N: the notebook's help box and its window over the first free entry;
-// the call and remark editors, the moves, Ctrl-Enter copying the call into
-// the log's entry line, Esc.
-void editNotebook(Logger& logger);
+// The bytes of the notebook file: entries 1 .. notebookNextFree - 1.
+std::string notebookBytes(const Notebook& notebook);
 
 }  // namespace kalmo

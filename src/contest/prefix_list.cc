@@ -1,10 +1,9 @@
-#include "desk/prefix_list.h"
+#include "contest/prefix_list.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "desk/logger.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 
@@ -54,16 +53,15 @@ std::vector<PrefixEntry> parsePrefixList(const std::vector<std::string>& lines) 
         if (pending.size() < kPrefixLength) pending += c;
         continue;
       }
-      if (table.size() < static_cast<size_t>(ScoringState::kMaxPrefixes))
-        table.push_back({pending, area});
+      if (table.size() < static_cast<size_t>(kMaxPrefixes)) table.push_back({pending, area});
       pending.clear();
     }
   }
   return table;
 }
 
-void loadPrefixList(Logger& logger) {
-  logger.scoring.prefixTable = parsePrefixList(readPrefixListLines());
+std::vector<PrefixEntry> readPrefixList() {
+  return parsePrefixList(readPrefixListLines());
 }
 
 }  // namespace kalmo

@@ -6,11 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "desk/scoring.h"
-
 namespace kalmo {
 
 inline constexpr std::string_view kPrefixListName = "KALMOCTY.DAT";
+inline constexpr int kMaxPrefixes = 500;  // capacity of the prefix table
+
+// One prefix of the prefix list: a three-character key (two-character
+// prefix plus the call-area digit) and its two-character area.
+struct PrefixEntry {
+  std::string prefix;  // at most 3 characters
+  std::string area;    // 2 characters
+  bool operator==(const PrefixEntry&) const = default;
+};
 
 // Where the prefix list is read from: the current directory first (the name
 // without regard to case), then the directory the environment variable
@@ -31,7 +38,7 @@ std::vector<std::string> readPrefixListLines();
 // capacity are left out.
 std::vector<PrefixEntry> parsePrefixList(const std::vector<std::string>& lines);
 
-// Reads the prefix list into the logger's prefix table.
-void loadPrefixList(Logger& logger);
+// The prefix table of the prefix list found by prefixListPath.
+std::vector<PrefixEntry> readPrefixList();
 
 }  // namespace kalmo

@@ -1,16 +1,8 @@
-#include "lifecycle/notebook.h"
+#include "contest/notebook.h"
 
 #include <cstring>
 
-#include "desk/commands.h"
-#include "desk/logger.h"
-#include "platform/files.h"
-
 namespace kalmo {
-
-namespace {
-constexpr int kStatusRow = 20;
-}  // namespace
 
 std::string NotebookEntry::toBytes() const {
   std::string bytes(kSize, '\0');
@@ -26,31 +18,21 @@ NotebookEntry NotebookEntry::fromBytes(std::string_view bytes) {
   return e;
 }
 
-std::string notebookFileName(const Logger& logger) {
-  return logger.contestName + ".NOT";
-}
-
-void loadNotebook(Logger& logger) {
-  Notebook& notebook = logger.notebook;
-  const std::string bytes = platform::files::readAll(notebookFileName(logger));
+Notebook readNotebook(std::string_view bytes) {
+  Notebook notebook;
   int k = 1;
   for (size_t at = 0; at + NotebookEntry::kSize <= bytes.size() && k <= Notebook::kMaxLoaded;
        at += NotebookEntry::kSize)
-    notebook[k++] =
-        NotebookEntry::fromBytes(std::string_view(bytes).substr(at, NotebookEntry::kSize));
+    notebook[k++] = NotebookEntry::fromBytes(bytes.substr(at, NotebookEntry::kSize));
   notebook.notebookNextFree = k;
+  return notebook;
 }
 
-void saveNotebook(Logger& logger) {
-  platform::Screen& screen = logger.platform.screen;
-  const int x = screen.whereX(), y = screen.whereY();
-  const Notebook& notebook = logger.notebook;
+std::string notebookBytes(const Notebook& notebook) {
   std::string bytes;
   bytes.reserve(static_cast<size_t>(notebook.entryCount()) * NotebookEntry::kSize);
   for (int k = 1; k < notebook.notebookNextFree; ++k) bytes += notebook[k].toBytes();
-  platform::files::replaceWhole(notebookFileName(logger), bytes);
-  showStatusLine(logger, kStatusRow, " Note-book saved -> " + notebookFileName(logger) + " ");
-  screen.gotoXY(x, y);
+  return bytes;
 }
 
 }  // namespace kalmo

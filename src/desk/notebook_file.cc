@@ -1,0 +1,30 @@
+#include "desk/notebook_file.h"
+
+#include "contest/notebook.h"
+#include "desk/commands.h"
+#include "desk/logger.h"
+#include "platform/files.h"
+
+namespace kalmo {
+
+namespace {
+constexpr int kStatusRow = 20;
+}  // namespace
+
+std::string notebookFileName(const Logger& logger) {
+  return logger.contestName + ".NOT";
+}
+
+void loadNotebook(Logger& logger) {
+  logger.notebook = readNotebook(platform::files::readAll(notebookFileName(logger)));
+}
+
+void saveNotebook(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  const int x = screen.whereX(), y = screen.whereY();
+  platform::files::replaceWhole(notebookFileName(logger), notebookBytes(logger.notebook));
+  showStatusLine(logger, kStatusRow, " Note-book saved -> " + notebookFileName(logger) + " ");
+  screen.gotoXY(x, y);
+}
+
+}  // namespace kalmo
