@@ -112,7 +112,7 @@ TEST_P(ExitPathTest, LeavesTheKeyUpPttAtReceiveAndTheTerminalRestored) {
   // The key requests: modifyOtherKeys and the kitty protocol's query; the
   // answer of a terminal that has the protocol turns it on.
   const std::string& out = kalmo.output();
-  ASSERT_NE(out.find("\e[>4;1m"), std::string::npos) << testing::PrintToString(out.substr(0, 80));
+  ASSERT_NE(out.find("\e[>4;2m"), std::string::npos) << testing::PrintToString(out.substr(0, 80));
   ASSERT_NE(out.find("\e[?u"), std::string::npos);
   kalmo.sendKeys("\e[?1u");
   ASSERT_TRUE(e2e::waitUntil(kalmo, [&] { return out.find("\e[>1u") != std::string::npos; }));

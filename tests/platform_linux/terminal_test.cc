@@ -221,7 +221,7 @@ TEST_F(PtyTerminal, AFrameIsOneWriteWithNoAttributeItDoesNotNeed) {
 TEST_F(PtyTerminal, AsksForUnambiguousKeysAndGivesThemBack) {
   open("xterm-256color");
   std::string start = output();
-  EXPECT_NE(start.find("\e[>4;1m"), std::string::npos) << testing::PrintToString(start);
+  EXPECT_NE(start.find("\e[>4;2m"), std::string::npos) << testing::PrintToString(start);
   EXPECT_NE(start.find("\e[?u"), std::string::npos);
   terminal_->useKittyKeys();  // the terminal answered the query
   EXPECT_EQ(output(), "\e[>1u");

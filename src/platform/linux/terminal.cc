@@ -55,10 +55,14 @@ std::string withParameter(const std::string& code, int n) {
   return code.empty() ? code : std::string(tiparm(code.c_str(), n));
 }
 
-// The key requests: xterm's modifyOtherKeys at level 1 (tmux turns on its
-// extended keys for it), then the kitty keyboard protocol's query, whose
-// answer the key decoder hands over.
-constexpr const char* kAskForKeys = "\x1b[>4;1m\x1b[?u";
+// The key requests: xterm's modifyOtherKeys (tmux turns on its extended keys
+// for it), then the kitty keyboard protocol's query, whose answer the key
+// decoder hands over. Level 2: at level 1 xterm as Debian ships it (8-bit
+// input) still sends Alt with a letter as the letter's byte plus 128, which
+// is also a typed character (Alt-X is "ø"); level 2 sends every key with a
+// modifier in its own form, which the decoder reads (Ctrl-letters, and
+// AltGr's characters of national layouts, come as "CSI 27 ; m ; k ~" too).
+constexpr const char* kAskForKeys = "\x1b[>4;2m\x1b[?u";
 // modifyOtherKeys back to the terminal's own setting.
 constexpr const char* kKeysBack = "\x1b[>4m";
 // The kitty protocol: push "disambiguate" (flag 1), and pop it.

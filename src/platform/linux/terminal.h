@@ -8,7 +8,7 @@
 // slow line more than the frame itself.
 //
 // It asks the terminal for unambiguous keys: xterm's modifyOtherKeys at
-// level 1 (Ctrl-Enter, Alt with a letter as its own sequence, tmux's
+// level 2 (Ctrl-Enter, Alt with a letter as its own sequence, tmux's
 // extended keys too), and the kitty keyboard protocol's disambiguation
 // where the terminal answers its query. A terminal smaller than 80x25
 // shows a message instead until it is made large enough. Keys are read
