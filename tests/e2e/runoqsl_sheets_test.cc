@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <cmath>
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <thread>
@@ -14,16 +13,17 @@
 
 #include "e2e/contest_files.h"
 #include "e2e/harness.h"
-#include "platform_linux/cups_scheduler.h"
 #include "labels/label_layouts.h"
 #include "labels/sheet_config.h"
 #include "labels/sheet_layout.h"
 #include "platform/config.h"
 #include "platform/files.h"
 #include "platform/linux/cairo_label_sheet.h"
+#include "platform_linux/cups_scheduler.h"
 #include "record/qso_record.h"
-#include "text/strings.h"
+#include "support/command.h"
 #include "support/fake_platform.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -115,19 +115,15 @@ void quit(PtyProcess& p) {
   EXPECT_EQ(p.waitExit(30s), 0) << p.terminal().dump();
 }
 
+// What a shell command printed on its standard output and error.
 std::string commandOutput(const std::string& command) {
-  std::string out;
-  FILE* f = popen(command.c_str(), "r");
-  if (!f) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
-  pclose(f);
-  return out;
+  testing_support::CommandResult r = testing_support::runCommand(command);
+  return r.out + r.err;
 }
 
 int pdfPages(const std::string& path) {
   std::smatch m;
-  std::string info = commandOutput("pdfinfo '" + path + "' 2>&1");
+  std::string info = commandOutput("pdfinfo " + testing_support::shellQuoted(path));
   if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
   return std::stoi(m[1]);
 }
@@ -149,7 +145,8 @@ std::string unescaped(std::string s) {
 
 // The words of every page as pdftotext -bbox-layout gives them.
 std::vector<PageWords> wordsOfPdf(const std::string& path) {
-  std::string html = commandOutput("pdftotext -bbox-layout '" + path + "' - 2>&1");
+  std::string html =
+      commandOutput("pdftotext -bbox-layout " + testing_support::shellQuoted(path) + " -");
   std::vector<PageWords> pages;
   std::regex page("<page "),
       word(
@@ -302,10 +299,11 @@ TEST(RunoqslSheetQueue, EachSheetArrivesAsOnePdfJobThroughTheQueuesDriver) {
   for (size_t i = 0; i < jobs.size(); ++i) {
     dir.write("JOB.PDF", jobs[i]);
     EXPECT_EQ(pdfPages(dir.path() + "/JOB.PDF"), 1) << "job " << i + 1;
-    std::string text = commandOutput("pdftotext '" + dir.path() + "/JOB.PDF' - 2>&1");
+    std::string text =
+        commandOutput("pdftotext " + testing_support::shellQuoted(dir.path() + "/JOB.PDF") + " -");
     EXPECT_NE(text.find(firstCalls[i]), std::string::npos) << text;
   }
-  std::string log = commandOutput("cat " + scheduler.log());
+  std::string log = commandOutput("cat " + testing_support::shellQuoted(scheduler.log()));
   EXPECT_NE(log.find("application/pdf"), std::string::npos) << "PDF documents, not raw";
 }
 
@@ -334,7 +332,8 @@ TEST(RunoqslBatch, SevenThousandLabelsThenASecondRunSkipsTheMarkedOnes) {
   quit(*p);
   std::string pdf = dir.path() + "/SAC.PDF";
   EXPECT_EQ(pdfPages(pdf), 191);  // 4000 labels
-  std::string firstPage = commandOutput("pdftotext -f 1 -l 1 '" + pdf + "' - 2>&1");
+  std::string firstPage =
+      commandOutput("pdftotext -f 1 -l 1 " + testing_support::shellQuoted(pdf) + " -");
   EXPECT_NE(firstPage.find("SM3001AB"), std::string::npos) << firstPage;
   EXPECT_EQ(firstPage.find("SM3000AB"), std::string::npos);
   EXPECT_EQ(marksLines(dir).size(), 7000u);
