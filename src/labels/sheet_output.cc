@@ -102,6 +102,10 @@ std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& 
                        const SheetPage& page) {
   std::unique_ptr<platform::LabelSheetSurface> png =
       drawing.startPng(layout.pageWidth, layout.pageHeight, kPreviewDpi);
+  for (int place = 0; place < layout.places(); ++place) {
+    SheetRect r = labelPlace(layout, place);
+    png->drawOutline(r.x, r.y, r.width, r.height);
+  }
   drawSheetPages(*png, layout, {page}, drawing.fontMetrics());
   return png->finish();
 }

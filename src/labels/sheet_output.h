@@ -28,7 +28,7 @@ void forgetFiledSheets(LabelPrinter& lp);
 // hand, then the QSOs not yet marked, in log order, until it is full.
 SheetPage nextSheet(const SheetState& sheet, int places, const std::vector<kalmo::QsoRecord>& log,
                     const LabelSettings& settings, const OperatorData& user);
-// A sheet as a PNG image.
+// A sheet as a PNG image, with the outlines of its label places.
 std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& layout,
                        const SheetPage& page);
 // Writes the next sheet as LOGNAME.PNG; returns the file's name.

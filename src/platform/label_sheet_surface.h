@@ -24,6 +24,9 @@ class LabelSheetSurface {
   // Text in code page 437 with its baseline starting at (x, baseline), in mm
   // from the page's top-left corner; size is the font size in mm.
   virtual void drawText(double x, double baseline, double size, std::string_view text) = 0;
+  // A thin grey outline of a rectangle (x, y, width, height in mm): where the
+  // labels of a sheet are, on a preview.
+  virtual void drawOutline(double x, double y, double width, double height) = 0;
   // Ends the current page; the next text goes on a new one.
   virtual void endPage() = 0;
   // Ends the document and gives its bytes. A PDF holds every ended page, a

@@ -289,6 +289,10 @@ TEST_F(SheetTest, ThePreviewDrawsTheNextSheetAsAnImage) {
   std::vector<std::pair<int, int>> places = {{40, 3}};
   for (int n = 2; n <= 27; ++n) places.push_back({n, n + 2});
   expectPage(doc.pages[0], places);
+  ASSERT_EQ(doc.outlines.size(), 30u) << "every place of the sheet outlined";
+  EXPECT_DOUBLE_EQ(doc.outlines[29].x, 4.7625 + 2 * 69.85);
+  EXPECT_DOUBLE_EQ(doc.outlines[29].y, 12.7 + 9 * 25.4);
+  EXPECT_DOUBLE_EQ(doc.outlines[29].width, 66.675);
   EXPECT_EQ(dir.read("CONTEST.PNG"), RecordingSheetDrawing::bytesOf(true, 1));
 }
 

@@ -89,10 +89,14 @@ TEST(CairoLabelSheet, ThePngIsTheFirstPageAtItsResolution) {
   EXPECT_EQ(bigEndian(bytes, 20), 1650u);  // 11 inch
 
   std::unique_ptr<platform::LabelSheetSurface> blank = drawing.startPng(215.9, 279.4, 150);
+  std::unique_ptr<platform::LabelSheetSurface> outlined = drawing.startPng(215.9, 279.4, 150);
+  outlined->drawOutline(10, 10, 60, 25);
+  outlined->drawText(20, 30, 4, "first page");
   std::unique_ptr<platform::LabelSheetSurface> one = drawing.startPng(215.9, 279.4, 150);
   one->drawText(20, 30, 4, "first page");
   EXPECT_EQ(one->finish(), bytes) << "what came after the first page is not drawn";
   EXPECT_NE(blank->finish(), bytes);
+  EXPECT_NE(outlined->finish(), bytes);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ class RecordingSurface : public platform::LabelSheetSurface {
   void drawText(double x, double baseline, double size, std::string_view text) override {
     doc_->pages.back().push_back({x, baseline, size, std::string(text)});
   }
+  void drawOutline(double x, double y, double width, double height) override {
+    doc_->outlines.push_back({x, y, width, height});
+  }
   void endPage() override { doc_->pages.emplace_back(); }
   std::string finish() override {
     if (doc_->pages.back().empty()) doc_->pages.pop_back();  // no page begun after the last

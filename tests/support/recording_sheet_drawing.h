@@ -16,10 +16,15 @@ struct DrawnText {
   std::string text;
 };
 
+struct DrawnOutline {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
 struct RecordedDocument {
   bool png = false;
   double pageWidth = 0, pageHeight = 0;
   std::vector<std::vector<DrawnText>> pages;  // ended pages, then the one in hand
+  std::vector<DrawnOutline> outlines;         // on any page
   bool finished = false;
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr const char* kFontFamily = "monospace";
+constexpr double kOutlineWidth = 0.2;  // mm
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -68,6 +69,16 @@ class CairoSurface : public LabelSheetSurface {
     cairo_set_font_size(cr_, size);
     cairo_move_to(cr_, x, baseline);
     cairo_show_text(cr_, cp437::toUtf8(text).c_str());
+  }
+
+  void drawOutline(double x, double y, double width, double height) override {
+    if (png_ && pages_ > 0) return;
+    cairo_save(cr_);
+    cairo_set_source_rgb(cr_, 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr_, kOutlineWidth);
+    cairo_rectangle(cr_, x, y, width, height);
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
   }
 
   void endPage() override {
