@@ -32,9 +32,10 @@ class Contest {
     logger.contestName = "BENCH";
     logger.logFileName = "BENCH.LOG";
     logger.params.location = Location::kDx;
-    logger.scoring.prefixTable = readPrefixList();
+    logger.scoring.prefixTable = readPrefixList(logger.platform.files);
     selectLogWindow(logger);
-    platform::files::replaceWhole(logger.logFileName, bench::fullLogBytes(kQsos));
+    platform::files::replaceWhole(logger.platform.files, logger.logFileName,
+                                  bench::fullLogBytes(kQsos));
   }
 
   void load() {

@@ -19,7 +19,10 @@ namespace {
 // A label printer over a 7000-QSO log in a temporary directory.
 class BigLog {
  public:
-  BigLog() { platform::files::replaceWhole("BIG.LOG", bench::fullLogBytes(runoqsl::kMaxLabelLog)); }
+  BigLog() {
+    platform::files::replaceWhole(fake.files, "BIG.LOG",
+                                  bench::fullLogBytes(runoqsl::kMaxLabelLog));
+  }
 
   testing_support::TempDir dir;
   testing_support::FakePlatform fake;

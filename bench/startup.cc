@@ -30,7 +30,7 @@ void LoadLogOf5000Qsos(benchmark::State& state) {
     auto fake = std::make_unique<testing_support::FakePlatform>();
     auto logger = std::make_unique<kalmo::Logger>(fake->platform);
     logger->logFileName = "TEST.LOG";
-    logger->scoring.prefixTable = kalmo::readPrefixList();
+    logger->scoring.prefixTable = kalmo::readPrefixList(fake->files);
     logger->log.logCapacity = kalmo::computeLogCapacity();
     kalmo::allocateTables(logger->log);
     kalmo::selectLogWindow(*logger);
@@ -47,9 +47,10 @@ BENCHMARK(LoadLogOf5000Qsos)->Unit(benchmark::kMillisecond);
 void LoadSuperCheckPartialOf50000Calls(benchmark::State& state) {
   testing_support::TempDir dir;
   dir.write("MASTER.SCP", bench::superCheckPartialText(kSuperCheckPartialCalls));
+  platform::PosixFiles files;
   for (auto _ : state) {
     kalmo::SuperCheckPartial scp =
-        kalmo::SuperCheckPartial::parse(platform::files::readAll("MASTER.SCP"));
+        kalmo::SuperCheckPartial::parse(platform::files::readAll(files, "MASTER.SCP"));
     benchmark::DoNotOptimize(scp.size());
   }
   state.SetItemsProcessed(state.iterations() * kSuperCheckPartialCalls);
@@ -66,6 +67,7 @@ void StartupToTheFirstFullScreen(benchmark::State& state) {
   dir.write("DEMO.LOG", bench::fullLogBytes(kQsoCount));
   if (state.range(1))
     dir.write("MASTER.SCP", bench::superCheckPartialText(kSuperCheckPartialCalls));
+  platform::PosixFiles files;
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = state.range(0) ? "" : "none";
   for (auto _ : state) {

@@ -10,12 +10,14 @@
 #include "contest/log_file.h"
 #include "contest/prefix_list.h"
 #include "contest/scoring.h"
+#include "platform/posix_files.h"
 
 namespace {
 
 // The shipped prefix list, read once for the whole run.
 const std::vector<kalmo::PrefixEntry>& prefixTable() {
-  static const std::vector<kalmo::PrefixEntry> table = kalmo::readPrefixList();
+  static platform::PosixFiles files;
+  static const std::vector<kalmo::PrefixEntry> table = kalmo::readPrefixList(files);
   return table;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/linux/program_report.h"
 #include "platform/linux/real_platform.h"
 #include "platform/linux/signals.h"
+#include "platform/posix_files.h"
 #include "platform/printer.h"
 #include "platform/runtime_error.h"
 #include "ui/ui.h"
@@ -165,8 +166,9 @@ int main(int argc, char** argv) {
   std::optional<platform::CairoLabelSheetDrawing> drawing;
   if (options.sheet || previewLog) drawing.emplace();
   if (previewLog) {
+    platform::PosixFiles files;
     try {
-      puts(runoqsl::previewSheetOfLog(options, *drawing, *previewLog).c_str());
+      puts(runoqsl::previewSheetOfLog(files, options, *drawing, *previewLog).c_str());
       return 0;
     } catch (const platform::RuntimeError& e) {
       platform::printReport(e.report());

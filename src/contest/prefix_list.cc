@@ -16,8 +16,9 @@ constexpr size_t kFirstPrefixColumn = 5;
 
 }  // namespace
 
-std::string prefixListPath() {
-  if (platform::files::exists(kPrefixListName)) return platform::files::resolve(kPrefixListName);
+std::string prefixListPath(platform::Files& files) {
+  if (platform::files::exists(files, kPrefixListName))
+    return platform::files::resolve(files, kPrefixListName);
   std::vector<std::string> dirs;
   if (const char* override = std::getenv("KALMO_DATA_DIR"); override && *override) {
     dirs = {override};
@@ -31,14 +32,14 @@ std::string prefixListPath() {
   }
   for (const std::string& dir : dirs) {
     std::string path = dir + "/" + std::string(kPrefixListName);
-    if (platform::files::exists(path)) return path;
+    if (platform::files::exists(files, path)) return path;
   }
   throw platform::RuntimeError(platform::error_code::kFileNotFound, std::string(kPrefixListName),
                                std::strerror(ENOENT));
 }
 
-std::vector<std::string> readPrefixListLines() {
-  return platform::files::splitLines(platform::files::readAll(prefixListPath()));
+std::vector<std::string> readPrefixListLines(platform::Files& files) {
+  return platform::files::splitLines(platform::files::readAll(files, prefixListPath(files)));
 }
 
 std::vector<PrefixEntry> parsePrefixList(const std::vector<std::string>& lines) {
@@ -60,8 +61,8 @@ std::vector<PrefixEntry> parsePrefixList(const std::vector<std::string>& lines) 
   return table;
 }
 
-std::vector<PrefixEntry> readPrefixList() {
-  return parsePrefixList(readPrefixListLines());
+std::vector<PrefixEntry> readPrefixList(platform::Files& files) {
+  return parsePrefixList(readPrefixListLines(files));
 }
 
 }  // namespace kalmo

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace kalmo {
 
 inline constexpr std::string_view kPrefixListName = "KALMOCTY.DAT";
@@ -26,10 +28,10 @@ struct PrefixEntry {
 // build tree has a copy there for its programs) and then the data directory
 // of the configured prefix.
 // Throws platform::RuntimeError (file not found) when there is none.
-std::string prefixListPath();
+std::string prefixListPath(platform::Files& files);
 
 // The lines of the prefix list as read (line endings removed).
-std::vector<std::string> readPrefixListLines();
+std::vector<std::string> readPrefixListLines(platform::Files& files);
 
 // Builds the prefix table from the lines of a prefix list. A '#' line is a
 // comment, a line shorter than 5 characters is skipped; characters 1-2 are
@@ -39,6 +41,6 @@ std::vector<std::string> readPrefixListLines();
 std::vector<PrefixEntry> parsePrefixList(const std::vector<std::string>& lines);
 
 // The prefix table of the prefix list found by prefixListPath.
-std::vector<PrefixEntry> readPrefixList();
+std::vector<PrefixEntry> readPrefixList(platform::Files& files);
 
 }  // namespace kalmo

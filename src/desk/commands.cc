@@ -73,7 +73,7 @@ void listCommand(Logger& logger, const std::string&) {
   logger.ui.openWindow(15, 6, 65, 25, " SCANDINAVIAN PREFIX LIST ", 11, 10);
   screen.clrScr();
   int lines = 0;
-  for (const std::string& fileLine : readPrefixListLines()) {
+  for (const std::string& fileLine : readPrefixListLines(logger.platform.files)) {
     if (fileLine.starts_with('#')) continue;
     // A line is ended before the next one is written, so that the last
     // line of a page does not scroll the first one away.

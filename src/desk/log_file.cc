@@ -40,7 +40,8 @@ void listLastRecords(Logger& logger) {
 void loadLog(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
   DeskState& desk = logger.desk;
-  LogTable log = readLog(platform::files::readAll(logger.logFileName), logger.log.logCapacity);
+  LogTable log = readLog(platform::files::readAll(logger.platform.files, logger.logFileName),
+                         logger.log.logCapacity);
 
   // The count line shows the records read before the last one; the listing
   // clears it again.
@@ -59,12 +60,12 @@ void loadLog(Logger& logger) {
 }
 
 void storeQso(Logger& logger, int index) {
-  platform::files::writeAtSynced(logger.logFileName, recordOffset(index),
+  platform::files::writeAtSynced(logger.platform.files, logger.logFileName, recordOffset(index),
                                  logger.log[index].toBytes());
 }
 
 void rewriteLog(Logger& logger) {
-  platform::files::replaceWhole(logger.logFileName, logBytes(logger.log));
+  platform::files::replaceWhole(logger.platform.files, logger.logFileName, logBytes(logger.log));
 }
 
 }  // namespace kalmo

@@ -16,13 +16,15 @@ std::string notebookFileName(const Logger& logger) {
 }
 
 void loadNotebook(Logger& logger) {
-  logger.notebook = readNotebook(platform::files::readAll(notebookFileName(logger)));
+  logger.notebook =
+      readNotebook(platform::files::readAll(logger.platform.files, notebookFileName(logger)));
 }
 
 void saveNotebook(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
   const int x = screen.whereX(), y = screen.whereY();
-  platform::files::replaceWhole(notebookFileName(logger), notebookBytes(logger.notebook));
+  platform::files::replaceWhole(logger.platform.files, notebookFileName(logger),
+                                notebookBytes(logger.notebook));
   showStatusLine(logger, kStatusRow, " Note-book saved -> " + notebookFileName(logger) + " ");
   screen.gotoXY(x, y);
 }

@@ -20,9 +20,9 @@ constexpr size_t kListedNameLength = 12;  // a DOS name: 8 + "." + 3
 constexpr int kStatusRow = 20;
 
 // The setup files of the current directory the LOAD SETUP window offers.
-std::vector<std::string> listSetupFiles() {
+std::vector<std::string> listSetupFiles(platform::Files& files) {
   std::vector<std::string> names;
-  for (std::string& name : platform::files::listMatching("*.SET")) {
+  for (std::string& name : platform::files::listMatching(files, "*.SET")) {
     // Only DOS-sized names: a longer one could not be shown or chosen.
     if (name.size() > kListedNameLength) continue;
     names.push_back(std::move(name));
@@ -34,11 +34,12 @@ std::vector<std::string> listSetupFiles() {
 }  // namespace
 
 void readSetupFile(Logger& logger, std::string_view fileName) {
-  applySetupText(logger.keyer, logger.params.cwAccelSpeed, platform::files::readAll(fileName));
+  applySetupText(logger.keyer, logger.params.cwAccelSpeed,
+                 platform::files::readAll(logger.platform.files, fileName));
 }
 
 void writeSetupFile(Logger& logger, std::string_view fileName) {
-  platform::files::replaceWhole(fileName, setupFileText(logger));
+  platform::files::replaceWhole(logger.platform.files, fileName, setupFileText(logger));
 }
 
 std::string setupFileText(Logger& logger) {
@@ -47,7 +48,8 @@ std::string setupFileText(Logger& logger) {
 }
 
 void loadDefaultSetup(Logger& logger) {
-  if (platform::files::exists(kDefaultSetupName)) readSetupFile(logger, kDefaultSetupName);
+  if (platform::files::exists(logger.platform.files, kDefaultSetupName))
+    readSetupFile(logger, kDefaultSetupName);
 }
 
 void saveDefaultSetup(Logger& logger) {
@@ -72,7 +74,7 @@ void saveOperatorSetup(Logger& logger) {
 void loadOperatorSetup(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
   const int x = screen.whereX(), y = screen.whereY();
-  const std::vector<std::string> names = listSetupFiles();
+  const std::vector<std::string> names = listSetupFiles(logger.platform.files);
   if (names.empty()) return;
   const int count = static_cast<int>(names.size());
 

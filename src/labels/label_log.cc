@@ -42,7 +42,8 @@ void chooseLogFile(LabelPrinter& lp) {
   if (name != lp.logBaseName) forgetFiledSheets(lp);
   lp.logBaseName = name;
   lp.qslFileName = name + ".QSL";
-  if (lp.settings.outputDevice == kFile) platform::files::appendSynced(lp.qslFileName, "");
+  if (lp.settings.outputDevice == kFile)
+    platform::files::appendSynced(lp.files, lp.qslFileName, "");
   lp.logFileName = text::upperCase(name) + ".LOG";
   loadLabelLog(lp, lp.logFileName);
   lp.ui.closeWindow();
@@ -61,8 +62,8 @@ std::vector<kalmo::QsoRecord> labelRecordsOf(std::string_view bytes) {
 }
 
 void loadLabelLog(LabelPrinter& lp, std::string_view name) {
-  if (!platform::files::exists(name)) fatalStop(lp, "File not found");
-  std::string bytes = platform::files::readAll(name);
+  if (!platform::files::exists(lp.files, name)) fatalStop(lp, "File not found");
+  std::string bytes = platform::files::readAll(lp.files, name);
   size_t records = bytes.size() / kalmo::QsoRecord::kSize;  // trailing bytes are no record
   lp.labelLog = labelRecordsOf(bytes);
   lp.currentQso = lp.labelLogCount();

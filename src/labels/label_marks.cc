@@ -56,8 +56,9 @@ std::string marksFileName(const LabelPrinter& lp) {
 void loadMarks(LabelPrinter& lp) {
   lp.savedMarks.assign(lp.labelLog.size(), false);
   lp.foreignMarkLines.clear();
-  if (!lp.options.keepMarks || !platform::files::exists(marksFileName(lp))) return;
-  MarksFile marks = parseMarksFile(platform::files::readAll(marksFileName(lp)), lp.labelLog);
+  if (!lp.options.keepMarks || !platform::files::exists(lp.files, marksFileName(lp))) return;
+  MarksFile marks =
+      parseMarksFile(platform::files::readAll(lp.files, marksFileName(lp)), lp.labelLog);
   applyMarks(lp.labelLog, marks);
   lp.savedMarks = marks.marked;
   lp.foreignMarkLines = marks.foreignLines;
@@ -71,18 +72,18 @@ void saveMarks(LabelPrinter& lp, const std::vector<int>& qsos) {
   lp.savedMarks.resize(lp.labelLog.size(), false);
   for (int q : qsos) lp.savedMarks[q - 1] = true;
   MarksFile marks{lp.savedMarks, lp.foreignMarkLines};
-  platform::files::replaceWhole(marksFileName(lp), marksFileText(marks, lp.labelLog));
+  platform::files::replaceWhole(lp.files, marksFileName(lp), marksFileText(marks, lp.labelLog));
 }
 
 bool marksFileHoldsMarks(const LabelPrinter& lp) {
-  if (!lp.options.keepMarks || !platform::files::exists(marksFileName(lp))) return false;
-  return !platform::files::readAll(marksFileName(lp)).empty();
+  if (!lp.options.keepMarks || !platform::files::exists(lp.files, marksFileName(lp))) return false;
+  return !platform::files::readAll(lp.files, marksFileName(lp)).empty();
 }
 
 void clearMarksFile(LabelPrinter& lp) {
   lp.savedMarks.assign(lp.labelLog.size(), false);
   lp.foreignMarkLines.clear();
-  platform::files::replaceWhole(marksFileName(lp), "");
+  platform::files::replaceWhole(lp.files, marksFileName(lp), "");
 }
 
 }  // namespace runoqsl

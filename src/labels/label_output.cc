@@ -69,7 +69,8 @@ void deliverLabel(LabelPrinter& lp, int qso) {
     job->write(label);
     job->finish();
   } else {
-    platform::files::appendSynced(lp.qslFileName, lp.settings.printerInitCodes + "\r\n" + label);
+    platform::files::appendSynced(lp.files, lp.qslFileName,
+                                  lp.settings.printerInitCodes + "\r\n" + label);
   }
   saveMarks(lp, {qso});
 }

@@ -281,7 +281,7 @@ void chooseOutputDevice(LabelPrinter& lp) {
                                             std::string_view("ABC").substr(0, devices));
   if (previous == kSheet && st.outputDevice != kSheet) printSheet(lp);
   if (st.outputDevice == kSheet && lp.sheet.current.empty()) startSheet(lp, askSheetSkip(lp));
-  if (st.outputDevice == kFile) platform::files::appendSynced(lp.qslFileName, "");
+  if (st.outputDevice == kFile) platform::files::appendSynced(lp.files, lp.qslFileName, "");
   if (st.outputDevice == kPrinter && lp.printerCount > 1) {
     s.setTextBackground(0);
     ui.openWindow(59, 15, 76, 18, " PORT ", 11, 15);
@@ -299,7 +299,7 @@ void chooseOutputDevice(LabelPrinter& lp) {
   if (st.outputDevice == kPrinter && !lp.printers.port(st.printerPortNumber)) {
     ui.showErrorBox(" Printer error - ");
     st.outputDevice = kFile;
-    platform::files::appendSynced(lp.qslFileName, "");
+    platform::files::appendSynced(lp.files, lp.qslFileName, "");
   }
   s.setTextBackground(1);
 }
@@ -432,7 +432,7 @@ void runKeyLoopPass(LabelPrinter& lp) {
 
 int runLabelPrinter(LabelPrinter& lp) {
   // An operator file save of a run that was killed may have left its temporary.
-  platform::files::removeStaleTemporaries();
+  platform::files::removeStaleTemporaries(lp.files);
   try {
     startUp(lp);
     for (;;) runKeyLoopPass(lp);

@@ -66,6 +66,7 @@ struct LabelPrinter {
         keyboard(platform.keyboard),
         clock(platform.clock),
         speaker(platform.speaker),
+        files(platform.files),
         ui(ui),
         printers(printers) {}
 
@@ -73,6 +74,7 @@ struct LabelPrinter {
   platform::Keyboard& keyboard;
   platform::Clock& clock;
   platform::Speaker& speaker;
+  platform::Files& files;
   ui::Ui& ui;
   platform::PrinterPorts& printers;
 

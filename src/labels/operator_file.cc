@@ -50,9 +50,10 @@ std::string askField(LabelPrinter& lp, std::string_view prompt, int length) {
 
 }  // namespace
 
-std::vector<std::string> listedBaseNames(std::string_view extension) {
+std::vector<std::string> listedBaseNames(platform::Files& files, std::string_view extension) {
   std::vector<std::string> names;
-  for (const std::string& file : platform::files::listMatching("*." + std::string(extension))) {
+  for (const std::string& file :
+       platform::files::listMatching(files, "*." + std::string(extension))) {
     // Only NAME.EXT: a name with more dots would be cut to another file's name.
     std::string base = file.substr(0, file.find('.'));
     if (base.size() + 1 + extension.size() != file.size()) continue;
@@ -66,7 +67,7 @@ std::vector<std::string> listedBaseNames(std::string_view extension) {
 
 void listFiles(LabelPrinter& lp, std::string_view extension) {
   FileNameList& list = extension == "USR" ? lp.operatorFiles : lp.logFiles;
-  list.names = listedBaseNames(extension);
+  list.names = listedBaseNames(lp.files, extension);
 }
 
 std::string operatorFileText(const OperatorData& u) {
@@ -113,7 +114,7 @@ void enterUserData(LabelPrinter& lp) {
   lp.ui.openWindow(2, 2, 52, 20, " USER DATA ", 14, 10);
   s.clrScr();
   lp.operatorFileName = askOperatorFileName(lp) + ".USR";
-  if (platform::files::exists(lp.operatorFileName)) {
+  if (platform::files::exists(lp.files, lp.operatorFileName)) {
     readOperatorFile(lp);
     lp.ui.closeWindow();
     return;
@@ -141,7 +142,7 @@ void enterUserData(LabelPrinter& lp) {
   uint8_t key = lp.keyboard.readKey();
   if (key == 0) lp.keyboard.readKey();
   if (key == 'Y' || key == 'y' || key == 13) {
-    platform::files::replaceWhole(lp.operatorFileName, operatorFileText(u));
+    platform::files::replaceWhole(lp.files, lp.operatorFileName, operatorFileText(u));
     s.writeLn();
     s.writeLn();
     s.write("  Info saved in " + lp.operatorFileName + " file !  any key...");
@@ -158,7 +159,7 @@ OperatorData operatorDataOf(std::string_view text) {
 }
 
 void readOperatorFile(LabelPrinter& lp) {
-  lp.user = operatorDataOf(platform::files::readAll(lp.operatorFileName));
+  lp.user = operatorDataOf(platform::files::readAll(lp.files, lp.operatorFileName));
 }
 
 void showOperatorInfo(LabelPrinter& lp) {

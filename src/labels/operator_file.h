@@ -14,7 +14,7 @@ constexpr int kMaxListedFiles = 22;
 // Fills the operator-file list ("USR") or the log-file list ("LOG") with the
 // base names of the matching files, at most 22, in directory order.
 void listFiles(LabelPrinter& lp, std::string_view extension);
-std::vector<std::string> listedBaseNames(std::string_view extension);
+std::vector<std::string> listedBaseNames(platform::Files& files, std::string_view extension);
 
 // The OPERATOR FILE menu; NEW FILE..., Esc or no file at all lead to the
 // USER DATA screen.

@@ -75,7 +75,7 @@ void printSheet(LabelPrinter& lp) {
 void commitSheets(LabelPrinter& lp) {
   SheetState& st = lp.sheet;
   if (st.fileBehind) {
-    platform::files::replaceWhole(sheetFileName(lp), pdfOf(lp, st.filed));
+    platform::files::replaceWhole(lp.files, sheetFileName(lp), pdfOf(lp, st.filed));
     st.fileBehind = false;
   }
   saveMarks(lp, st.unsavedMarks);
@@ -110,39 +110,41 @@ std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& 
   return png->finish();
 }
 
-std::string previewSheetOfLog(const LabelOptions& options, platform::LabelSheetDrawing& drawing,
-                              std::string_view logName) {
+std::string previewSheetOfLog(platform::Files& files, const LabelOptions& options,
+                              platform::LabelSheetDrawing& drawing, std::string_view logName) {
   std::string base(logName);
   if (base.size() > 4 && text::upperCase(base.substr(base.size() - 4)) == ".LOG")
     base.resize(base.size() - 4);
-  if (base.size() > 8 || !text::isValidFileName(base) || !platform::files::exists(base + ".LOG"))
+  if (base.size() > 8 || !text::isValidFileName(base) ||
+      !platform::files::exists(files, base + ".LOG"))
     throw std::invalid_argument("there is no log " + base + ".LOG here");
-  std::string file = platform::files::resolve(base + ".LOG");
+  std::string file = platform::files::resolve(files, base + ".LOG");
   base = file.substr(0, file.size() - 4);  // as the directory spells it
-  std::vector<kalmo::QsoRecord> log = labelRecordsOf(platform::files::readAll(base + ".LOG"));
-  if (options.keepMarks && platform::files::exists(base + ".QSM"))
-    applyMarks(log, parseMarksFile(platform::files::readAll(base + ".QSM"), log));
+  std::vector<kalmo::QsoRecord> log =
+      labelRecordsOf(platform::files::readAll(files, base + ".LOG"));
+  if (options.keepMarks && platform::files::exists(files, base + ".QSM"))
+    applyMarks(log, parseMarksFile(platform::files::readAll(files, base + ".QSM"), log));
 
   OperatorData user;
-  std::vector<std::string> operators = listedBaseNames("USR");
+  std::vector<std::string> operators = listedBaseNames(files, "USR");
   std::string from = "no operator file";
   if (!operators.empty()) {
     from = operators.front() + ".USR";
-    user = operatorDataOf(platform::files::readAll(from));
+    user = operatorDataOf(platform::files::readAll(files, from));
   }
   SheetLayout layout =
       options.sheet ? options.sheet->layout : *findNamedSheetLayout(kDefaultSheetName);
   SheetState sheet;
   sheet.nextPlace = options.sheet ? options.sheet->skip : 0;
   SheetPage page = nextSheet(sheet, layout.places(), log, LabelSettings{}, user);
-  platform::files::replaceWhole(base + ".PNG", sheetImage(drawing, layout, page));
+  platform::files::replaceWhole(files, base + ".PNG", sheetImage(drawing, layout, page));
   return base + ".PNG: the next sheet (" + layout.name + ") of " + base + ".LOG, " +
          std::to_string(page.size()) + " labels of size A, " + from;
 }
 
 std::string writeSheetPreview(LabelPrinter& lp) {
   SheetPage page = nextSheet(lp.sheet, layoutOf(lp).places(), lp.labelLog, lp.settings, lp.user);
-  platform::files::replaceWhole(previewFileName(lp),
+  platform::files::replaceWhole(lp.files, previewFileName(lp),
                                 sheetImage(*lp.sheetDrawing, layoutOf(lp), page));
   return previewFileName(lp);
 }

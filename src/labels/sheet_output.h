@@ -39,8 +39,8 @@ std::string writeSheetPreview(LabelPrinter& lp);
 // and the marks of LOGNAME.QSM when they are kept), as LOGNAME.PNG. Returns
 // a line saying what was drawn; throws std::invalid_argument for a name
 // that is no log here.
-std::string previewSheetOfLog(const LabelOptions& options, platform::LabelSheetDrawing& drawing,
-                              std::string_view logName);
+std::string previewSheetOfLog(platform::Files& files, const LabelOptions& options,
+                              platform::LabelSheetDrawing& drawing, std::string_view logName);
 
 std::string sheetFileName(const LabelPrinter& lp);    // LOGNAME.PDF
 std::string previewFileName(const LabelPrinter& lp);  // LOGNAME.PNG

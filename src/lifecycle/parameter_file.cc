@@ -9,13 +9,14 @@ namespace kalmo {
 void loadContestParameters(Logger& logger) {
   const std::string& name = logger.parameterFileName;
   ContestParameters& p = logger.params;
-  p = parseContestParameters(platform::files::readAll(name), name);
+  p = parseContestParameters(platform::files::readAll(logger.platform.files, name), name);
   p.keyingPort = machineKeyingPort(logger.platform.ports, p.keyingPort);
   logger.desk.currentMode = p.mode();
 }
 
 void saveContestParameters(Logger& logger) {
-  platform::files::replaceWhole(logger.parameterFileName, contestParametersText(logger.params));
+  platform::files::replaceWhole(logger.platform.files, logger.parameterFileName,
+                                contestParametersText(logger.params));
 }
 
 }  // namespace kalmo

@@ -38,10 +38,11 @@ std::string loadSuperCheckPartial(Logger& logger) {
   std::string path = logger.superCheckPartialSetting;
   if (path == "none") return {};
   if (path.empty()) {
-    if (!platform::files::exists(kSuperCheckPartialName)) return {};
-    path = platform::files::resolve(kSuperCheckPartialName);
+    if (!platform::files::exists(logger.platform.files, kSuperCheckPartialName)) return {};
+    path = platform::files::resolve(logger.platform.files, kSuperCheckPartialName);
   }
-  logger.superCheckPartial = SuperCheckPartial::parse(platform::files::readAll(path));
+  logger.superCheckPartial =
+      SuperCheckPartial::parse(platform::files::readAll(logger.platform.files, path));
   return path.substr(path.rfind('/') + 1);
 }
 
@@ -55,7 +56,7 @@ int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, i
                         uint8_t titleColour, uint8_t frameColour) {
   constexpr int kNamesPerLine = 5, kMaxRows = 11, kLinesPerPage = 12;
   platform::Screen& screen = logger.platform.screen;
-  std::vector<std::string> names = platform::files::listMatching(mask, true);
+  std::vector<std::string> names = platform::files::listMatching(logger.platform.files, mask, true);
   // A name longer than a contest name is no contest the prompt can open, and
   // it would run over the next name or out of the window's frame.
   std::erase_if(names, [](const std::string& name) {
@@ -81,7 +82,7 @@ int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, i
       ++line;
     }
   }
-  const uint64_t kiloBytes = platform::files::freeSpace() / 1000;
+  const uint64_t kiloBytes = logger.platform.files.freeSpace() / 1000;
   screen.writeAt(2, rows + 1, text::rightJustified(static_cast<long>(kiloBytes), 8) + " kB free",
                  static_cast<uint8_t>(frameColour + 2));
   return y1 + rows + 3;
@@ -182,10 +183,10 @@ void onIdle(Logger& logger) {
 int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   platform::Screen& screen = logger.platform.screen;
   // Whole-file saves of a run that was killed may have left their temporaries.
-  platform::files::removeStaleTemporaries();
+  platform::files::removeStaleTemporaries(logger.platform.files);
   logger.ui.resetWindowStack();
   logger.platform.capsLock.reset();
-  logger.scoring.prefixTable = readPrefixList();
+  logger.scoring.prefixTable = readPrefixList(logger.platform.files);
   const std::string superCheckPartialName = loadSuperCheckPartial(logger);
 
   logger.log.logCapacity = computeLogCapacity();
@@ -201,15 +202,17 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   }
   logger.logFileName = logger.contestName + ".LOG";
   logger.parameterFileName = logger.contestName + ".PAR";
-  if (!platform::files::exists(logger.parameterFileName)) newContestScreen(logger);
+  if (!platform::files::exists(logger.platform.files, logger.parameterFileName))
+    newContestScreen(logger);
 
   drawMainScreen(logger);
   loadContestParameters(logger);
   QsoRecord& entry = logger.log[logger.log.nextFreeIndex];
   entry.rstSent = entry.rstReceived = defaultReport(logger.desk.currentMode);
-  if (platform::files::exists(logger.logFileName)) loadLog(logger);
+  if (platform::files::exists(logger.platform.files, logger.logFileName)) loadLog(logger);
   logger.contestLoaded = true;
-  if (platform::files::exists(notebookFileName(logger))) loadNotebook(logger);
+  if (platform::files::exists(logger.platform.files, notebookFileName(logger)))
+    loadNotebook(logger);
   loadDefaultSetup(logger);
 
   const std::string portName = setUpKeyingPort(logger);

@@ -25,7 +25,8 @@ std::string fullYear(std::string_view ddmmyy) {
 }
 
 void writeContestFile(const Logger& logger, std::string_view extension, std::string_view bytes) {
-  platform::files::replaceWhole(logger.contestName + std::string(extension), bytes);
+  platform::files::replaceWhole(logger.platform.files, logger.contestName + std::string(extension),
+                                bytes);
 }
 
 }  // namespace kalmo

@@ -4,6 +4,7 @@
 
 #include "platform/caps_lock.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/port_devices.h"
 #include "platform/port_table.h"
@@ -22,6 +23,8 @@ struct Platform {
   CapsLock& capsLock;
   PortTable& ports;
   PortDevices& portDevices;
+  // The current directory's files.
+  Files& files;
   // The keyer's timer (never null).
   TickSource* ticks = nullptr;
   // The radio on its CAT line; null: no radio is configured.

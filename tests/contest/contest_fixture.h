@@ -6,12 +6,13 @@
 
 #include "contest/prefix_list.h"
 #include "platform/files.h"
+#include "platform/posix_files.h"
 
 namespace kalmo {
 
 inline std::vector<std::string> shippedPrefixListLines() {
   return platform::files::splitLines(
-      platform::files::readAll(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT"));
+      platform::PosixFiles().read(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT"));
 }
 
 inline const std::vector<PrefixEntry>& shippedPrefixTable() {

@@ -71,7 +71,7 @@ TEST(ShippedPrefixList, FitsTheTableWithEveryKeyOnce) {
 }
 
 TEST(ShippedPrefixList, HasCrLfLineEndingsAndShortLines) {
-  std::string bytes = platform::files::readAll(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT");
+  std::string bytes = platform::PosixFiles().read(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT");
   ASSERT_TRUE(bytes.ends_with("\r\n"));
   size_t lf = 0, crlf = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -91,24 +91,25 @@ class ReadPrefixListTest : public ::testing::Test {
  protected:
   ~ReadPrefixListTest() override { unsetenv("KALMO_DATA_DIR"); }
   testing_support::TempDir dir;
+  platform::PosixFiles files;
 };
 
 TEST_F(ReadPrefixListTest, TheCurrentDirectoryComesFirstWhateverTheCase) {
   dir.write("kalmocty.dat", "SM  SM5,\r\n");
-  EXPECT_EQ(readPrefixList(), (std::vector<PrefixEntry>{{"SM5", "SM"}}));
+  EXPECT_EQ(readPrefixList(files), (std::vector<PrefixEntry>{{"SM5", "SM"}}));
 }
 
 TEST_F(ReadPrefixListTest, ADataDirectoryFromTheEnvironment) {
   std::filesystem::create_directory("data");
   dir.write("data/KALMOCTY.DAT", "OH  OH1,\r\n");
   setenv("KALMO_DATA_DIR", (dir.path() + "/data").c_str(), 1);
-  EXPECT_EQ(readPrefixList(), (std::vector<PrefixEntry>{{"OH1", "OH"}}));
+  EXPECT_EQ(readPrefixList(files), (std::vector<PrefixEntry>{{"OH1", "OH"}}));
 }
 
 TEST_F(ReadPrefixListTest, AMissingListIsARuntimeError) {
   setenv("KALMO_DATA_DIR", dir.path().c_str(), 1);
   try {
-    readPrefixList();
+    readPrefixList(files);
     ADD_FAILURE() << "no error";
   } catch (const platform::RuntimeError& e) {
     EXPECT_EQ(e.code(), platform::error_code::kFileNotFound);
@@ -117,7 +118,7 @@ TEST_F(ReadPrefixListTest, AMissingListIsARuntimeError) {
 }
 
 TEST_F(ReadPrefixListTest, WithoutOneHereTheShippedListIsFound) {
-  EXPECT_EQ(readPrefixList(), shippedPrefixTable());
+  EXPECT_EQ(readPrefixList(files), shippedPrefixTable());
 }
 
 }  // namespace

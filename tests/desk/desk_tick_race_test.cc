@@ -20,9 +20,9 @@
 #include "desk/log_file.h"
 #include "desk/logger.h"
 #include "keyer/keyer.h"
-#include "desk/log_file.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/posix_files.h"
 #include "support/fake_platform.h"
 
 namespace kalmo {
@@ -50,7 +50,7 @@ class DeskTickRaceTest : public ::testing::Test {
     logger.contestName = "TEST";
     logger.logFileName = "TEST.LOG";
     logger.scoring.prefixTable = parsePrefixList(platform::files::splitLines(
-        platform::files::readAll(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT")));
+        platform::PosixFiles().read(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT")));
     logger.params.cwMessages[2] = std::string(kMacroMessages[0]);
     logger.desk.currentMode = Mode::kCw;
     selectLogWindow(logger);

@@ -12,6 +12,7 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "platform/files.h"
+#include "platform/posix_files.h"
 #include "support/fake_platform.h"
 #include "support/qso_builder.h"
 #include "text/strings.h"
@@ -20,7 +21,7 @@ namespace kalmo {
 
 inline std::vector<std::string> shippedPrefixList() {
   return platform::files::splitLines(
-      platform::files::readAll(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT"));
+      platform::PosixFiles().read(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT"));
 }
 
 class DeskTest : public ::testing::Test {

@@ -77,7 +77,8 @@ TEST_P(SaveOperatorTest, CtrlSWritesTheOperatorsFile) {
   EXPECT_EQ(prompts.front(), " OPERATOR :  ");
   EXPECT_EQ(fake.screen.cells(), screenBefore);
   EXPECT_EQ(logger.ui.openWindowCount(), 0u);
-  const std::vector<std::string> files = platform::files::listMatching("*.*");
+  const std::vector<std::string> files =
+      platform::files::listMatching(logger.platform.files, "*.*");
   if (std::string(GetParam().file).empty()) {
     EXPECT_TRUE(files.empty());
   } else {

@@ -300,12 +300,13 @@ TEST_F(SheetTest, SheetPreviewOfTheCommandLine) {
   configure("labels.sheet = a4-2x7\nlabels.sheet.skip = 10\nlabels.marks = file\n");
   writeLog("CONTEST", numberedQsos(9));
   dir.write("CONTEST.QSM", "2 SM2AB\r\n");
-  EXPECT_EQ(runoqsl::previewSheetOfLog(lp.options, drawing, "contest.log"),
+  EXPECT_EQ(runoqsl::previewSheetOfLog(lp.files, lp.options, drawing, "contest.log"),
             "CONTEST.PNG: the next sheet (a4-2x7) of CONTEST.LOG, 4 labels of size A, OP.USR");
   ASSERT_EQ(drawing.documents.size(), 1u);
   expectPage(drawing.documents[0]->pages[0], {{1, 10}, {3, 11}, {4, 12}, {5, 13}});
-  EXPECT_THROW(runoqsl::previewSheetOfLog(lp.options, drawing, "NOSUCH"), std::invalid_argument);
-  EXPECT_THROW(runoqsl::previewSheetOfLog(lp.options, drawing, "../CONTEST"),
+  EXPECT_THROW(runoqsl::previewSheetOfLog(lp.files, lp.options, drawing, "NOSUCH"),
+               std::invalid_argument);
+  EXPECT_THROW(runoqsl::previewSheetOfLog(lp.files, lp.options, drawing, "../CONTEST"),
                std::invalid_argument);
 }
 

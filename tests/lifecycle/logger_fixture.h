@@ -49,7 +49,7 @@ class LoggerTest : public ::testing::Test {
   // The prefix list read, the table allocated and the log window current, as
   // the start-up leaves them before the log is read.
   void allocate() {
-    logger.scoring.prefixTable = readPrefixList();
+    logger.scoring.prefixTable = readPrefixList(logger.platform.files);
     logger.log.logCapacity = computeLogCapacity();
     allocateTables(logger.log);
     selectLogWindow(logger);

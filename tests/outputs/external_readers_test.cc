@@ -16,6 +16,7 @@
 #include "outputs/cabrillo.h"
 #include "outputs/test_logs.h"
 #include "platform/files.h"
+#include "platform/posix_files.h"
 #include "support/command.h"
 
 namespace outputs_test {
@@ -180,7 +181,7 @@ class CabrilloByTrustedQsl : public testing::Test {
 // The file's text at a line the reader reported, split at blanks as the
 // reader splits it; the reader itself keeps no reports.
 std::vector<std::string> wordsOfLine(const std::string& file, int number) {
-  std::vector<std::string> all = platform::files::splitLines(platform::files::readAll(file));
+  std::vector<std::string> all = platform::files::splitLines(platform::PosixFiles().read(file));
   std::istringstream in(all.at(number - 1));
   std::vector<std::string> words;
   for (std::string w; in >> w;) words.push_back(w);

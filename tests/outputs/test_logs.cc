@@ -29,7 +29,8 @@ void LogFixture::setTotals(int points, int mults) {
 }
 
 std::string LogFixture::written(std::string_view extension) const {
-  return platform::files::readAll(logger.contestName + std::string(extension));
+  return platform::files::readAll(logger.platform.files,
+                                  logger.contestName + std::string(extension));
 }
 
 std::string LogFixture::golden(std::string_view name) {

@@ -11,10 +11,14 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/posix_files.h"
 #include "platform/runtime_error.h"
 #include "support/fake_platform.h"
 
 namespace {
+
+// The real files of the test's temporary directory.
+platform::PosixFiles disk;
 
 namespace files = platform::files;
 using testing_support::TempDir;
@@ -48,15 +52,15 @@ TEST(StaleTemporaries, OnlyThoseOfEndedProcessesGo) {
       {"DEMO.LOG", false},
   };
   for (const Case& c : cases) dir.write(c.name, "data");
-  files::removeStaleTemporaries();
+  files::removeStaleTemporaries(disk);
   for (const Case& c : cases) EXPECT_EQ(dir.exists(c.name), !c.removed) << c.name;
 }
 
 TEST(StaleTemporaries, ASaveLeavesNoTemporaryAndTheCleanUpKeepsTheFile) {
   TempDir dir;
-  files::replaceWhole("DEMO.PAR", "new\r\n");
-  files::removeStaleTemporaries();
-  EXPECT_EQ(files::listMatching("*.*", true), std::vector<std::string>{"DEMO.PAR"});
+  files::replaceWhole(disk, "DEMO.PAR", "new\r\n");
+  files::removeStaleTemporaries(disk);
+  EXPECT_EQ(files::listMatching(disk, "*.*", true), std::vector<std::string>{"DEMO.PAR"});
   EXPECT_EQ(dir.read("DEMO.PAR"), "new\r\n");
 }
 
@@ -107,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     BothWays, RecordWrites,
     testing::Values(
         CutShortWrite{"AtItsPlace",
-                      [] { files::writeAtSynced("DEMO.LOG", 116, std::string(58, 'n')); }},
-        CutShortWrite{"Appended", [] { files::appendSynced("DEMO.LOG", std::string(58, 'n')); }}),
+                      [] { files::writeAtSynced(disk, "DEMO.LOG", 116, std::string(58, 'n')); }},
+        CutShortWrite{"Appended",
+                      [] { files::appendSynced(disk, "DEMO.LOG", std::string(58, 'n')); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

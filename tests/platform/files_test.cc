@@ -8,10 +8,14 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/posix_files.h"
 #include "platform/runtime_error.h"
 #include "support/fake_platform.h"
 
 namespace {
+
+// The real files of the test's temporary directory.
+platform::PosixFiles disk;
 
 namespace files = platform::files;
 using testing_support::TempDir;
@@ -31,23 +35,23 @@ int errorCodeOf(Call call, std::string* place = nullptr) {
 TEST(Files, NamesAreFoundWithoutRegardToCaseAndAnExactMatchWins) {
   TempDir dir;
   dir.write("sac99.par", "x");
-  EXPECT_EQ(files::resolve("SAC99.PAR"), "sac99.par");
-  EXPECT_TRUE(files::exists("Sac99.Par"));
-  EXPECT_EQ(files::readAll("SAC99.PAR"), "x");
-  EXPECT_EQ(files::resolve("MISSING.LOG"), "MISSING.LOG");
-  EXPECT_FALSE(files::exists("MISSING.LOG"));
+  EXPECT_EQ(files::resolve(disk, "SAC99.PAR"), "sac99.par");
+  EXPECT_TRUE(files::exists(disk, "Sac99.Par"));
+  EXPECT_EQ(files::readAll(disk, "SAC99.PAR"), "x");
+  EXPECT_EQ(files::resolve(disk, "MISSING.LOG"), "MISSING.LOG");
+  EXPECT_FALSE(files::exists(disk, "MISSING.LOG"));
 
   dir.write("SAC99.PAR", "y");
-  EXPECT_EQ(files::resolve("SAC99.PAR"), "SAC99.PAR");
-  EXPECT_EQ(files::resolve("sac99.par"), "sac99.par");
+  EXPECT_EQ(files::resolve(disk, "SAC99.PAR"), "SAC99.PAR");
+  EXPECT_EQ(files::resolve(disk, "sac99.par"), "sac99.par");
 }
 
 TEST(Files, WritesGoToTheExistingFileWhateverItsCase) {
   TempDir dir;
   dir.write("test.log", "abc");
-  files::appendSynced("TEST.LOG", "def");
+  files::appendSynced(disk, "TEST.LOG", "def");
   dir.write("test.par", "old");
-  files::replaceWhole("TEST.PAR", "new");
+  files::replaceWhole(disk, "TEST.PAR", "new");
   EXPECT_EQ(dir.read("test.log"), "abcdef");
   EXPECT_EQ(dir.read("test.par"), "new");
   EXPECT_FALSE(dir.exists("TEST.LOG"));
@@ -71,11 +75,11 @@ TEST(Files, MasksMatchLikeDos) {
            {"README.*", {"README"}},
            {"*.QSL", {}},
        }) {
-    auto found = files::listMatching(c.mask);
+    auto found = files::listMatching(disk, c.mask);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, c.expected) << c.mask;
   }
-  auto withDirectories = files::listMatching("*.PAR", true);
+  auto withDirectories = files::listMatching(disk, "*.PAR", true);
   EXPECT_NE(std::find(withDirectories.begin(), withDirectories.end(), "DIR.PAR"),
             withDirectories.end());
 }
@@ -86,14 +90,14 @@ TEST(Files, ListsComeInDirectoryOrder) {
   std::vector<std::string> readdirOrder;
   for (const auto& entry : std::filesystem::directory_iterator("."))
     if (entry.path().extension() == ".PAR") readdirOrder.push_back(entry.path().filename());
-  EXPECT_EQ(files::listMatching("*.PAR"), readdirOrder);
+  EXPECT_EQ(files::listMatching(disk, "*.PAR"), readdirOrder);
 }
 
 TEST(Files, ReplaceWholeLeavesOnlyTheNewFile) {
   TempDir dir;
   dir.write("SAC.PAR", "old contents that are longer");
   chmod("SAC.PAR", 0640);
-  files::replaceWhole("SAC.PAR", "new");
+  files::replaceWhole(disk, "SAC.PAR", "new");
   EXPECT_EQ(dir.read("SAC.PAR"), "new");
   struct stat st;
   ASSERT_EQ(stat("SAC.PAR", &st), 0);
@@ -106,11 +110,11 @@ TEST(Files, ReplaceWholeLeavesOnlyTheNewFile) {
 
 TEST(Files, WriteAtAnOffsetOverwritesInPlaceOrGrowsTheFile) {
   TempDir dir;
-  files::writeAtSynced("T.LOG", 0, "AAAA");
-  files::writeAtSynced("T.LOG", 4, "BBBB");
-  files::writeAtSynced("T.LOG", 2, "cc");
+  files::writeAtSynced(disk, "T.LOG", 0, "AAAA");
+  files::writeAtSynced(disk, "T.LOG", 4, "BBBB");
+  files::writeAtSynced(disk, "T.LOG", 2, "cc");
   EXPECT_EQ(dir.read("T.LOG"), "AAccBBBB");
-  files::writeAtSynced("T.LOG", 10, "Z");
+  files::writeAtSynced(disk, "T.LOG", 10, "Z");
   EXPECT_EQ(dir.read("T.LOG"), std::string("AAccBBBB\0\0Z", 11));
 }
 
@@ -118,19 +122,19 @@ TEST(Files, FailuresReportTheCodeAndTheFileName) {
   TempDir dir;
   dir.write("PLAIN", "x");
   std::string place;
-  EXPECT_EQ(errorCodeOf([] { files::readAll("NOFILE.PAR"); }, &place),
+  EXPECT_EQ(errorCodeOf([] { files::readAll(disk, "NOFILE.PAR"); }, &place),
             platform::error_code::kFileNotFound);
   EXPECT_EQ(place, "NOFILE.PAR");
-  EXPECT_EQ(errorCodeOf([] { files::readAll("PLAIN/X.LOG"); }),
+  EXPECT_EQ(errorCodeOf([] { files::readAll(disk, "PLAIN/X.LOG"); }),
             platform::error_code::kPathNotFound);
-  EXPECT_EQ(errorCodeOf([] { files::writeAtSynced("PLAIN/X.LOG", 0, "x"); }),
+  EXPECT_EQ(errorCodeOf([] { files::writeAtSynced(disk, "PLAIN/X.LOG", 0, "x"); }),
             platform::error_code::kPathNotFound);
-  EXPECT_EQ(errorCodeOf([] { files::replaceWhole("PLAIN/X.PAR", "x"); }),
+  EXPECT_EQ(errorCodeOf([] { files::replaceWhole(disk, "PLAIN/X.PAR", "x"); }),
             platform::error_code::kPathNotFound);
   std::filesystem::create_directory("SUB");
-  EXPECT_EQ(errorCodeOf([] { files::appendSynced("SUB", "x"); }),
+  EXPECT_EQ(errorCodeOf([] { files::appendSynced(disk, "SUB", "x"); }),
             platform::error_code::kAccessDenied);
-  EXPECT_EQ(errorCodeOf([] { files::readAll("SUB"); }), platform::error_code::kAccessDenied);
+  EXPECT_EQ(errorCodeOf([] { files::readAll(disk, "SUB"); }), platform::error_code::kAccessDenied);
 }
 
 // A file size limit makes writes fail as a full disk would.
@@ -158,11 +162,11 @@ TEST(Files, AFullDiskFailsAsADiskWriteErrorAndKeepsTheOldFile) {
   dir.write("SAC.LOG", "old");
   {
     FileSizeLimit limit(10);
-    EXPECT_EQ(errorCodeOf([] { files::replaceWhole("SAC.LOG", std::string(100, 'x')); }),
+    EXPECT_EQ(errorCodeOf([] { files::replaceWhole(disk, "SAC.LOG", std::string(100, 'x')); }),
               platform::error_code::kDiskWrite);
-    EXPECT_EQ(errorCodeOf([] { files::writeAtSynced("SAC.LOG", 8, "12345"); }),
+    EXPECT_EQ(errorCodeOf([] { files::writeAtSynced(disk, "SAC.LOG", 8, "12345"); }),
               platform::error_code::kDiskWrite);
-    EXPECT_EQ(errorCodeOf([] { files::appendSynced("NEW.NOT", std::string(20, 'y')); }),
+    EXPECT_EQ(errorCodeOf([] { files::appendSynced(disk, "NEW.NOT", std::string(20, 'y')); }),
               platform::error_code::kDiskWrite);
   }
   EXPECT_EQ(dir.read("SAC.LOG").substr(0, 3), "old");
@@ -175,7 +179,7 @@ TEST(Files, AFullDiskFailsAsADiskWriteErrorAndKeepsTheOldFile) {
 TEST(Files, FreeSpaceIsWhatTheFileSystemReports) {
   TempDir dir;
   auto space = std::filesystem::space(".");
-  uint64_t free = files::freeSpace();
+  uint64_t free = disk.freeSpace();
   EXPECT_GT(free, 0u);
   // The two reads may differ by what others wrote in between.
   EXPECT_NEAR(static_cast<double>(free), static_cast<double>(space.available), 64.0 * 1024 * 1024);

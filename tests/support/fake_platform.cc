@@ -77,7 +77,7 @@ std::unique_ptr<platform::PortRegister> FakePortDevices::open(const std::string&
 }
 
 FakePlatform::FakePlatform()
-    : platform{screen, keyboard, clock, speaker, capsLock, ports, portDevices, &ticks} {}
+    : platform{screen, keyboard, clock, speaker, capsLock, ports, portDevices, files, &ticks} {}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kalmo-test-XXXXXX").string();

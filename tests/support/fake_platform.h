@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix_files.h"
 
 namespace testing_support {
 
@@ -141,6 +142,8 @@ struct FakePlatform {
   platform::PortTable ports;
   FakePortDevices portDevices;
   FakeTickSource ticks;
+  // The real files: the tests run in a TempDir.
+  platform::PosixFiles files;
   platform::Platform platform;
 };
 

@@ -50,7 +50,8 @@ RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
                                     [this] { terminal_.useKittyKeys(); }}),
       clock_([this] { this->idle(); }),
       capsLock_("/sys/class/leds", ttyFd_),
-      platform_{screen_, keyboard_, clock_, speaker_, capsLock_, ports_, portDevices_, &ticks_} {
+      platform_{screen_, keyboard_,    clock_, speaker_, capsLock_,
+                ports_,  portDevices_, files_, &ticks_} {
   bindPorts(ports_, config);
 }
 

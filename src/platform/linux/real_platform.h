@@ -17,6 +17,7 @@
 #include "platform/linux/terminal.h"
 #include "platform/linux/terminal_keyboard.h"
 #include "platform/platform.h"
+#include "platform/posix_files.h"
 #include "platform/tick_source.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ class RealPlatform {
   PortTable ports_;
   LedCapsLock capsLock_;
   SystemPortDevices portDevices_;
+  PosixFiles files_;
   std::unique_ptr<HamlibRig> rig_;  // null: no radio configured
   Platform platform_;
 };
