@@ -307,6 +307,31 @@ TEST(RunoqslSheetQueue, EachSheetArrivesAsOnePdfJobThroughTheQueuesDriver) {
   EXPECT_NE(log.find("application/pdf"), std::string::npos) << "PDF documents, not raw";
 }
 
+TEST(RunoqslSheetPreview, TheCommandLineDrawsTheNextSheetAndNamesWhatItDrew) {
+  TempDir dir;
+  writeLogAndOperator(dir, 30);
+  dir.write("SAC.QSM", "1 SM1AB\r\n");
+  std::string runoqsl = testing_support::shellQuoted(e2e::binaryPath("runoqsl"));
+  testing_support::CommandResult r = testing_support::runCommand(
+      "cd " + testing_support::shellQuoted(dir.path()) + " && HOME=. " + runoqsl +
+      " --set labels.sheet=a4-2x7 --set labels.marks=file --sheet-preview sac");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "SAC.PNG: the next sheet (a4-2x7) of SAC.LOG, 14 labels of size A, OP.USR\n");
+  std::string png = dir.read("SAC.PNG");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+  r = testing_support::runCommand("cd " + testing_support::shellQuoted(dir.path()) + " && HOME=. " +
+                                  runoqsl + " --sheet-preview NOSUCH");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("there is no log NOSUCH.LOG here"), std::string::npos) << r.err;
+
+  r = testing_support::runCommand("cd " + testing_support::shellQuoted(dir.path()) + " && HOME=. " +
+                                  runoqsl + " --set labels.sheet.skip=30 --sheet-preview SAC");
+  EXPECT_EQ(r.status, 2) << "a setting that cannot be used, before anything is drawn";
+  EXPECT_NE(r.err.find("labels.sheet.skip"), std::string::npos) << r.err;
+}
+
 std::vector<std::string> marksLines(const TempDir& dir) {
   return platform::files::splitLines(dir.read("SAC.QSM"));
 }

@@ -188,6 +188,45 @@ TEST_F(SheetTest, EscHalfWayKeepsTheMarksOfThePrintedLabelsOnlyAndTheNextRunSkip
   EXPECT_EQ(marksFileLines().size(), 7000u);
 }
 
+TEST_F(SheetTest, WithoutTheNewKeysF8DoesNothing) {
+  writeLog("CONTEST", numberedQsos(3));
+  key(key::f(8));
+  later([&] {
+    EXPECT_EQ(ui.openWindowCount(), 0u);
+    EXPECT_EQ(fake.screen.rowText(14, 45, 54), "          ");
+    EXPECT_EQ(fake.screen.rowText(15, 60, 61), "\xC8\xCD") << "the device box ends on row 15";
+  });
+  EXPECT_EQ(run(), -1);
+}
+
+TEST_F(SheetTest, AnotherOutputAndF7PrintTheSheetInHand) {
+  configure("labels.sheet = a4-3x7\nprinter.sheet = cups:Q\n");
+  writeLog("CONTEST", numberedQsos(4));
+  writeOperatorFile("OTHER");
+  chooseSheet();
+  key(key::kEnter);
+  type("Y");
+  key(key::f(3));  // to the label file: the sheet with QSO 4 goes out
+  type("B");
+  key(key::kEnter);
+  later([&] {
+    EXPECT_EQ(sheetQueue->jobs.size(), 1u);
+    chooseSheet("1");
+    key(key::kUp);
+    key(key::kEnter);
+    type("Y");
+    key(key::f(7));  // another operator: the sheet with QSO 3 goes out first
+  });
+  later([&] {
+    EXPECT_EQ(sheetQueue->jobs.size(), 2u);
+    key(key::kEnter);
+  });
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(drawing.documents.size(), 2u);
+  expectPage(drawing.documents[0]->pages[0], {{4, 0}});
+  expectPage(drawing.documents[1]->pages[0], {{3, 1}});
+}
+
 TEST_F(SheetTest, TheSheetQueueNotReadyEndsTheProgramAsThePrinterDoes) {
   configure("labels.sheet = a4-3x7\nprinter.sheet = cups:Q\n");
   writeLog("CONTEST", numberedQsos(2));
