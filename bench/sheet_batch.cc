@@ -14,6 +14,7 @@
 #include "labels/label_printer.h"
 #include "platform/files.h"
 #include "platform/linux/cairo_label_sheet.h"
+#include "platform/posix_files.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -43,7 +44,7 @@ double runBatch(platform::LabelSheetDrawing& drawing, size_t& pages) {
   lp.sheetDrawing = &drawing;
   lp.settings.outputDevice = runoqsl::kSheet;
   lp.logBaseName = "BIG";
-  platform::files::replaceWhole("BIG.QSM", "");
+  platform::files::replaceWhole(fake.files, "BIG.QSM", "");
 
   auto start = std::chrono::steady_clock::now();
   runoqsl::loadLabelLog(lp, "BIG.LOG");
@@ -59,15 +60,16 @@ double runBatch(platform::LabelSheetDrawing& drawing, size_t& pages) {
 
 int main() {
   testing_support::TempDir dir;
-  platform::files::replaceWhole("BIG.LOG", bench::fullLogBytes(runoqsl::kMaxLabelLog));
+  platform::PosixFiles files;
+  platform::files::replaceWhole(files, "BIG.LOG", bench::fullLogBytes(runoqsl::kMaxLabelLog));
   double before = peakMegabytes();
   platform::CairoLabelSheetDrawing drawing;
   for (int run = 1; run <= kRuns; ++run) {
     size_t pages = 0;
     double seconds = runBatch(drawing, pages);
     std::printf("run %d: %d labels, %zu pages, BIG.PDF %zu bytes, BIG.QSM %zu bytes: %.3f s\n", run,
-                runoqsl::kMaxLabelLog, pages, platform::files::readAll("BIG.PDF").size(),
-                platform::files::readAll("BIG.QSM").size(), seconds);
+                runoqsl::kMaxLabelLog, pages, platform::files::readAll(files, "BIG.PDF").size(),
+                platform::files::readAll(files, "BIG.QSM").size(), seconds);
   }
   std::printf("peak memory: %.1f MB (%.1f MB before the first batch)\n", peakMegabytes(), before);
   return 0;
