@@ -172,9 +172,12 @@ void TerminalFrame::moveCursor(std::string& out, int x, int y) {
   cursorY_ = y;
 }
 
+bool TerminalFrame::writable(int x, int y) const {
+  return !(x == kWidth && y == kHeight && codes_.lastCellScrolls && codes_.marginsOff.empty());
+}
+
 void TerminalFrame::drawCell(std::string& out, int x, int y, const Cell& c) {
   bool lastCell = x == kWidth && y == kHeight;
-  if (lastCell && codes_.lastCellScrolls && codes_.marginsOff.empty()) return;
   setAttributes(out, attributesOf(c.attr));
   if (lastCell && codes_.lastCellScrolls) out += codes_.marginsOff;
   appendUtf8(out, cp437::toUnicode(c.ch));
@@ -217,7 +220,7 @@ std::string TerminalFrame::frame(const Cells& cells, const CursorView& cursor, b
     for (int x = 1; x <= kWidth; ++x) {
       size_t i = indexOf(x, y);
       Cell wanted = shownCell(cells[i], blinkOn);
-      if (!everything && shown_[i] == wanted) continue;
+      if ((!everything && shown_[i] == wanted) || !writable(x, y)) continue;
       moveCursor(out, x, y);
       drawCell(out, x, y, wanted);
       shown_[i] = wanted;

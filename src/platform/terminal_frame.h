@@ -87,6 +87,8 @@ class TerminalFrame {
   void setAttributes(std::string& out, const Attributes& wanted);
   void moveCursor(std::string& out, int x, int y);
   void appendAttribute(std::string& out, const std::string& code);
+  // Not the bottom-right cell of a terminal that would scroll for it.
+  bool writable(int x, int y) const;
   void drawCell(std::string& out, int x, int y, const Cell& c);
   void setCursor(std::string& out, const CursorView& cursor);
 
