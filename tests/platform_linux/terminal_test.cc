@@ -309,3 +309,27 @@ TEST(TerminalProfile, KnowsTheTerminalsByTheirType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal type that cannot place the cursor is refused before the
+// terminal's settings are touched.
+TEST(TerminalSetUp, ATypeWithoutCursorAddressingLeavesTheTerminalAsItWas) {
+  setenv("TERM", "dumb", 1);
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  platform::Screen screen;
+  EXPECT_THROW(platform::Terminal(screen, slave, platform::terminalProfile("dumb", false),
+                                  platform::BlinkMode::kTerminal),
+               std::runtime_error);
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  close(slave);
+  close(master);
+}
+
+}  // namespace

@@ -76,17 +76,6 @@ Terminal::Terminal(const Screen& screen, int fd, const TerminalProfile& profile,
   int status = 0;
   if (setupterm(nullptr, fd, &status) != OK)
     throw std::runtime_error("unknown terminal type (check TERM)");
-  if (tcgetattr(fd, &saved_) != 0) throw std::runtime_error("not a terminal");
-  termios raw = saved_;
-  // No echo, no line editing, no signals from keys, no flow control (so
-  // Ctrl-S and Ctrl-Q reach the program), CR as it comes.
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) throw std::runtime_error("cannot set up the terminal");
-  active_ = true;
   std::string style = capability("Ss");
   std::string block, underline;
   if (!style.empty()) {
@@ -105,6 +94,18 @@ Terminal::Terminal(const Screen& screen, int fd, const TerminalProfile& profile,
   codes.cursorBlock = veryVisible + block;
   codes.cursorUnderline = (veryVisible.empty() ? "" : codes.cursorShown) + underline;
   frame_ = TerminalFrame(std::move(codes), blink);
+  // The terminal's settings change only once nothing can fail any more.
+  if (tcgetattr(fd, &saved_) != 0) throw std::runtime_error("not a terminal");
+  termios raw = saved_;
+  // No echo, no line editing, no signals from keys, no flow control (so
+  // Ctrl-S and Ctrl-Q reach the program), CR as it comes.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSADRAIN, &raw) != 0) throw std::runtime_error("cannot set up the terminal");
+  active_ = true;
   updateGiveBack();
   write(capability("smcup") + (profile_.keyProtocols ? kAskForKeys : ""));
 }
