@@ -57,7 +57,7 @@ void showConversionReady(Logger& logger, std::string_view extension) {
 }
 
 void adifCommand(Logger& logger, const std::string&) {
-  writeAdifFile(logger);
+  writeAdifFile(logger.platform.files, contestView(logger), qsoDateNow(logger));
   showConversionReady(logger, ".ADI");
 }
 
@@ -219,7 +219,7 @@ void printLogCommand(Logger& logger, const std::string&) {
 }
 
 void resCommand(Logger& logger, const std::string&) {
-  writeResFile(logger);
+  writeResFile(logger.platform.files, contestView(logger));
   showConversionReady(logger, ".RES");
 }
 

@@ -95,13 +95,13 @@ LogPrintDetails askLogPrintDetails(Logger& logger) {
   details.linesPerPage = static_cast<uint8_t>(readNumberAt(logger, 23, 15, 4, 30, 70));
   logger.ui.closeWindow();
 
-  writePrintedLog(logger, details);
+  writePrintedLog(logger.platform.files, contestView(logger), details, logger.platform.clock.now());
   return details;
 }
 
 void printLog(Logger& logger) {
   LogPrintDetails details = askLogPrintDetails(logger);
-  writeCabrilloFile(logger, details);
+  writeCabrilloFile(logger.platform.files, contestView(logger), details);
   showStatusLine(logger, 20, "Contest log  OK -> " + logger.contestName + ".FIL !");
   showStatusLine(logger, 21, "Cabrillo file OK -> " + logger.contestName + ".CBR !");
   showStatusLine(logger, 22, "Send both file to organizers - pse!");

@@ -15,6 +15,7 @@
 #include "desk/keyer_inputs_adapter.h"
 #include "desk/setup_files.h"
 #include "keyer/keyer.h"
+#include "outputs/contest_view.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
 
@@ -53,5 +54,10 @@ struct Logger {
   DeskKeyerInputs keyerInputs;
   Keyer keyer;
 };
+
+// The contest as the outputs read it.
+inline ContestView contestView(const Logger& logger) {
+  return {logger.contestName, logger.log, logger.params, logger.scoring, logger.stats};
+}
 
 }  // namespace kalmo

@@ -1,7 +1,6 @@
 #include "outputs/adif.h"
 
-#include "desk/clock.h"
-#include "desk/logger.h"
+#include "outputs/contest_view.h"
 #include "outputs/output_text.h"
 #include "text/strings.h"
 
@@ -24,17 +23,17 @@ std::string adifField(std::string_view name, std::string_view data, std::string_
 }
 
 std::string adifDate(std::string_view ddmmyy) {
-  return fullYear(ddmmyy) + text::copyChars(ddmmyy, 3, 2) + text::copyChars(ddmmyy, 1, 2);
+  return storedDateYear(ddmmyy) + text::copyChars(ddmmyy, 3, 2) + text::copyChars(ddmmyy, 1, 2);
 }
 
-std::string adifText(const Logger& logger, std::string_view todayDdmmyy) {
+std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
   OutputText out;
   out.line("Export from RUNO ver " + std::string(kVersionText) + " *** " +
-           logger.params.stationCall + " *** " + std::string(todayDdmmyy) + " <eoh>");
+           contest.params.stationCall + " *** " + std::string(todayDdmmyy) + " <eoh>");
   // A wiped QSO was deleted by the operator; another logbook would take it
   // for a real contact.
-  for (int i = 1; i < logger.log.nextFreeIndex; ++i) {
-    const QsoRecord& r = logger.log[i];
+  for (int i = 1; i < contest.log.nextFreeIndex; ++i) {
+    const QsoRecord& r = contest.log[i];
     if (r.isWiped()) continue;
     // The whole call: a logbook reading the file would take a cut one
     // (OH0/SM5ABCD/M) for another station.
@@ -48,8 +47,9 @@ std::string adifText(const Logger& logger, std::string_view todayDdmmyy) {
   return out.bytes();
 }
 
-void writeAdifFile(Logger& logger) {
-  writeContestFile(logger, ".ADI", adifText(logger, qsoDateNow(logger)));
+void writeAdifFile(platform::Files& files, const ContestView& contest,
+                   std::string_view todayDdmmyy) {
+  writeContestFile(files, contest.contestName, ".ADI", adifText(contest, todayDdmmyy));
 }
 
 }  // namespace kalmo

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class Files;
+}
+
 namespace kalmo {
 
-struct Logger;
+struct ContestView;
 
 // "<name:length>data " (with ":d" after the length for a date).
 std::string adifField(std::string_view name, std::string_view data, std::string_view type = {});
@@ -15,7 +19,8 @@ std::string adifDate(std::string_view ddmmyy);
 
 // The header line, dated todayDdmmyy, and two lines per logged QSO (wiped
 // ones left out).
-std::string adifText(const Logger& logger, std::string_view todayDdmmyy);
-void writeAdifFile(Logger& logger);
+std::string adifText(const ContestView& contest, std::string_view todayDdmmyy);
+void writeAdifFile(platform::Files& files, const ContestView& contest,
+                   std::string_view todayDdmmyy);
 
 }  // namespace kalmo

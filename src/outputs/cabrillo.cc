@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "desk/logger.h"
+#include "outputs/contest_view.h"
 #include "outputs/output_text.h"
 #include "record/band_mode.h"
 #include "text/strings.h"
@@ -25,7 +25,7 @@ std::string frequencyField(std::string_view bandText) {
 // Stored DDMMYY as YYYY-MM-DD, with the century the ADIF export gives it, so
 // that a QSO of 1999 is not entered as one of 2099.
 std::string cabrilloDate(std::string_view ddmmyy) {
-  return fullYear(ddmmyy) + "-" + text::copyChars(ddmmyy, 3, 2) + "-" +
+  return storedDateYear(ddmmyy) + "-" + text::copyChars(ddmmyy, 3, 2) + "-" +
          text::copyChars(ddmmyy, 1, 2);
 }
 
@@ -60,14 +60,14 @@ std::string numberField6(std::string_view number) {
   return text::rightJustified(text::withoutBlanks(number.substr(0, 4)), 6);
 }
 
-std::string cabrilloText(const Logger& logger, const LogPrintDetails& details) {
-  const ContestParameters& p = logger.params;
+std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details) {
+  const ContestParameters& p = contest.params;
   OutputText out;
   out.line("START-OF-LOG: 2.0");
   out.line("CALLSIGN: " + p.stationCall);
   out.line("CATEGORY: " + p.category + " ALL " + std::string(powerClass(details.powerWatts)));
   out.line("CATEGORY-OVERLAY: " + details.categoryOverlay);
-  out.line("CLAIMED-SCORE: " + std::to_string(logger.stats.claimedScore()));
+  out.line("CLAIMED-SCORE: " + std::to_string(contest.totals.claimedScore()));
   out.line("CLUB: " + details.club);
   out.line("CONTEST: SAC-" + p.modeText);
   out.line("NAME: " + p.operatorName);
@@ -80,16 +80,17 @@ std::string cabrilloText(const Logger& logger, const LogPrintDetails& details) {
   out.line("SOAPBOX: SW:TARVOLOG by ZEBRO ver " + std::string(kVersionText));
   // A wiped QSO was deleted by the operator: submitting it would claim a
   // contact with the wipe marker as its serial number.
-  for (int i = 1; i < logger.log.nextFreeIndex; ++i) {
-    const QsoRecord& r = logger.log[i];
+  for (int i = 1; i < contest.log.nextFreeIndex; ++i) {
+    const QsoRecord& r = contest.log[i];
     if (!r.isWiped()) out.line(qsoLine(r, p.stationCall));
   }
   out.line("END-OF-LOG:");
   return out.bytes();
 }
 
-void writeCabrilloFile(Logger& logger, const LogPrintDetails& details) {
-  writeContestFile(logger, ".CBR", cabrilloText(logger, details));
+void writeCabrilloFile(platform::Files& files, const ContestView& contest,
+                       const LogPrintDetails& details) {
+  writeContestFile(files, contest.contestName, ".CBR", cabrilloText(contest, details));
 }
 
 }  // namespace kalmo

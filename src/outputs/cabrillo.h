@@ -6,9 +6,13 @@
 
 #include "outputs/log_print_details.h"
 
+namespace platform {
+class Files;
+}
+
 namespace kalmo {
 
-struct Logger;
+struct ContestView;
 
 // "QRP" up to 5 W, "LOW" up to 100 W, "HIGH" above.
 std::string_view powerClass(unsigned powerWatts);
@@ -19,7 +23,8 @@ std::string numberField6(std::string_view number);
 
 // The whole file: fifteen header lines, one QSO line per logged QSO (wiped
 // ones left out) and "END-OF-LOG:".
-std::string cabrilloText(const Logger& logger, const LogPrintDetails& details);
-void writeCabrilloFile(Logger& logger, const LogPrintDetails& details);
+std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details);
+void writeCabrilloFile(platform::Files& files, const ContestView& contest,
+                       const LogPrintDetails& details);
 
 }  // namespace kalmo

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "desk/logger.h"
 #include "platform/files.h"
 #include "text/strings.h"
 
@@ -17,16 +16,16 @@ void OutputText::emptyLines(int count) {
   for (int i = 0; i < count; ++i) line();
 }
 
-std::string fullYear(std::string_view ddmmyy) {
+std::string storedDateYear(std::string_view ddmmyy) {
   std::string year = text::copyChars(ddmmyy, 5, 2);
   bool digits = year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
                 std::isdigit(static_cast<unsigned char>(year[1]));
   return (digits && std::stoi(year) > 90 ? "19" : "20") + year;
 }
 
-void writeContestFile(const Logger& logger, std::string_view extension, std::string_view bytes) {
-  platform::files::replaceWhole(logger.platform.files, logger.contestName + std::string(extension),
-                                bytes);
+void writeContestFile(platform::Files& files, std::string_view contestName,
+                      std::string_view extension, std::string_view bytes) {
+  platform::files::replaceWhole(files, std::string(contestName) + std::string(extension), bytes);
 }
 
 }  // namespace kalmo

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace kalmo {
+namespace platform {
+class Files;
+}
 
-struct Logger;
+namespace kalmo {
 
 // The program's version as it appears in titles and output files: "4.02"
 // followed by the code page 437 beta (E1h).
@@ -26,12 +28,14 @@ class OutputText {
   std::string bytes_;
 };
 
-// The four-digit year of a stored DDMMYY date: two-digit years above 90 are
-// 19YY, the others 20YY.
-std::string fullYear(std::string_view ddmmyy);
+// The four-digit year of a QSO's stored DDMMYY date: two-digit years above 90
+// are 19YY, the others 20YY. (A date typed into the GMT window has a rule of
+// its own: there 50 and below is 20YY.)
+std::string storedDateYear(std::string_view ddmmyy);
 
 // The contest's file with the given extension (".CBR"), written whole and
 // atomically; a failure throws the run-time error report.
-void writeContestFile(const Logger& logger, std::string_view extension, std::string_view bytes);
+void writeContestFile(platform::Files& files, std::string_view contestName,
+                      std::string_view extension, std::string_view bytes);
 
 }  // namespace kalmo

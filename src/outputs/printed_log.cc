@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "desk/logger.h"
+#include "outputs/contest_view.h"
 #include "outputs/output_text.h"
 #include "record/band_mode.h"
 #include "text/strings.h"
@@ -26,9 +26,8 @@ constexpr std::array<std::string_view, 10> kBanner{"     ####          ###      
 constexpr int kMultsPerLine = 14;
 constexpr int kRuleWidth = 69;
 
-void writeCoverPage(OutputText& out, const Logger& logger, const LogPrintDetails& details,
+void writeCoverPage(OutputText& out, const ContestParameters& p, const LogPrintDetails& details,
                     const platform::DateTime& today) {
-  const ContestParameters& p = logger.params;
   out.emptyLines(6);
   for (std::string_view line : kBanner) out.line(std::string(14, ' ') + std::string(line));
   out.emptyLines(5);
@@ -75,26 +74,26 @@ void writeBandSection(OutputText& out, const ScoringState& scoring, Band band) {
   out.line(" TOTAL(" + name + " m):  " + std::to_string(count));
 }
 
-void writeCheckList(OutputText& out, const Logger& logger) {
+void writeCheckList(OutputText& out, const ContestView& contest) {
   out.formFeed();
   out.line("                           PAGE : 2");
   out.line();
   out.line("                  *****  MULTIPLIER CHECK LIST *****");
   out.emptyLines(2);
   std::array<bool, kAllBands.size() + 1> used{};  // by bandNumber
-  for (int i = 1; i < logger.log.nextFreeIndex; ++i)
-    if (const auto band = bandFromText(logger.log[i].band.str())) used[bandNumber(*band)] = true;
+  for (int i = 1; i < contest.log.nextFreeIndex; ++i)
+    if (const auto band = bandFromText(contest.log[i].band.str())) used[bandNumber(*band)] = true;
   for (Band band : kAllBands)
-    if (used[bandNumber(band)]) writeBandSection(out, logger.scoring, band);
+    if (used[bandNumber(band)]) writeBandSection(out, contest.scoring, band);
   out.line(std::string(kRuleWidth, '='));
   out.emptyLines(2);
 }
 
-void writeSummary(OutputText& out, const Logger& logger) {
-  out.line("       NR OF QSO        :  " + std::to_string(logger.log.loggedCount()));
-  out.line("       TOTAL POINTS     :  " + std::to_string(logger.stats.totalPoints));
-  out.line("       TOTAL MULTIPIERS :  " + std::to_string(logger.stats.totalMults));
-  out.line("       CLAIMED SCORE    :  " + std::to_string(logger.stats.claimedScore()));
+void writeSummary(OutputText& out, const ContestView& contest) {
+  out.line("       NR OF QSO        :  " + std::to_string(contest.log.loggedCount()));
+  out.line("       TOTAL POINTS     :  " + std::to_string(contest.totals.totalPoints));
+  out.line("       TOTAL MULTIPIERS :  " + std::to_string(contest.totals.totalMults));
+  out.line("       CLAIMED SCORE    :  " + std::to_string(contest.totals.claimedScore()));
 }
 
 void writePageHeader(OutputText& out, int page) {
@@ -125,18 +124,19 @@ void writeQsoPages(OutputText& out, const LogTable& log, int linesPerPage) {
 
 }  // namespace
 
-std::string printedLogText(const Logger& logger, const LogPrintDetails& details,
+std::string printedLogText(const ContestView& contest, const LogPrintDetails& details,
                            const platform::DateTime& today) {
   OutputText out;
-  writeCoverPage(out, logger, details, today);
-  writeCheckList(out, logger);
-  writeSummary(out, logger);
-  writeQsoPages(out, logger.log, details.linesPerPage);
+  writeCoverPage(out, contest.params, details, today);
+  writeCheckList(out, contest);
+  writeSummary(out, contest);
+  writeQsoPages(out, contest.log, details.linesPerPage);
   return out.bytes();
 }
 
-void writePrintedLog(Logger& logger, const LogPrintDetails& details) {
-  writeContestFile(logger, ".FIL", printedLogText(logger, details, logger.platform.clock.now()));
+void writePrintedLog(platform::Files& files, const ContestView& contest,
+                     const LogPrintDetails& details, const platform::DateTime& today) {
+  writeContestFile(files, contest.contestName, ".FIL", printedLogText(contest, details, today));
 }
 
 }  // namespace kalmo

@@ -8,14 +8,19 @@
 #include "outputs/log_print_details.h"
 #include "platform/clock.h"
 
+namespace platform {
+class Files;
+}
+
 namespace kalmo {
 
-struct Logger;
+struct ContestView;
 
 // The whole printed log, dated today.
-std::string printedLogText(const Logger& logger, const LogPrintDetails& details,
+std::string printedLogText(const ContestView& contest, const LogPrintDetails& details,
                            const platform::DateTime& today);
-// Writes contestName + ".FIL", dated by the PC clock.
-void writePrintedLog(Logger& logger, const LogPrintDetails& details);
+// Writes contestName + ".FIL".
+void writePrintedLog(platform::Files& files, const ContestView& contest,
+                     const LogPrintDetails& details, const platform::DateTime& today);
 
 }  // namespace kalmo

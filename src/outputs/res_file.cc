@@ -1,6 +1,6 @@
 #include "outputs/res_file.h"
 
-#include "desk/logger.h"
+#include "outputs/contest_view.h"
 #include "outputs/output_text.h"
 #include "text/strings.h"
 
@@ -21,8 +21,8 @@ std::string resText(const LogTable& log) {
   return out.bytes();
 }
 
-void writeResFile(Logger& logger) {
-  writeContestFile(logger, ".RES", resText(logger.log));
+void writeResFile(platform::Files& files, const ContestView& contest) {
+  writeContestFile(files, contest.contestName, ".RES", resText(contest.log));
 }
 
 }  // namespace kalmo

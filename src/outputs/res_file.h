@@ -3,12 +3,16 @@
 
 #include <string>
 
+namespace platform {
+class Files;
+}
+
 namespace kalmo {
 
-struct Logger;
+struct ContestView;
 struct LogTable;
 
 std::string resText(const LogTable& log);
-void writeResFile(Logger& logger);
+void writeResFile(platform::Files& files, const ContestView& contest);
 
 }  // namespace kalmo

@@ -14,12 +14,14 @@
 
 #include "outputs/adif.h"
 #include "outputs/cabrillo.h"
-#include "outputs/test_logs.h"
 #include "platform/files.h"
 #include "platform/posix_files.h"
 #include "support/command.h"
+#include "support/contest_logs.h"
 
 namespace outputs_test {
+
+using namespace testing_support;
 namespace {
 
 constexpr int kCannotInstall = 77;
@@ -55,7 +57,7 @@ void readWithTcadif(const std::string& file, std::vector<std::string>& qsos) {
 TEST(ExternalReaders, TcadifReadsTheAdifFile) {
   LogFixture f;
   fillSmallLog(f);
-  kalmo::writeAdifFile(f.logger);
+  kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy());
   std::vector<std::string> got;
   readWithTcadif("SAC05.ADI", got);
   if (IsSkipped() || HasFatalFailure()) return;
@@ -71,7 +73,7 @@ TEST(ExternalReaders, TcadifReadsTheAdifFile) {
 TEST(ExternalReaders, TcadifReadsALongLog) {
   LogFixture f;
   fillManyMultsLog(f);
-  kalmo::writeAdifFile(f.logger);
+  kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy());
   std::vector<std::string> got;
   readWithTcadif("LONG.ADI", got);
   if (IsSkipped() || HasFatalFailure()) return;
@@ -190,7 +192,7 @@ std::vector<std::string> wordsOfLine(const std::string& file, int number) {
 
 TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
   fillSmallLog(f_);
-  kalmo::writeCabrilloFile(f_.logger, smallLogDetails());
+  kalmo::writeCabrilloFile(f_.fake.files, f_.view(), smallLogDetails());
   ReadCabrillo got = readCabrillo(*reader_, "SAC05.CBR");
   EXPECT_EQ(got.contest, "SAC-CW");
   struct Expected {
@@ -227,7 +229,7 @@ TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
 
 TEST_F(CabrilloByTrustedQsl, ReadsTheEmptyLog) {
   fillEmptyLog(f_);
-  kalmo::writeCabrilloFile(f_.logger, emptyLogDetails());
+  kalmo::writeCabrilloFile(f_.fake.files, f_.view(), emptyLogDetails());
   ReadCabrillo got = readCabrillo(*reader_, "EMPTY.CBR");
   EXPECT_EQ(got.contest, "SAC-SSB");
   EXPECT_TRUE(got.qsos.empty());

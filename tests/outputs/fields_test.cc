@@ -9,10 +9,12 @@
 #include "outputs/cabrillo.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
-#include "outputs/test_logs.h"
 #include "platform/runtime_error.h"
+#include "support/contest_logs.h"
 
 namespace outputs_test {
+
+using namespace testing_support;
 namespace {
 
 TEST(PowerClass, Limits) {
@@ -76,11 +78,11 @@ TEST(BandFields, CabrilloFrequencyAndAdifBand) {
     LogFixture f;
     fillEmptyLog(f);
     f.add({"   1", "211001", "1234", c.band, "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
-    std::string cabrillo = kalmo::cabrilloText(f.logger, emptyLogDetails());
+    std::string cabrillo = kalmo::cabrilloText(f.view(), emptyLogDetails());
     size_t qso = cabrillo.find("\r\nQSO: ");
     ASSERT_NE(qso, std::string::npos) << c.band;
     EXPECT_EQ(cabrillo.substr(qso + 2 + 5, 5), c.khz) << c.band;
-    std::string adif = kalmo::adifText(f.logger, "010126");
+    std::string adif = kalmo::adifText(f.view(), "010126");
     EXPECT_NE(adif.find("<time_on:4>1234 " + std::string(c.adif) + "\r\n"), std::string::npos)
         << c.band;
   }
@@ -92,7 +94,7 @@ TEST(AdifRecord, TwoLines) {
   LogFixture f;
   fillEmptyLog(f);
   f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
-  EXPECT_EQ(kalmo::adifText(f.logger, "010126"),
+  EXPECT_EQ(kalmo::adifText(f.view(), "010126"),
             "Export from RUNO ver 4.02\xE1 *** G4ABC *** 010126 <eoh>\r\n"
             "<call:5>OH1AA <qso_date:8:d>20011021 <time_on:4>1234 <band:3>20m \r\n"
             "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>\r\n");
@@ -102,11 +104,11 @@ TEST(AdifRecord, TwoLines) {
 TEST(ResColumns, PositionRightAlignedInFour) {
   LogFixture f;
   fillEmptyLog(f);
-  f.logger.log.logCapacity = 1234;
-  f.logger.log.records.resize(1236);
+  f.log.logCapacity = 1234;
+  f.log.records.resize(1236);
   for (int i = 1; i <= 1234; ++i)
     f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "", 1});
-  std::string res = kalmo::resText(f.logger.log);
+  std::string res = kalmo::resText(f.log);
   const size_t lineLength = 46 + 2;
   EXPECT_EQ(res.substr(6 * lineLength, lineLength),
             "10/21/01 1234    7 20  CW   OH1AA          599\r\n");
@@ -120,11 +122,12 @@ TEST(ShortFields, DamagedRecordsStayInsideTheirFields) {
   LogFixture f;
   fillEmptyLog(f);
   f.add({"1", "1", "", "", "", "", "", "", "", "", 0});
-  EXPECT_EQ(f.logger.log.loggedCount(), 1);
-  EXPECT_NO_THROW(kalmo::writeCabrilloFile(f.logger, emptyLogDetails()));
-  EXPECT_NO_THROW(kalmo::writeAdifFile(f.logger));
-  EXPECT_NO_THROW(kalmo::writePrintedLog(f.logger, emptyLogDetails()));
-  EXPECT_NO_THROW(kalmo::writeResFile(f.logger));
+  EXPECT_EQ(f.log.loggedCount(), 1);
+  EXPECT_NO_THROW(kalmo::writeCabrilloFile(f.fake.files, f.view(), emptyLogDetails()));
+  EXPECT_NO_THROW((kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy())));
+  EXPECT_NO_THROW(
+      (kalmo::writePrintedLog(f.fake.files, f.view(), emptyLogDetails(), f.fake.clock.now())));
+  EXPECT_NO_THROW(kalmo::writeResFile(f.fake.files, f.view()));
   // Date "1": the month and year are missing, the day is "1".
   EXPECT_EQ(f.written(".RES"), "/1/     1" + std::string(19, ' ') + "\r\n");
 }
@@ -134,7 +137,7 @@ TEST(Replace, OldFileIsReplacedWhole) {
   LogFixture f;
   fillSmallLog(f);
   f.dir.write("SAC05.RES", std::string(5000, 'x'));
-  kalmo::writeResFile(f.logger);
+  kalmo::writeResFile(f.fake.files, f.view());
   EXPECT_EQ(f.written(".RES"), LogFixture::golden("small.RES"));
 }
 
@@ -154,10 +157,16 @@ TEST(WriteFailure, ThrowsTheRunTimeError) {
       EXPECT_NE(e.code(), 0);
     }
   };
-  expectFailure([&] { kalmo::writeCabrilloFile(f.logger, smallLogDetails()); }, "SAC05.CBR");
-  expectFailure([&] { kalmo::writeAdifFile(f.logger); }, "SAC05.ADI");
-  expectFailure([&] { kalmo::writePrintedLog(f.logger, smallLogDetails()); }, "SAC05.FIL");
-  expectFailure([&] { kalmo::writeResFile(f.logger); }, "SAC05.RES");
+  expectFailure([&] { kalmo::writeCabrilloFile(f.fake.files, f.view(), smallLogDetails()); },
+                "SAC05.CBR");
+  expectFailure([&] { kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy()); },
+                "SAC05.ADI");
+  expectFailure(
+      [&] {
+        kalmo::writePrintedLog(f.fake.files, f.view(), smallLogDetails(), f.fake.clock.now());
+      },
+      "SAC05.FIL");
+  expectFailure([&] { kalmo::writeResFile(f.fake.files, f.view()); }, "SAC05.RES");
   for (const auto& entry : std::filesystem::directory_iterator("."))
     EXPECT_TRUE(entry.is_directory()) << entry.path() << " left behind";
 }

@@ -9,10 +9,12 @@
 #include "outputs/cabrillo.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
-#include "outputs/test_logs.h"
 #include "platform/files.h"
+#include "support/contest_logs.h"
 
 namespace outputs_test {
+
+using namespace testing_support;
 namespace {
 
 // The small log covers, line by line:
@@ -30,14 +32,20 @@ namespace {
 struct WriterCase {
   const char* golden;
   const char* extension;
-  void (*write)(kalmo::Logger&);
+  void (*write)(LogFixture&);
 };
 
-void writeCabrillo(kalmo::Logger& l) {
-  kalmo::writeCabrilloFile(l, smallLogDetails());
+void writeCabrillo(LogFixture& f) {
+  kalmo::writeCabrilloFile(f.fake.files, f.view(), smallLogDetails());
 }
-void writePrinted(kalmo::Logger& l) {
-  kalmo::writePrintedLog(l, smallLogDetails());
+void writeAdif(LogFixture& f) {
+  kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy());
+}
+void writePrinted(LogFixture& f) {
+  kalmo::writePrintedLog(f.fake.files, f.view(), smallLogDetails(), f.fake.clock.now());
+}
+void writeRes(LogFixture& f) {
+  kalmo::writeResFile(f.fake.files, f.view());
 }
 
 class SmallLog : public testing::TestWithParam<WriterCase> {};
@@ -45,15 +53,15 @@ class SmallLog : public testing::TestWithParam<WriterCase> {};
 TEST_P(SmallLog, MatchesItsGoldenFile) {
   LogFixture f;
   fillSmallLog(f);  // the clock says 16 March 2005
-  GetParam().write(f.logger);
+  GetParam().write(f);
   EXPECT_EQ(f.written(GetParam().extension), LogFixture::golden(GetParam().golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(GoldenFiles, SmallLog,
                          testing::Values(WriterCase{"small.CBR", ".CBR", writeCabrillo},
-                                         WriterCase{"small.ADI", ".ADI", kalmo::writeAdifFile},
+                                         WriterCase{"small.ADI", ".ADI", writeAdif},
                                          WriterCase{"small.FIL", ".FIL", writePrinted},
-                                         WriterCase{"small.RES", ".RES", kalmo::writeResFile}));
+                                         WriterCase{"small.RES", ".RES", writeRes}));
 
 // The fixed columns of a Cabrillo QSO line, as readers that go by column
 // take its fields: "QSO: ", each field at its first column with one blank
@@ -105,7 +113,7 @@ TEST(CabrilloColumns, TheSmallLogsQsoLinesKeepTheirColumns) {
   const std::vector<std::string> lines = qsoLines(LogFixture::golden("small.CBR"));
   ASSERT_EQ(lines.size(), 5u);
   for (const std::string& line : lines) EXPECT_EQ(columnFault(line), "") << line;
-  EXPECT_EQ(qsoLines(kalmo::cabrilloText(f.logger, smallLogDetails())), lines);
+  EXPECT_EQ(qsoLines(kalmo::cabrilloText(f.view(), smallLogDetails())), lines);
 }
 
 // Reports of every length in either direction: each stands left-aligned in
@@ -122,7 +130,7 @@ TEST(CabrilloColumns, ReportsOfAnyLengthFillTheirThreeColumns) {
     fillEmptyLog(f);
     f.add({"   1", "211001", "1234", "20 ", "OH1AA", c.sent, c.received, "007", "SSB", "OH1", 1});
     const std::vector<std::string> lines =
-        qsoLines(kalmo::cabrilloText(f.logger, emptyLogDetails()));
+        qsoLines(kalmo::cabrilloText(f.view(), emptyLogDetails()));
     ASSERT_EQ(lines.size(), 1u);
     const std::string& line = lines[0];
     EXPECT_EQ(columnFault(line), "") << line;
@@ -146,10 +154,10 @@ TEST(CabrilloColumns, ReportsOfAnyLengthFillTheirThreeColumns) {
 TEST(GoldenFiles, EmptyLog) {
   LogFixture f;
   fillEmptyLog(f);
-  kalmo::writeCabrilloFile(f.logger, emptyLogDetails());
-  kalmo::writeAdifFile(f.logger);
-  kalmo::writePrintedLog(f.logger, emptyLogDetails());
-  kalmo::writeResFile(f.logger);
+  kalmo::writeCabrilloFile(f.fake.files, f.view(), emptyLogDetails());
+  kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy());
+  kalmo::writePrintedLog(f.fake.files, f.view(), emptyLogDetails(), f.fake.clock.now());
+  kalmo::writeResFile(f.fake.files, f.view());
   EXPECT_EQ(f.written(".CBR"), LogFixture::golden("empty.CBR"));
   EXPECT_EQ(f.written(".ADI"), LogFixture::golden("empty.ADI"));
   EXPECT_EQ(f.written(".FIL"), LogFixture::golden("empty.FIL"));
@@ -168,7 +176,7 @@ class QsoPages : public testing::TestWithParam<PageCase> {};
 TEST_P(QsoPages, BreakAfterLinesPerPage) {
   LogFixture f;
   fillLongLog(f, GetParam().qsos);
-  kalmo::writePrintedLog(f.logger, longLogDetails(30));
+  kalmo::writePrintedLog(f.fake.files, f.view(), longLogDetails(30), f.fake.clock.now());
   EXPECT_EQ(f.written(".FIL"), LogFixture::golden(GetParam().golden));
 }
 
@@ -181,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(LinesPerPage30, QsoPages,
 TEST(GoldenFiles, CheckListFourteenToALine) {
   LogFixture f;
   fillManyMultsLog(f);
-  kalmo::writePrintedLog(f.logger, longLogDetails(70));
+  kalmo::writePrintedLog(f.fake.files, f.view(), longLogDetails(70), f.fake.clock.now());
   EXPECT_EQ(f.written(".FIL"), LogFixture::golden("mults15.FIL"));
 }
 

@@ -1,4 +1,4 @@
-#include "outputs/test_logs.h"
+#include "support/contest_logs.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,31 +6,37 @@
 
 #include "platform/files.h"
 
-namespace outputs_test {
+namespace testing_support {
 
 LogFixture::LogFixture() {
-  logger.log.logCapacity = 100;
-  logger.log.records.resize(101);
-  logger.scoring.clearCounters();
+  log.logCapacity = 100;
+  log.records.resize(101);
+  scoring.clearCounters();
 }
 
 void LogFixture::add(const Qso& q) {
-  logger.log[logger.log.nextFreeIndex++] = testing_support::qsoRecord(q);
+  log[log.nextFreeIndex++] = qsoRecord(q);
 }
 
 void LogFixture::addWorkedMult(kalmo::Band band, std::string_view mult) {
-  int slot = logger.scoring.filledMultSlots(band);
-  logger.scoring.workedMults[kalmo::bandNumber(band)][slot] = std::string(mult);
+  int slot = scoring.filledMultSlots(band);
+  scoring.workedMults[kalmo::bandNumber(band)][slot] = std::string(mult);
 }
 
 void LogFixture::setTotals(int points, int mults) {
-  logger.stats.totalPoints = points;
-  logger.stats.totalMults = mults;
+  stats.totalPoints = points;
+  stats.totalMults = mults;
 }
 
-std::string LogFixture::written(std::string_view extension) const {
-  return platform::files::readAll(logger.platform.files,
-                                  logger.contestName + std::string(extension));
+std::string LogFixture::written(std::string_view extension) {
+  return platform::files::readAll(fake.files, contestName + std::string(extension));
+}
+
+std::string LogFixture::todayDdmmyy() {
+  const platform::DateTime now = fake.clock.now();
+  char text[7];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", now.day % 100, now.month % 100, now.year % 100);
+  return text;
 }
 
 std::string LogFixture::golden(std::string_view name) {
@@ -44,8 +50,8 @@ std::string LogFixture::golden(std::string_view name) {
 namespace {
 
 void setStation(LogFixture& f, std::string_view contest, const kalmo::ContestParameters& p) {
-  f.logger.contestName = contest;
-  f.logger.params = p;
+  f.contestName = contest;
+  f.params = p;
 }
 
 kalmo::ContestParameters station(std::string_view call, std::string_view mode,
@@ -139,4 +145,4 @@ kalmo::LogPrintDetails longLogDetails(int linesPerPage) {
   return {"FT-1000", 400, "YAGI", "G4ABC", "", "", static_cast<uint8_t>(linesPerPage)};
 }
 
-}  // namespace outputs_test
+}  // namespace testing_support

@@ -9,12 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "outputs/printed_log.h"
-#include "outputs/test_logs.h"
+#include "desk/logger.h"
+#include "support/contest_logs.h"
 #include "ui/ui.h"
 
-namespace outputs_test {
+namespace desk_test {
 namespace {
+
+using testing_support::LogFixture;
+
+// The small log of the output tests, held by a logger as the desk holds it.
+struct SmallLogOnTheDesk : LogFixture {
+  SmallLogOnTheDesk() {
+    testing_support::fillSmallLog(*this);
+    logger.contestName = contestName;
+    logger.log = log;
+    logger.params = params;
+    logger.scoring = scoring;
+    logger.stats = stats;
+  }
+  kalmo::Logger logger{fake.platform};
+};
 
 // The window's interior starts at screen column 16, row 8: a position (x, y)
 // inside it is the screen cell (15 + x, 7 + y).
@@ -62,8 +77,7 @@ std::vector<std::string> answers(std::vector<std::string> power, std::vector<std
 }
 
 TEST(LogPrintScreen, DrawsItsLabelsAndCertification) {
-  LogFixture f;
-  fillSmallLog(f);
+  SmallLogOnTheDesk f;
   Answers a(f, answers({"100"}, {"\r"}, {"30"}));
   kalmo::askLogPrintDetails(f.logger);
   const platform::Screen& s = a.before.at(0);  // waiting for the rig
@@ -109,8 +123,7 @@ TEST(LogPrintScreen, DrawsItsLabelsAndCertification) {
 }
 
 TEST(LogPrintScreen, PowerIsAskedUntilItIsAWholeNumberFrom1To9999) {
-  LogFixture f;
-  fillSmallLog(f);
+  SmallLogOnTheDesk f;
   Answers a(f, answers({"0", "abc", "-5", "5"}, {"\r"}, {"30"}));
   kalmo::LogPrintDetails d = kalmo::askLogPrintDetails(f.logger);
   EXPECT_EQ(d.powerWatts, 5);
@@ -133,8 +146,7 @@ TEST(LogPrintScreen, LinesPerPageAreAskedUntilFrom30To70) {
   };
   for (const Case& c :
        {Case{{"29", "71", "30"}, 30}, Case{{"70"}, 70}, Case{{"", "x", "45"}, 45}}) {
-    LogFixture f;
-    fillSmallLog(f);
+    SmallLogOnTheDesk f;
     Answers a(f, answers({"100"}, {"\r"}, c.typed));
     EXPECT_EQ(kalmo::askLogPrintDetails(f.logger).linesPerPage, c.expected);
     size_t last = a.before.size() - 1;
@@ -160,8 +172,7 @@ TEST(LogPrintScreen, OverlayTogglesThroughTheChoicesWithAnyKey) {
   };
   for (Case c : {Case{0, ""}, Case{1, "ROOKIE"}, Case{4, "OVER-50 2-RADIOS"},
                  Case{7, "ROOKIE 2-RADIOS OVER-50"}, Case{8, ""}, Case{9, "ROOKIE"}}) {
-    LogFixture f;
-    fillSmallLog(f);
+    SmallLogOnTheDesk f;
     // Arrows, letters and blanks all count as one press.
     const std::string keys[] = {kUp, kDown, "x", " "};
     std::vector<std::string> overlay;
@@ -181,8 +192,7 @@ TEST(LogPrintScreen, OverlayTogglesThroughTheChoicesWithAnyKey) {
 }
 
 TEST(LogPrintScreen, KeysTypedAheadOnTheOverlayAreDiscarded) {
-  LogFixture f;
-  fillSmallLog(f);
+  SmallLogOnTheDesk f;
   // One answer of three keys: the first shows the next choice, the two
   // typed ahead are dropped, and Enter then takes "ROOKIE".
   Answers a(f, answers({"100"}, {"abc", "\r"}, {"30"}));
@@ -190,8 +200,7 @@ TEST(LogPrintScreen, KeysTypedAheadOnTheOverlayAreDiscarded) {
 }
 
 TEST(LogPrintScreen, BackspaceTakesBackTheLastCharacter) {
-  LogFixture f;
-  fillSmallLog(f);
+  SmallLogOnTheDesk f;
   std::vector<std::string> all = answers({"12\b0"}, {"\r"}, {"30"});
   all[0] = "IC-7\b\b\b\bFT-1000\r";
   Answers a(f, all);
@@ -201,8 +210,7 @@ TEST(LogPrintScreen, BackspaceTakesBackTheLastCharacter) {
 }
 
 TEST(LogPrintScreen, FreeTextStopsAt35Characters) {
-  LogFixture f;
-  fillSmallLog(f);
+  SmallLogOnTheDesk f;
   std::vector<std::string> all = answers({"100"}, {"\r"}, {"30"});
   all[0] = std::string(40, 'R') + "\r";
   Answers a(f, all);
@@ -213,8 +221,7 @@ TEST(LogPrintScreen, FreeTextStopsAt35Characters) {
 // line of the window, and Backspace takes them back there, never touching the
 // frame or the screen beside the window.
 TEST(LogPrintScreen, BackspaceFollowsALongAnswerAcrossTheWrap) {
-  LogFixture f;
-  fillSmallLog(f);
+  SmallLogOnTheDesk f;
   std::vector<std::string> all = answers({"100"}, {"\r"}, {"30"});
   all[3] = std::string(35, 'O') + "\b\b\b\bP\r";
   Answers a(f, all);
@@ -227,8 +234,7 @@ TEST(LogPrintScreen, BackspaceFollowsALongAnswerAcrossTheWrap) {
 }
 
 TEST(PrintLog, WritesBothFilesThenTheThreeStatusLines) {
-  LogFixture f;
-  fillSmallLog(f);
+  SmallLogOnTheDesk f;
   Answers a(f, answers({"100"}, {kDown, "\r"}, {"30"}));
   kalmo::printLog(f.logger);
   // The answers are the small log's details, so the files are its goldens.
@@ -241,4 +247,4 @@ TEST(PrintLog, WritesBothFilesThenTheThreeStatusLines) {
 }
 
 }  // namespace
-}  // namespace outputs_test
+}  // namespace desk_test

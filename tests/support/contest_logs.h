@@ -1,21 +1,26 @@
-// Logs the output tests write out: a Logger on the fake platform in a fresh
-// directory, filled with QSOs and the scoring the writers read.
+// Contests the output tests write out: a log, its parameters, scoring and
+// totals in a fresh directory, with the fake platform's clock set to the day
+// the files are dated.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "desk/logger.h"
+#include "contest/contest_parameters.h"
+#include "contest/log_table.h"
+#include "contest/scoring.h"
+#include "contest/totals.h"
+#include "outputs/contest_view.h"
 #include "outputs/log_print_details.h"
 #include "support/fake_platform.h"
 #include "support/qso_builder.h"
 
-namespace outputs_test {
+namespace testing_support {
 
 // Every field of a QSO as it is stored, in record order.
-using Qso = testing_support::QsoFields;
+using Qso = QsoFields;
 
-// A logger in its own temporary directory, with room for 100 QSOs.
+// A contest in its own temporary directory, with room for 100 QSOs.
 class LogFixture {
  public:
   LogFixture();
@@ -23,12 +28,19 @@ class LogFixture {
   void addWorkedMult(kalmo::Band band, std::string_view mult);
   void setTotals(int points, int mults);
   // The bytes of a file the logger wrote, and of an expected file.
-  std::string written(std::string_view extension) const;
+  std::string written(std::string_view extension);
   static std::string golden(std::string_view name);
+  kalmo::ContestView view() const { return {contestName, log, params, scoring, stats}; }
+  // Today's date as a QSO stores it (DDMMYY), from the fake clock.
+  std::string todayDdmmyy();
 
-  testing_support::FakePlatform fake;
-  testing_support::TempDir dir;
-  kalmo::Logger logger{fake.platform};
+  FakePlatform fake;
+  TempDir dir;
+  std::string contestName;
+  kalmo::LogTable log;
+  kalmo::ContestParameters params;
+  kalmo::ScoringState scoring;
+  kalmo::StatisticsState stats;
 };
 
 // The small CW log of DL1ABC with one QSO of every kind: every band, CW and
@@ -47,4 +59,4 @@ void fillLongLog(LogFixture& f, int n);
 void fillManyMultsLog(LogFixture& f);
 kalmo::LogPrintDetails longLogDetails(int linesPerPage);
 
-}  // namespace outputs_test
+}  // namespace testing_support
