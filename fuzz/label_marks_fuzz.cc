@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 1; i <= kQsos; ++i)
     if (runoqsl::hasPrintedMark(lp->qso(i)) != static_cast<bool>(marks.marked[i - 1])) abort();
   runoqsl::saveMarks(*lp, {1});
-  runoqsl::MarksFile saved = runoqsl::parseMarksFile(platform::files::readAll("FUZZ.QSM"), log);
+  runoqsl::MarksFile saved =
+      runoqsl::parseMarksFile(platform::files::readAll(lp->files, "FUZZ.QSM"), log);
   if (!saved.marked[0] || saved.foreignLines != marks.foreignLines) abort();
   return 0;
 }
