@@ -76,6 +76,17 @@ Terminal::Terminal(const Screen& screen, int fd, const TerminalProfile& profile,
   int status = 0;
   if (setupterm(nullptr, fd, &status) != OK)
     throw std::runtime_error("unknown terminal type (check TERM)");
+  try {
+    setUp(blink);
+  } catch (...) {
+    del_curterm(cur_term);  // the destructor does not run for a refused terminal
+    throw;
+  }
+  updateGiveBack();
+  write(capability("smcup") + (profile_.keyProtocols ? kAskForKeys : ""));
+}
+
+void Terminal::setUp(BlinkMode blink) {
   std::string style = capability("Ss");
   std::string block, underline;
   if (!style.empty()) {
@@ -95,7 +106,7 @@ Terminal::Terminal(const Screen& screen, int fd, const TerminalProfile& profile,
   codes.cursorUnderline = (veryVisible.empty() ? "" : codes.cursorShown) + underline;
   frame_ = TerminalFrame(std::move(codes), blink);
   // The terminal's settings change only once nothing can fail any more.
-  if (tcgetattr(fd, &saved_) != 0) throw std::runtime_error("not a terminal");
+  if (tcgetattr(fd_, &saved_) != 0) throw std::runtime_error("not a terminal");
   termios raw = saved_;
   // No echo, no line editing, no signals from keys, no flow control (so
   // Ctrl-S and Ctrl-Q reach the program), CR as it comes.
@@ -104,10 +115,8 @@ Terminal::Terminal(const Screen& screen, int fd, const TerminalProfile& profile,
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSADRAIN, &raw) != 0) throw std::runtime_error("cannot set up the terminal");
+  if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) throw std::runtime_error("cannot set up the terminal");
   active_ = true;
-  updateGiveBack();
-  write(capability("smcup") + (profile_.keyProtocols ? kAskForKeys : ""));
 }
 
 Terminal::~Terminal() {

@@ -63,6 +63,9 @@ class Terminal {
   std::vector<TerminalKeyString> keyStrings() const;
 
  private:
+  // The frame's strings and the tty in raw mode; throws, touching nothing,
+  // when the terminal type cannot do what the screen needs.
+  void setUp(BlinkMode blink);
   TerminalCodes terminalCodes() const;
   void showTooSmall(int rows, int cols);
   bool checkSize(int& rows, int& cols);
