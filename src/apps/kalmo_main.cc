@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desk/logger.h"
+#include "desk/session_windows.h"
 #include "lifecycle/startup.h"
 #include "platform/config.h"
 #include "platform/linux/hamlib_rig.h"

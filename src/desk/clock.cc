@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "desk/logger.h"
-#include "lifecycle/new_contest_screen.h"
+#include "ui/form_field.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -35,8 +35,10 @@ int groupValue(std::string_view field, size_t from) {
   return value;
 }
 
-// The year of a two-digit date field: 50 or less is 20xx, above it 19xx.
-int fullYear(int twoDigitYear) {
+// The year of a date typed into the window's two-digit field: 50 or less is
+// 20xx, above it 19xx. (A QSO's stored date has a rule of its own for the
+// outputs: there only years above 90 are 19xx.)
+int typedDateYear(int twoDigitYear) {
   return twoDigitYear <= 50 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 
@@ -89,21 +91,22 @@ void showClockIfDue(Logger& logger) {
 }
 
 void checkSystemTime(Logger& logger) {
-  ClockState& clock = logger.clock;
-  clock.formFieldTyped = false;
+  // Set by every character either field takes: only a time that was typed
+  // into is set.
+  bool typed = false;
   std::string date = qsoDateNow(logger);
   std::string time = qsoTimeNow(logger);
   openTimeWindow(logger, 45, 2, " GMT OK? ", time, date);
   for (;;) {
-    const uint16_t timeExit = editFormField(logger, 9, 1, 5, time);
+    const uint16_t timeExit = ui::editFormField(logger.ui, 9, 1, 5, time, typed);
     if (timeExit == ui::key::kEsc) break;
     // The program's clock refuses an hour or minute out of range.
-    if (timeExit == ui::key::kEnter && clock.formFieldTyped)
+    if (timeExit == ui::key::kEnter && typed)
       logger.platform.clock.setTime(groupValue(time, 0), groupValue(time, 2), 0, 0);
-    const uint16_t dateExit = editFormField(logger, 9, 2, 7, date);
+    const uint16_t dateExit = ui::editFormField(logger.ui, 9, 2, 7, date, typed);
     if (dateExit == ui::key::kUp || dateExit == ui::key::kDown) continue;
     if (dateExit == ui::key::kEnter)
-      logger.platform.clock.setDate(fullYear(groupValue(date, 4)), groupValue(date, 2),
+      logger.platform.clock.setDate(typedDateYear(groupValue(date, 4)), groupValue(date, 2),
                                     groupValue(date, 0));
     break;
   }
@@ -115,11 +118,12 @@ void editQsoDateTime(Logger& logger, int index) {
   std::string time = record.qsoTime.str();
   std::string date = record.qsoDate.str();
   openTimeWindow(logger, 35, 5, " " + record.call.str() + " ", time, date);
+  bool typed = false;  // Enter keeps what the field holds, typed into or not
   for (;;) {
-    const uint16_t timeExit = editFormField(logger, 9, 1, 5, time);
+    const uint16_t timeExit = ui::editFormField(logger.ui, 9, 1, 5, time, typed);
     if (timeExit == ui::key::kEsc) break;
     if (timeExit == ui::key::kEnter) record.qsoTime = time;  // cut to 4 characters
-    const uint16_t dateExit = editFormField(logger, 9, 2, 7, date);
+    const uint16_t dateExit = ui::editFormField(logger.ui, 9, 2, 7, date, typed);
     if (dateExit == ui::key::kUp || dateExit == ui::key::kDown) continue;
     if (dateExit == ui::key::kEnter) record.qsoDate = date;  // cut to 6 characters
     break;

@@ -16,9 +16,6 @@ struct ClockState {
   // clock due to be shown, which the main thread does when it is idle.
   std::atomic<uint32_t> clockTicks{0};
   std::atomic<bool> clockDue{false};
-  // Set by every character a form field takes; the GMT window clears it
-  // and tests it to know whether the time was edited.
-  bool formFieldTyped = false;
 };
 
 // Screen cells the clock writes: row 1, columns 71..78.

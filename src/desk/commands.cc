@@ -14,7 +14,7 @@
 #include "desk/log_print_screen.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
-#include "lifecycle/startup.h"
+#include "desk/session_windows.h"
 #include "outputs/adif.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
@@ -43,7 +43,7 @@ std::string_view argument(const std::string& text, size_t from, size_t length) {
 // The commands, in the order they are compared.
 
 void quitCommand(Logger& logger, const std::string&) {
-  logger.desk.quitConfirmed = confirmQuit(logger);
+  confirmQuit(logger);
 }
 
 void hourChartCommand(Logger& logger, const std::string&) {

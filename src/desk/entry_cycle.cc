@@ -11,13 +11,21 @@
 #include "desk/navigation.h"
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
+#include "desk/session_windows.h"
 #include "desk/statistics.h"
-#include "lifecycle/startup.h"
 #include "platform/keyboard.h"
 #include "record/band_mode.h"
 #include "text/strings.h"
 
 namespace kalmo {
+
+void warnCallWithoutDigit(Logger& logger, std::string_view call) {
+  if (std::any_of(call.begin(), call.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+  showMessageLine(logger, 20, 45, 23, " call require a digit...", kMessageAttr);
+  logger.platform.speaker.toneOn(300);
+  logger.platform.clock.delayMs(500);
+  logger.platform.speaker.toneOff();
+}
 
 namespace {
 
@@ -94,7 +102,7 @@ bool checkCall(Logger& logger, const std::string& lineCall) {
 }
 
 void quit(Logger& logger) {
-  if (confirmQuit(logger)) logger.desk.quitConfirmed = true;
+  confirmQuit(logger);
 }
 
 Step callStep(Logger& logger) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "desk/entry_screen.h"
 #include "desk/field_editors.h"
@@ -24,5 +25,8 @@ void changeMode(Logger& logger, uint8_t scanCode);
 // Alt-F8 or F11: wipes record index (the entry line is emptied, a logged QSO
 // keeps its place with the wipe marker and the log is rescored).
 void wipeQso(Logger& logger, int index);
+
+// " call require a digit..." with a 300 Hz beep when the call has no digit.
+void warnCallWithoutDigit(Logger& logger, std::string_view call);
 
 }  // namespace kalmo

@@ -7,7 +7,6 @@
 #include "desk/header_panel.h"
 #include "desk/logger.h"
 #include "keyer/setup_text.h"
-#include "lifecycle/startup.h"
 #include "platform/files.h"
 #include "text/file_names.h"
 

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "desk/logger.h"
-#include "lifecycle/parameter_file.h"
+#include "desk/parameter_file.h"
 #include "outputs/output_text.h"
 #include "record/band_mode.h"
 #include "text/strings.h"
+#include "ui/form_field.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -18,10 +19,6 @@ namespace {
 constexpr uint8_t kMenuBar = 0x40;  // the bar: red background over the line
 constexpr int kFieldColumn = 26;
 constexpr int kCallWidth = 14;
-
-bool isFormCharacter(uint16_t key) {
-  return key == ' ' || key == '/' || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z');
-}
 
 // A framed menu window with one line per item at column itemColumn; the
 // vertical menu runs over them with the hot keys and returns the chosen
@@ -103,10 +100,17 @@ void chooseKeyingPort(Logger& logger) {
   }
 }
 
+// Edits the form's field on row; whether anything was typed does not matter
+// here.
+uint16_t editField(Logger& logger, int row, int width, std::string& text) {
+  bool typed = false;
+  return ui::editFormField(logger.ui, kFieldColumn, row, width, text, typed);
+}
+
 // Edits a field that only Enter or Down leave.
 void editRequiredField(Logger& logger, int row, std::string& text) {
   for (;;) {
-    const uint16_t exit = editFormField(logger, kFieldColumn, row, 35, text);
+    const uint16_t exit = editField(logger, row, 35, text);
     if (exit == ui::key::kEnter || exit == ui::key::kDown) return;
   }
 }
@@ -138,53 +142,6 @@ void drawNewContestForm(Logger& logger) {
 
 }  // namespace
 
-uint16_t editFormField(Logger& logger, int column, int line, int width, std::string& text) {
-  platform::Screen& screen = logger.platform.screen;
-  const size_t limit = static_cast<size_t>(width);
-  size_t cursor = 0;
-  auto draw = [&] {
-    screen.writeAt(column, line, text::paddedRight(text, limit), screen.attr());
-    screen.gotoXY(column + static_cast<int>(cursor), line);
-  };
-  draw();
-  for (;;) {
-    const uint16_t key = logger.ui.readKeyCode();
-    switch (key) {
-      case ui::key::kEnter:
-      case ui::key::kTab:
-      case ui::key::kUp:
-      case ui::key::kDown:
-      case ui::key::kEsc:
-        return key;
-      case ui::key::kLeft:
-        if (cursor > 0) --cursor;
-        break;
-      case ui::key::kRight:
-        if (cursor + 1 < limit) ++cursor;
-        break;
-      case ui::key::kDel:
-        if (cursor < text.size()) text.erase(cursor, 1);
-        break;
-      case ui::key::kBackspace:
-        if (!text.empty()) text.pop_back();
-        cursor = text.size();
-        break;
-      default: {
-        const uint16_t c = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-        if (!isFormCharacter(c) || text.size() >= limit) break;
-        if (cursor < text.size()) {
-          text[cursor] = static_cast<char>(c);
-        } else {
-          text += static_cast<char>(c);
-        }
-        ++cursor;
-        logger.clock.formFieldTyped = true;
-      }
-    }
-    draw();
-  }
-}
-
 void setDefaultCwMessages(Logger& logger) {
   ContestParameters& p = logger.params;
   const std::string& call = p.stationCall;
@@ -208,12 +165,12 @@ void newContestScreen(Logger& logger) {
   for (;;) {
     drawNewContestForm(logger);
     screen.setTextColor(7);
-    editFormField(logger, kFieldColumn, 5, kCallWidth, p.stationCall);
+    editField(logger, 5, kCallWidth, p.stationCall);
     chooseMode(logger);
     chooseLocation(logger);
     editRequiredField(logger, 11, p.operatorName);
     editRequiredField(logger, 13, p.homeAddress);
-    editFormField(logger, kFieldColumn, 15, 35, p.portableAddress);
+    editField(logger, 15, 35, p.portableAddress);
     chooseCategory(logger);
     chooseKeyingPort(logger);
     screen.write("          Ctrl/Enter to accept...");

@@ -1,6 +1,5 @@
-// The logger's main program: the start-up in its fixed order, the choice of
-// the contest, the quit dialogue and the shutdown that saves everything and
-// gives the machine back.
+// The logger's main program: the start-up in its fixed order and the choice
+// of the contest.
 #pragma once
 
 #include <cstdint>
@@ -33,24 +32,6 @@ std::string askContestName(Logger& logger);
 // Clears the screen and draws the log frame with its column titles, then
 // makes the log window current (white on green) and clears it.
 void drawMainScreen(Logger& logger);
-
-// " NICE TO MEET YOU " for a second.
-void showGreeting(Logger& logger);
-
-// " call require a digit..." with a 300 Hz beep when the call has no digit.
-void warnCallWithoutDigit(Logger& logger, std::string_view call);
-
-// The " QUIT " dialogue; on Y or Enter it shuts down and returns true.
-bool confirmQuit(Logger& logger);
-
-// The quit's steps without the dialogue: sending stopped and the port lines
-// released, the ticks stopped, the screen cleared, the parameters and the
-// whole log written. Nothing is written before the contest's files are read.
-void shutdown(Logger& logger);
-
-// For fatal paths: stops sending, releases the port lines and stops the
-// ticks. Safe to call at any point of the run, also more than once.
-void emergencyRelease(Logger& logger);
 
 // Called from the platform's idle hook on the main thread: shows the clock.
 void onIdle(Logger& logger);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lifecycle/logger_fixture.h"
+#include "desk/logger_fixture.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         GmtKeysCase{"BothOutOfRangeChangeNothing", "9999\r\x1B", kUnchanged}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ClockTest, GmtWindowClearsTheTypedFlagAtItsStart) {
+// Enter on the time field with nothing typed into it sets nothing.
+TEST_F(ClockTest, GmtWindowSetsNoTimeThatWasNotTypedInto) {
   setNow(2026, 11, 28, 9, 7, 33);
-  logger.clock.formFieldTyped = true;
   type("\r");
   key(kEsc);
   checkSystemTime(logger);

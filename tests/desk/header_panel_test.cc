@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lifecycle/logger_fixture.h"
+#include "desk/logger_fixture.h"
 
 namespace kalmo {
 namespace {

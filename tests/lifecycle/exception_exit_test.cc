@@ -3,8 +3,9 @@
 // up, PTT at receive and the ticks stopped.
 #include <gtest/gtest.h>
 
+#include "desk/logger_fixture.h"
+#include "desk/session_windows.h"
 #include "keyer/keyer.h"
-#include "lifecycle/logger_fixture.h"
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
 #include "ui/ui.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lifecycle/logger_fixture.h"
-#include "lifecycle/parameter_file.h"
+#include "desk/logger_fixture.h"
+#include "desk/parameter_file.h"
 #include "platform/files.h"
 #include "ui/ui.h"
 
@@ -252,92 +252,6 @@ TEST_F(NewContestScreenTest, NewContestStartsWithNoOperatingTimeAndNoAcceleratio
   acceptAndRun();
   EXPECT_EQ(fileLines()[17], "0");
   EXPECT_EQ(fileLines()[18], "0");
-}
-
-struct FieldCase {
-  const char* name;
-  std::string initial;
-  int width;
-  std::vector<uint16_t> keys;
-  std::string text;
-  uint16_t exit;
-  bool typed;
-};
-
-class FormFieldTest : public LoggerTest, public ::testing::WithParamInterface<FieldCase> {};
-
-TEST_P(FormFieldTest, KeysEditTheField) {
-  const FieldCase& c = GetParam();
-  for (uint16_t k : c.keys) fake.keyboard.pushKey(k);
-  fake.screen.setWindow(1, 1, 80, 25);
-  std::string text = c.initial;
-  EXPECT_EQ(editFormField(logger, 10, 3, c.width, text), c.exit);
-  EXPECT_EQ(text, c.text);
-  EXPECT_EQ(logger.clock.formFieldTyped, c.typed);
-  EXPECT_EQ(fake.keyboard.remaining(), 0u);
-}
-
-using namespace ui::key;
-INSTANTIATE_TEST_SUITE_P(
-    Keys, FormFieldTest,
-    ::testing::Values(
-        FieldCase{
-            "LettersInUpperCase", "", 14, {'s', 'm', '5', '/', 'p', kEnter}, "SM5/P", kEnter, true},
-        FieldCase{
-            "TypedCharactersReplaceFromTheStart", "HELLO", 14, {'j', kTab}, "JELLO", kTab, true},
-        FieldCase{"ReplacedThenAppended", "AB", 3, {'X', 'Y', 'Z', 'W', kUp}, "XYZ", kUp, true},
-        FieldCase{"FullFieldTakesNothing", "ABC", 3, {'X', kDown}, "ABC", kDown, false},
-        FieldCase{
-            "OtherCharactersAreNotTaken", "", 5, {'-', '.', '*', 0xE1, 1, kEsc}, "", kEsc, false},
-        FieldCase{"BlankIsTaken", "", 5, {'A', ' ', 'B', kEnter}, "A B", kEnter, true},
-        FieldCase{"DelRemovesTheCharacterAtTheCursor",
-                  "ABC",
-                  5,
-                  {kRight, kDel, kEnter},
-                  "AC",
-                  kEnter,
-                  false},
-        FieldCase{"BackspaceRemovesTheLastAndMovesBehindIt",
-                  "ABC",
-                  5,
-                  {kBackspace, 'X', kEnter},
-                  "ABX",
-                  kEnter,
-                  true},
-        FieldCase{"LeftStopsAtTheFirstCharacter",
-                  "ABC",
-                  5,
-                  {kLeft, kLeft, 'X', kEnter},
-                  "XBC",
-                  kEnter,
-                  true},
-        FieldCase{"RightStopsAtTheFieldsEnd",
-                  "AB",
-                  3,
-                  {kRight, kRight, kRight, kRight, kDel, kEnter},
-                  "AB",
-                  kEnter,
-                  false},
-        FieldCase{"OtherKeysDoNotLeave",
-                  "",
-                  5,
-                  {kF1, kHome, kPgUp, kCtrlEnter, 'A', kEsc},
-                  "A",
-                  kEsc,
-                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(LoggerTest, EmptyFormFieldIsShownAsBlanksWithTheCursorAtItsStart) {
-  fake.screen.setWindow(1, 1, 80, 25);
-  fake.screen.fillAt(10, 3, 20, 'x', 0x07);
-  fake.keyboard.beforeRead = [this] {
-    EXPECT_EQ(fake.screen.rowText(3, 10, 29), std::string(14, ' ') + "xxxxxx");
-    EXPECT_EQ(fake.screen.whereX(), 10);
-    EXPECT_EQ(fake.screen.whereY(), 3);
-  };
-  fake.keyboard.pushKey(kEnter);
-  std::string text;
-  editFormField(logger, 10, 3, 14, text);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <set>
 #include <string>
 
+#include "desk/entry_cycle.h"
 #include "desk/log_file.h"
-#include "lifecycle/logger_fixture.h"
-#include "lifecycle/parameter_file.h"
+#include "desk/logger_fixture.h"
+#include "desk/parameter_file.h"
+#include "desk/session_windows.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "ui/ui.h"

@@ -1,14 +1,14 @@
 // The contest's parameter file as the start-up reads it and the quit writes
 // it: the mode the entry line takes, the keying port checked against this
 // machine, and the file replaced byte for byte.
-#include "lifecycle/parameter_file.h"
+#include "desk/parameter_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lifecycle/logger_fixture.h"
+#include "desk/logger_fixture.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 

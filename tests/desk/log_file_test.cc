@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "contest/totals.h"
+#include "desk/logger_fixture.h"
 #include "desk/scoring.h"
 #include "desk/statistics.h"
-#include "lifecycle/logger_fixture.h"
 #include "platform/runtime_error.h"
 #include "text/strings.h"
 

@@ -1,4 +1,4 @@
-#include "lifecycle/parameter_file.h"
+#include "desk/parameter_file.h"
 
 #include "contest/contest_parameters.h"
 #include "desk/logger.h"

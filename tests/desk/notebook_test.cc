@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "desk/logger_fixture.h"
 #include "desk/notebook_editor.h"
 #include "desk/notebook_file.h"
-#include "lifecycle/logger_fixture.h"
-#include "lifecycle/startup.h"
+#include "desk/session_windows.h"
 #include "support/notebook_entries.h"
 #include "ui/ui.h"
 
