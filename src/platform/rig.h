@@ -32,8 +32,9 @@ class Rig {
   // Queued; a newer command of the same kind replaces one not yet sent.
   virtual void tune(int64_t frequencyHz, RigMode mode) = 0;
   virtual void setPtt(bool on) = 0;
+  // The radio's keyer: speeds and texts reach it in the order they are
+  // given, so a speed changes between two texts, not before the first.
   virtual void setKeyerSpeed(int wpm) = 0;
-  // Text for the radio's keyer, sent in order after what is queued.
   virtual void sendMorse(const std::string& text) = 0;
   // Drops the Morse text not yet sent and stops what the radio is sending.
   virtual void stopMorse() = 0;

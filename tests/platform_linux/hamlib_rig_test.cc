@@ -99,18 +99,19 @@ TEST_F(HamlibRigTest, SendsMorseTextAndTheKeyerSpeedThroughTheRadio) {
   HamlibRig rig(networkRig(standIn.address()));
   waitFor(rig, [](const RigState& s) { return s.answering; });
   size_t start = standIn.commands().size();
+  // Given at once, so that they leave in one batch: the order holds.
   rig.setKeyerSpeed(28);
   rig.sendMorse("CQ TEST SM5ABC");
+  rig.setKeyerSpeed(34);
   rig.sendMorse("5NN 007");
-  EXPECT_EQ(standIn.waitForCommand("L KEYSPD", start), "L KEYSPD 28");
-  EXPECT_EQ(standIn.waitForCommand("\\send_morse CQ", start), "\\send_morse CQ TEST SM5ABC");
   EXPECT_EQ(standIn.waitForCommand("\\send_morse 5NN", start), "\\send_morse 5NN 007");
   std::vector<std::string> sent = standIn.commands();
-  auto at = [&](const std::string& line) {
-    return std::find(sent.begin() + static_cast<long>(start), sent.end(), line) - sent.begin();
-  };
-  EXPECT_LT(at("L KEYSPD 28"), at("\\send_morse CQ TEST SM5ABC"));  // the speed before the text
-  EXPECT_LT(at("\\send_morse CQ TEST SM5ABC"), at("\\send_morse 5NN 007"));  // texts in their order
+  std::vector<std::string> keyer;
+  for (size_t i = start; i < sent.size(); ++i)
+    if (sent[i].rfind("L KEYSPD", 0) == 0 || sent[i].rfind("\\send_morse", 0) == 0)
+      keyer.push_back(sent[i]);
+  EXPECT_EQ(keyer, (std::vector<std::string>{"L KEYSPD 28", "\\send_morse CQ TEST SM5ABC",
+                                             "L KEYSPD 34", "\\send_morse 5NN 007"}));
 
   size_t beforeStop = standIn.commands().size();
   rig.stopMorse();

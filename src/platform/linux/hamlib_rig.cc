@@ -172,17 +172,18 @@ void HamlibRig::setPtt(bool on) {
 }
 
 void HamlibRig::setKeyerSpeed(int wpm) {
-  queue([&](Commands& c) { c.keyerSpeed = wpm; });
+  queue([&](Commands& c) { c.keyer.emplace_back(wpm); });
 }
 
 void HamlibRig::sendMorse(const std::string& text) {
   if (text.empty()) return;
-  queue([&](Commands& c) { c.morse.push_back(text); });
+  queue([&](Commands& c) { c.keyer.emplace_back(text); });
 }
 
 void HamlibRig::stopMorse() {
   queue([](Commands& c) {
-    c.morse.clear();
+    // Texts not yet sent are dropped; the speed still reaches the radio.
+    std::erase_if(c.keyer, [](const KeyerCommand& k) { return k.index() == 0; });
     c.stopMorse = true;
   });
 }
@@ -254,11 +255,6 @@ void HamlibRig::close() {
 bool HamlibRig::send(Commands& c) {
   auto ok = [](int result) { return !lineBroken(result); };
   if (c.stopMorse && !ok(rig_stop_morse(rig_, RIG_VFO_CURR))) return false;
-  if (c.keyerSpeed) {
-    value_t speed;
-    speed.i = *c.keyerSpeed;
-    if (!ok(rig_set_level(rig_, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, speed))) return false;
-  }
   if (c.tune) {
     auto [hz, mode] = *c.tune;
     if (!ok(rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)))) return false;
@@ -270,8 +266,17 @@ bool HamlibRig::send(Commands& c) {
   }
   if (c.ptt && !ok(rig_set_ptt(rig_, RIG_VFO_CURR, *c.ptt ? RIG_PTT_ON : RIG_PTT_OFF)))
     return false;
-  for (const std::string& text : c.morse)
-    if (!ok(rig_send_morse(rig_, RIG_VFO_CURR, text.c_str()))) return false;
+  for (const KeyerCommand& k : c.keyer) {
+    int result;
+    if (const std::string* text = std::get_if<std::string>(&k)) {
+      result = rig_send_morse(rig_, RIG_VFO_CURR, text->c_str());
+    } else {
+      value_t speed;
+      speed.i = std::get<int>(k);
+      result = rig_set_level(rig_, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, speed);
+    }
+    if (!ok(result)) return false;
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/rig.h"
@@ -50,14 +51,15 @@ class HamlibRig : public Rig {
   void stopMorse() override;
 
  private:
+  // For the radio's keyer, in the order asked: a text, or a speed (wpm).
+  using KeyerCommand = std::variant<std::string, int>;
   // What the callers asked for and the thread has not yet sent.
   struct Commands {
     bool stopMorse = false;
-    std::optional<int> keyerSpeed;
     std::optional<std::pair<int64_t, RigMode>> tune;
     std::optional<bool> ptt;
-    std::deque<std::string> morse;
-    bool empty() const { return !stopMorse && !keyerSpeed && !tune && !ptt && morse.empty(); }
+    std::deque<KeyerCommand> keyer;
+    bool empty() const { return !stopMorse && !tune && !ptt && keyer.empty(); }
   };
   // One reading of the radio, taken on the thread.
   struct Reading {
@@ -76,7 +78,7 @@ class HamlibRig : public Rig {
   void queue(const std::function<void(Commands&)>& change);
 
   const RigSettings settings_;
-  s_rig* rig_ = nullptr;  // the thread's alone
+  s_rig* rig_ = nullptr;    // the thread's alone
   uint64_t radioMode_ = 0;  // hamlib's mode the radio last reported or was set to
 
   mutable std::mutex mutex_;
