@@ -94,6 +94,16 @@ TEST_F(HamlibRigTest, TunesTheRadioAndSwitchesItsPtt) {
   }
 }
 
+TEST_F(HamlibRigTest, WhatIsAskedLastReachesTheRadioBeforeItIsClosed) {
+  {
+    HamlibRig rig(networkRig(rigctld_->address()));
+    rig.setPtt(true);
+    ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return s.ptt; }).ptt);
+    rig.setPtt(false);  // and at once the end
+  }
+  EXPECT_EQ(rigctld_->rigctl("t"), "0");
+}
+
 TEST_F(HamlibRigTest, SendsMorseTextAndTheKeyerSpeedThroughTheRadio) {
   RigctldStandIn standIn(rigctld_->port());
   HamlibRig rig(networkRig(standIn.address()));

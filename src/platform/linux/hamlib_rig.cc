@@ -222,7 +222,11 @@ void HamlibRig::run() {
       if (answering)
         wake_.wait_until(lock, nextPoll, [this] { return stopping_ || !commands_.empty(); });
     }
+    // What was asked last (PTT off at the quit) still reaches the radio.
+    Commands last;
+    std::swap(last, commands_);
     lock.unlock();
+    if (answering) send(last);
     close();
     lock.lock();
   }

@@ -2,7 +2,8 @@
 // port or a rigctld on the network), reads its frequency, mode and PTT every
 // poll, sends the queued commands, and when the radio stops answering closes
 // it and opens it again until it answers. The caller only ever touches the
-// last known state and the queue.
+// last known state and the queue. The destructor sends what is still queued
+// to a radio that answers, then closes it.
 #pragma once
 
 #include <condition_variable>
