@@ -73,6 +73,8 @@ TEST_F(HamlibRigTest, FollowsTheRadiosFrequencyAndMode) {
 
 TEST_F(HamlibRigTest, TunesTheRadioAndSwitchesItsPtt) {
   HamlibRig rig(networkRig(rigctld_->address()));
+  // Commands given before the radio answers are dropped, not sent late.
+  ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return s.answering; }).answering);
   struct Case {
     int64_t hz;
     RigMode mode;
@@ -97,6 +99,7 @@ TEST_F(HamlibRigTest, TunesTheRadioAndSwitchesItsPtt) {
 TEST_F(HamlibRigTest, WhatIsAskedLastReachesTheRadioBeforeItIsClosed) {
   {
     HamlibRig rig(networkRig(rigctld_->address()));
+    ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return s.answering; }).answering);
     rig.setPtt(true);
     ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return s.ptt; }).ptt);
     rig.setPtt(false);  // and at once the end
