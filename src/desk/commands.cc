@@ -27,7 +27,6 @@ namespace {
 
 constexpr size_t kCommandLength = 14;
 constexpr size_t kStatusTextLength = 35;
-constexpr int kStatusRow = 20;
 constexpr uint8_t kErrorLineAttr = 0x6F;  // white on brown
 
 // The brown line on row 25 of COMn, LPTn and MEM.

@@ -31,8 +31,6 @@ namespace {
 
 namespace scan = platform::scan;
 
-constexpr int kLogFullRow = 20;
-
 // The field the cycle edits next.
 enum class Step { kCall, kRs, kRr, kNrr, kCommit };
 
@@ -232,7 +230,7 @@ Step commit(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
   const bool entryLine = onEntryLine(logger);
   if (entryLine && log.full()) {
-    showStatusLine(logger, kLogFullRow,
+    showStatusLine(logger, kStatusRow,
                    "Log full (" + std::to_string(log.logCapacity) + " QSO) - not logged");
     return Step::kNrr;
   }

@@ -15,6 +15,8 @@ struct Logger;
 inline constexpr platform::Rect kLogWindow{2, 10, 60, 18};
 inline constexpr platform::Rect kBandPanel{1, 20, 61, 25};
 inline constexpr int kLogWindowLines = 9;
+// The screen row of the status line, where commands and saves say what they did.
+inline constexpr int kStatusRow = 20;
 inline constexpr uint8_t kLogWindowAttr = 0x2F;  // white on green
 inline constexpr uint8_t kBandPanelAttr = 0x1F;  // white on blue
 inline constexpr uint8_t kMessageAttr = 0x5F;    // white on magenta: results and warnings

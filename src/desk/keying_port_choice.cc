@@ -1,13 +1,13 @@
 #include "desk/keying_port_choice.h"
 
 #include "desk/commands.h"
+#include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "keyer/keying_port.h"
 
 namespace kalmo {
 
 namespace {
-constexpr int kStatusRow = 20;
 
 void reportFailure(Logger& logger, const KeyingPortChoice& choice) {
   if (!choice.failure.empty()) showStatusLine(logger, kStatusRow, choice.failure);

@@ -2,14 +2,13 @@
 
 #include "contest/notebook.h"
 #include "desk/commands.h"
+#include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "platform/files.h"
 
 namespace kalmo {
 
-namespace {
-constexpr int kStatusRow = 20;
-}  // namespace
+namespace {}  // namespace
 
 std::string notebookFileName(const Logger& logger) {
   return logger.contestName + ".NOT";

@@ -16,7 +16,6 @@ namespace {
 
 constexpr size_t kOperatorNameLength = 8;
 constexpr size_t kListedNameLength = 12;  // a DOS name: 8 + "." + 3
-constexpr int kStatusRow = 20;
 
 // The setup files of the current directory the LOAD SETUP window offers.
 std::vector<std::string> listSetupFiles(platform::Files& files) {

@@ -44,11 +44,10 @@ struct RecognitionCase {
   bool command;
 };
 
-class RecognitionTest : public CommandsTest,
-                        public ::testing::WithParamInterface<RecognitionCase> {};
+class RecognitionTest : public ::testing::TestWithParam<RecognitionCase> {};
 
 TEST_P(RecognitionTest, CommandsAreRecognisedByTheirTextOrTheirFirstCharacters) {
-  EXPECT_EQ(runCommand(logger, GetParam().text), GetParam().command) << GetParam().text;
+  EXPECT_EQ(isCommand(GetParam().text), GetParam().command) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RecognitionCase{"CQC", false}, RecognitionCase{"SOUN", false},
                       RecognitionCase{"QR", false}, RecognitionCase{"CO", false},
                       RecognitionCase{"XCOM1", false}));
+
+TEST_F(CommandsTest, ACallIsNoCommandAndRunsNothing) {
+  const platform::Screen before = fake.screen;
+  const KeyerState keyerBefore = keyer();
+  EXPECT_FALSE(runCommand(logger, "SM5ABC"));
+  EXPECT_EQ(fake.screen.cells(), before.cells());
+  EXPECT_EQ(keyer().sendBuffer, keyerBefore.sendBuffer);
+  EXPECT_EQ(keyer().cqLoopOn, keyerBefore.cqLoopOn);
+}
 
 // ---------------------------------------------------------------------------
 // The keyer settings and the header value each command rewrites.

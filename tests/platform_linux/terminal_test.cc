@@ -181,12 +181,15 @@ TEST_P(TerminalOnPty, ALargerTerminalShowsTheScreenAtTheTopLeft) {
   EXPECT_EQ(vt_.row(25)[80], ' ');
 }
 
-TEST_P(TerminalOnPty, RestoreIsSafeTwice) {
+TEST_P(TerminalOnPty, RestoreGivesTheTerminalBackOnceAndNothingIsDrawnAfterIt) {
   render();
   terminal_->restore();
+  EXPECT_FALSE(output().empty());  // the terminal's own state written back
   terminal_->restore();
-  render();  // does nothing once restored
-  SUCCEED();
+  EXPECT_EQ(output(), "");
+  screen_.writeAt(1, 1, "SM5ABC", 0x1F);
+  EXPECT_EQ(render(), 0u);
+  EXPECT_FALSE(vt_.contains("SM5ABC"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalOnPty,
