@@ -15,6 +15,7 @@ void reportFailure(Logger& logger, const KeyingPortChoice& choice) {
 }  // namespace
 
 std::string setUpKeyingPort(Logger& logger) {
+  logger.keyer.connectRig(logger.platform.rig, logger.platform.pttThroughRig);
   const KeyingPortChoice choice = setUpKeyingPort(
       logger.keyer, logger.platform.ports, logger.platform.portDevices, logger.params.keyingPort);
   reportFailure(logger, choice);

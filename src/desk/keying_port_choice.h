@@ -11,7 +11,8 @@ namespace kalmo {
 
 struct Logger;
 
-// Start-up: installs the profile of the port that params.keyingPort names
+// Start-up: connects the keyer to the radio, if one is configured (for PTT
+// through it), installs the profile of the port that params.keyingPort names
 // and returns its name ("COM1".."LPT2"), or empty when it names no port of
 // this machine or the port cannot be opened.
 std::string setUpKeyingPort(Logger& logger);

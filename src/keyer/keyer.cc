@@ -126,11 +126,29 @@ void Keyer::installProfile(const KeyingProfile* profile,
 void Keyer::releaseLines(bool giveUp) {
   TicksHeld held(*this);
   profileLinesHeld(&KeyingProfile::release);
+  if (rigPtt_ == true) pttHeld(false);
   if (giveUp) {
     profile_ = nullptr;
     register_.reset();
     state_.keyingPortName.clear();
   }
+}
+
+void Keyer::connectRig(platform::Rig* rig, bool pttThroughRig) {
+  TicksHeld held(*this);
+  rig_ = rig;
+  pttThroughRig_ = rig != nullptr && pttThroughRig;
+  rigPtt_.reset();
+}
+
+void Keyer::pttHeld(bool on) {
+  if (!pttThroughRig_) {
+    profileLinesHeld(on ? &KeyingProfile::pttOn : &KeyingProfile::pttOff);
+    return;
+  }
+  if (rigPtt_ == on) return;
+  rig_->setPtt(on);
+  rigPtt_ = on;
 }
 
 void Keyer::changeLines(const LineChange& change) {
@@ -149,7 +167,7 @@ void Keyer::profileLinesHeld(LineChange KeyingProfile::*lines) {
 
 void Keyer::pttOff() {
   TicksHeld held(*this);
-  profileLinesHeld(&KeyingProfile::pttOff);
+  pttHeld(false);
 }
 
 void Keyer::startTicks() {
@@ -218,10 +236,10 @@ void Keyer::keyerTick() {
   TicksHeld held(*this);
   const bool cw = inputs_.mode() == Mode::kCw;
   if (state_.sendBuffer.empty()) {
-    if (cw) profileLinesHeld(&KeyingProfile::pttOff);
+    if (cw) pttHeld(false);
     return;
   }
-  if (cw) profileLinesHeld(&KeyingProfile::pttOn);
+  if (cw) pttHeld(true);
   const char c = text::upperCaseChar(state_.sendBuffer.front());
   if (c == ' ') {
     if (state_.elementStep == 0) {
@@ -273,7 +291,7 @@ void Keyer::userTimerTick() {
   }
   const bool capsLockOn = ssb && capsLock_.on();
   TicksHeld held(*this);
-  if (ssb) profileLinesHeld(capsLockOn ? &KeyingProfile::pttOn : &KeyingProfile::pttOff);
+  if (ssb) pttHeld(capsLockOn);
   inputs_.userTick();
   countCqLoop(state_);
   restartCqLoop(state_, inputs_);

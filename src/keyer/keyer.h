@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@
 #include "keyer/thread_safety.h"
 #include "platform/caps_lock.h"
 #include "platform/port_register.h"
+#include "platform/rig.h"
 #include "platform/speaker.h"
 #include "platform/tick_source.h"
 
@@ -103,6 +105,10 @@ class Keyer {
   // "COM1".."LPT2", or empty.
   std::string keyingPortName() EXCLUDES(mutex_);
 
+  // The radio on its CAT line; with pttThroughRig, PTT is switched through
+  // it instead of the port's PTT line.
+  void connectRig(platform::Rig* rig, bool pttThroughRig) EXCLUDES(mutex_);
+
   // The keying register and its profile (keying_port.h chooses them).
   // Without a profile the keyer keeps its timing and sidetone and touches no
   // line.
@@ -135,6 +141,9 @@ class Keyer {
   void elementStepTickHeld(uint16_t length) REQUIRES(mutex_);
   void pauseStepTickHeld(uint16_t length) REQUIRES(mutex_);
   void sendMorseTickHeld(std::string_view elements) REQUIRES(mutex_);
+  // PTT through the radio when so configured, else the profile's line; the
+  // radio hears of changes only.
+  void pttHeld(bool on) REQUIRES(mutex_);
 
   platform::Speaker& speaker_;
   platform::CapsLock& capsLock_;
@@ -146,6 +155,9 @@ class Keyer {
   KeyerState state_ GUARDED_BY(mutex_);
   const KeyingProfile* profile_ GUARDED_BY(mutex_) = nullptr;
   std::unique_ptr<platform::PortRegister> register_ GUARDED_BY(mutex_);
+  platform::Rig* rig_ GUARDED_BY(mutex_) = nullptr;
+  bool pttThroughRig_ GUARDED_BY(mutex_) = false;
+  std::optional<bool> rigPtt_ GUARDED_BY(mutex_);  // last PTT the radio was told
 };
 
 // Appends as much of more as fits in max characters.

@@ -29,6 +29,8 @@ struct Platform {
   TickSource* ticks = nullptr;
   // The radio on its CAT line; null: no radio is configured.
   Rig* rig = nullptr;
+  // PTT through the radio instead of the keying port's line (rig.ptt = cat).
+  bool pttThroughRig = false;
 };
 
 }  // namespace platform

@@ -66,6 +66,7 @@ void RealPlatform::connectRig(const Config& config) {
   if (auto settings = rigSettings(config)) {
     rig_ = std::make_unique<HamlibRig>(*settings);
     platform_.rig = rig_.get();
+    platform_.pttThroughRig = settings->pttThroughCat;
   }
 }
 
