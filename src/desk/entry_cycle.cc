@@ -254,6 +254,7 @@ Step commit(Logger& logger) {
   }
   screen.writeLn();
   storeQso(logger, log.currentIndex);
+  if (!entryLine) storeRescoring(logger, 0);
   showStatistics(logger, entryLine ? log.nextFreeIndex : log.nextFreeIndex - 1);
   if (desk.plusPressed && desk.currentMode == Mode::kCw) sendAfterPlus(logger);
 
@@ -341,6 +342,7 @@ void wipeQso(Logger& logger, int index) {
   screen.writeAt(log_column::kNumber, row, kWipeMarker, screen.attr());
   if (!r.newMultiplier.empty()) moveMultiplier(logger, index, r.newMultiplier.str(), r.band.str());
   rescoreLog(logger, index);
+  storeRescoring(logger, index);
   showStatistics(logger, log.nextFreeIndex - 1);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "contest/log_file.h"
+#include "contest/log_journal.h"
 #include "contest/scoring.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
@@ -35,13 +36,76 @@ void listLastRecords(Logger& logger) {
   screen.gotoXY(1, logger.desk.logRow);
 }
 
+// Where a record's fields lie in its 58 bytes.
+constexpr size_t kNumberAt = 0, kNumberSize = 5;
+constexpr size_t kMultiplierAt = 53, kMultiplierSize = 4;
+constexpr size_t kPointsAt = 57, kPointsSize = 1;
+
+std::string journalFileName(const Logger& logger) {
+  return logger.contestName + ".JNL";
+}
+
+// Writes the entries' records at their places in the log, synced once.
+void writeIntoLog(Logger& logger, const std::vector<JournalEntry>& entries) {
+  std::vector<platform::files::Placed> pieces;
+  for (const JournalEntry& entry : entries) pieces.push_back({entry.offset, entry.record});
+  platform::files::writeAtSynced(logger.platform.files, logger.logFileName, pieces);
+}
+
+// Rewrites old records of the log in place: their new bytes and places go
+// to the journal first (synced), then into the log (synced), then the
+// journal is emptied. A cut anywhere leaves the old records, or a journal
+// that the next start writes into the log.
+void rewriteInPlace(Logger& logger, const std::vector<JournalEntry>& entries) {
+  if (entries.empty()) return;
+  platform::Files& files = logger.platform.files;
+  const std::string journal = journalFileName(logger);
+  platform::files::writeAtSynced(files, journal, 0, journalBytes(entries));
+  writeIntoLog(logger, entries);
+  platform::files::truncateSynced(files, journal, 0);
+  for (const JournalEntry& entry : entries)
+    logger.storedLog.replace(entry.offset, entry.record.size(), entry.record);
+}
+
+// The stored bytes of record index with the given fields taken from memory.
+std::string patchedRecord(const Logger& logger, int index,
+                          std::initializer_list<std::pair<size_t, size_t>> fields) {
+  std::string bytes = logger.storedLog.substr(recordOffset(index), QsoRecord::kSize);
+  const std::string now = logger.log[index].toBytes();
+  for (const auto& [at, size] : fields) bytes.replace(at, size, now, at, size);
+  return bytes;
+}
+
 }  // namespace
+
+uint64_t recoverLogFile(Logger& logger) {
+  platform::Files& files = logger.platform.files;
+  const std::string journal = journalFileName(logger);
+  if (!platform::files::exists(files, logger.logFileName)) return 0;
+  std::string log = platform::files::readAll(files, logger.logFileName);
+  if (platform::files::exists(files, journal)) {
+    const std::string bytes = platform::files::readAll(files, journal);
+    if (std::optional<std::vector<JournalEntry>> entries = parseJournal(bytes);
+        entries && journalFitsLog(*entries, log.size())) {
+      writeIntoLog(logger, *entries);
+    }
+    if (!bytes.empty()) platform::files::truncateSynced(files, journal, 0);
+  }
+  const uint64_t cut = log.size() % QsoRecord::kSize;
+  if (cut != 0) platform::files::truncateSynced(files, logger.logFileName, log.size() - cut);
+  return cut;
+}
+
+std::string cutRecordText(const Logger& logger, uint64_t bytes) {
+  return logger.logFileName + ": a cut record of " + std::to_string(bytes) +
+         (bytes == 1 ? " byte" : " bytes") + " removed";
+}
 
 void loadLog(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
   DeskState& desk = logger.desk;
-  LogTable log = readLog(platform::files::readAll(logger.platform.files, logger.logFileName),
-                         logger.log.logCapacity);
+  logger.storedLog = platform::files::readAll(logger.platform.files, logger.logFileName);
+  LogTable log = readLog(logger.storedLog, logger.log.logCapacity);
 
   // The count line shows the records read before the last one; the listing
   // clears it again.
@@ -60,12 +124,43 @@ void loadLog(Logger& logger) {
 }
 
 void storeQso(Logger& logger, int index) {
-  platform::files::writeAtSynced(logger.platform.files, logger.logFileName, recordOffset(index),
-                                 logger.log[index].toBytes());
+  const uint64_t offset = recordOffset(index);
+  std::string bytes = logger.log[index].toBytes();
+  if (offset + bytes.size() <= logger.storedLog.size()) {
+    rewriteInPlace(logger, {{offset, std::move(bytes)}});
+    return;
+  }
+  platform::files::writeAtSynced(logger.platform.files, logger.logFileName, offset, bytes);
+  if (logger.storedLog.size() < offset) logger.storedLog.resize(offset, '\0');
+  logger.storedLog.replace(offset, bytes.size(), bytes);
+}
+
+void storeRescoring(Logger& logger, int wipedIndex) {
+  std::vector<JournalEntry> changed;
+  const int stored = static_cast<int>(logger.storedLog.size() / QsoRecord::kSize);
+  for (int index = 1; index <= std::min(logger.log.loggedCount(), stored); ++index) {
+    std::string bytes = index == wipedIndex
+                            ? patchedRecord(logger, index,
+                                            {{kNumberAt, kNumberSize},
+                                             {kMultiplierAt, kMultiplierSize},
+                                             {kPointsAt, kPointsSize}})
+                            : patchedRecord(logger, index, {{kMultiplierAt, kMultiplierSize}});
+    const uint64_t offset = recordOffset(index);
+    if (logger.storedLog.compare(offset, bytes.size(), bytes) != 0)
+      changed.push_back({offset, std::move(bytes)});
+  }
+  rewriteInPlace(logger, changed);
 }
 
 void rewriteLog(Logger& logger) {
-  platform::files::replaceWhole(logger.platform.files, logger.logFileName, logBytes(logger.log));
+  // The journal is empty between rewrites; the whole log replaced, the
+  // directory is as it was before the first one (the replacement's directory
+  // sync makes the removal last).
+  platform::Files& files = logger.platform.files;
+  if (platform::files::exists(files, journalFileName(logger)))
+    files.remove(platform::files::resolve(files, journalFileName(logger)));
+  logger.storedLog = logBytes(logger.log);
+  platform::files::replaceWhole(logger.platform.files, logger.logFileName, logger.storedLog);
 }
 
 }  // namespace kalmo

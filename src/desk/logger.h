@@ -38,6 +38,9 @@ struct Logger {
   bool contestLoaded = false;
 
   LogTable log;
+  // The log file's bytes as last written or read: in-place rewrites are
+  // made from it.
+  std::string storedLog;
   ContestParameters params;
   DeskState desk;
   ScoringState scoring;

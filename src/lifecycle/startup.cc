@@ -31,6 +31,7 @@ namespace {
 constexpr size_t kContestNameLength = 8;
 constexpr std::string_view kSuperCheckPartialName = "MASTER.SCP";
 constexpr int kSuperCheckPartialStatusRow = 21;
+constexpr int kCutRecordStatusRow = 22;
 
 // The super check partial file that scp.file names ("none": none), or else
 // MASTER.SCP of the current directory when there is one. Returns its name.
@@ -156,6 +157,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   loadContestParameters(logger);
   QsoRecord& entry = logger.log[logger.log.nextFreeIndex];
   entry.rstSent = entry.rstReceived = defaultReport(logger.desk.currentMode);
+  const uint64_t cutBytes = recoverLogFile(logger);
   if (platform::files::exists(logger.platform.files, logger.logFileName)) loadLog(logger);
   logger.contestLoaded = true;
   if (platform::files::exists(logger.platform.files, notebookFileName(logger)))
@@ -172,6 +174,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
     showStatusLine(logger, kSuperCheckPartialStatusRow,
                    superCheckPartialName + ": " + std::to_string(skipped) +
                        (skipped == 1 ? " bad line" : " bad lines") + " skipped");
+  if (cutBytes > 0) showStatusLine(logger, kCutRecordStatusRow, cutRecordText(logger, cutBytes));
 
   logger.keyer.startTicks();
   checkSystemTime(logger);

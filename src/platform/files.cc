@@ -197,6 +197,12 @@ void writeAtSynced(Files& files, std::string_view name, uint64_t offset, std::st
   writeSynced(files, name, [&](WritableFile& file) { file.writeAt(offset, bytes); });
 }
 
+void writeAtSynced(Files& files, std::string_view name, const std::vector<Placed>& pieces) {
+  writeSynced(files, name, [&](WritableFile& file) {
+    for (const Placed& piece : pieces) file.writeAt(piece.offset, piece.bytes);
+  });
+}
+
 void appendSynced(Files& files, std::string_view name, std::string_view bytes) {
   writeSynced(files, name, [&](WritableFile& file) { file.append(bytes); });
 }

@@ -100,6 +100,13 @@ void removeStaleTemporaries(Files& files);
 // tail is left behind.
 void writeAtSynced(Files& files, std::string_view name, uint64_t offset, std::string_view bytes);
 
+// Bytes at their offsets, written together and synced once.
+struct Placed {
+  uint64_t offset = 0;
+  std::string_view bytes;
+};
+void writeAtSynced(Files& files, std::string_view name, const std::vector<Placed>& pieces);
+
 // Appends bytes to the file (created when missing) and syncs them; a
 // failure cuts the file back as writeAtSynced does.
 void appendSynced(Files& files, std::string_view name, std::string_view bytes);

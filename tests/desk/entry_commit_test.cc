@@ -152,8 +152,11 @@ TEST_F(CommitTest, AltF8InTheCallFieldWipesALoggedQso) {
   EXPECT_EQ(logger.stats.totalPoints, 2);
   EXPECT_EQ(logger.stats.totalMults, 2);
   EXPECT_EQ(logger.log.nextFreeIndex, 4);
-  // The wipe reaches the file when the line is committed again.
-  EXPECT_EQ(logFile(), stored);
+  // The wipe reaches the file at once, with the multiplier mark it handed on;
+  // the journal is empty again.
+  EXPECT_NE(logFile(), stored);
+  EXPECT_EQ(logFile(), record(1).toBytes() + record(2).toBytes() + record(3).toBytes());
+  EXPECT_EQ(dir.read("TEST.JNL"), "");
 }
 
 TEST_F(CommitTest, AWipedQsoCommittedAgainGetsItsNumberBack) {

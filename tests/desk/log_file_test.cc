@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "contest/log_journal.h"
 #include "contest/totals.h"
 #include "desk/logger_fixture.h"
 #include "desk/scoring.h"
@@ -245,6 +248,97 @@ TEST_F(LogFileTest, RewriteWritesEveryLoggedRecordWipedOnesIncluded) {
 TEST_F(LogFileTest, UnreadableLogIsARuntimeError) {
   allocate();
   EXPECT_THROW(loadLog(logger), platform::RuntimeError);
+}
+
+}  // namespace
+}  // namespace kalmo
+
+namespace kalmo {
+namespace {
+
+// What the start-up makes of a journal and a cut tail beside a log of ten
+// QSOs: a good journal is written into the log, any other ignored; the
+// journal is emptied and nothing else is touched.
+struct JournalCase {
+  const char* name;
+  std::function<std::string(const std::string& entry)> journal;
+  bool applied;
+};
+
+class RecoveryTest : public LoggerTest, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(RecoveryTest, AGoodJournalIsAppliedAnyOtherIgnored) {
+  const std::string before = logBytes(10);
+  const std::string edited = qso(3, "OH1EDIT").toBytes();
+  dir.write("TEST.LOG", before);
+  dir.write("TEST.NOT", "notebook");
+  dir.write("TEST.JNL", GetParam().journal(edited));
+  EXPECT_EQ(recoverLogFile(logger), 0u);
+  std::string expected = before;
+  if (GetParam().applied) expected.replace(116, 58, edited);
+  EXPECT_EQ(dir.read("TEST.LOG"), expected);
+  EXPECT_EQ(dir.read("TEST.JNL"), "");
+  EXPECT_EQ(dir.read("TEST.NOT"), "notebook");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, RecoveryTest,
+    ::testing::Values(JournalCase{"Good",
+                                  [](const std::string& r) {
+                                    return journalBytes({{116, r}});
+                                  },
+                                  true},
+                      JournalCase{"BadChecksum",
+                                  [](const std::string& r) {
+                                    std::string bytes = journalBytes({{116, r}});
+                                    bytes[10] ^= 0x20;
+                                    return bytes;
+                                  },
+                                  false},
+                      JournalCase{"CutShort",
+                                  [](const std::string& r) {
+                                    return journalBytes({{116, r}}).substr(0, 40);
+                                  },
+                                  false},
+                      JournalCase{"BeyondTheLog",
+                                  [](const std::string& r) {
+                                    return journalBytes({{580, r}});
+                                  },
+                                  false},
+                      JournalCase{"OneEntryOfTwoBeyondTheLog",
+                                  [](const std::string& r) {
+                                    return journalBytes({{116, r}, {638, r}});
+                                  },
+                                  false},
+                      JournalCase{"Empty", [](const std::string&) { return std::string(); },
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LogFileTest, ACutTailIsRemovedAndCounted) {
+  const std::string before = logBytes(4);
+  dir.write("TEST.LOG", before + qso(5, "SM5CUT").toBytes().substr(0, 23));
+  EXPECT_EQ(recoverLogFile(logger), 23u);
+  EXPECT_EQ(dir.read("TEST.LOG"), before);
+  EXPECT_FALSE(dir.exists("TEST.JNL"));
+  EXPECT_EQ(cutRecordText(logger, 23), "TEST.LOG: a cut record of 23 bytes removed");
+  EXPECT_EQ(cutRecordText(logger, 1), "TEST.LOG: a cut record of 1 byte removed");
+  EXPECT_EQ(recoverLogFile(logger), 0u);
+}
+
+TEST_F(LogFileTest, AnOldRecordGoesThroughTheJournalANewOneIsAppended) {
+  dir.write("TEST.LOG", logBytes(10));
+  allocate();
+  loadLog(logger);
+  logger.log[3].call = "OH1EDIT";
+  storeQso(logger, 3);
+  EXPECT_EQ(dir.read("TEST.JNL"), "");
+  logger.log[11] = qso(11, "LA9ZZ");
+  storeQso(logger, 11);
+  EXPECT_EQ(dir.read("TEST.LOG").substr(116, 58), logger.log[3].toBytes());
+  EXPECT_EQ(dir.read("TEST.LOG").size(), 638u);
+  // The quit's rewrite leaves no journal behind.
+  rewriteLog(logger);
+  EXPECT_FALSE(dir.exists("TEST.JNL"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "contest/log_journal.h"
 #include "e2e/contest_files.h"
 #include "support/fake_platform.h"
 
@@ -94,7 +95,8 @@ std::vector<std::string> strayTemporaries(const std::string& directory) {
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();
     if (entry.is_directory()) continue;
-    if (name != "DEMO.PAR" && name != "DEMO.LOG" && name != "DEMO.NOT" && name != "DEFAULT.SET")
+    if (name != "DEMO.PAR" && name != "DEMO.LOG" && name != "DEMO.NOT" && name != "DEFAULT.SET" &&
+        name != "DEMO.JNL")
       names.push_back(name);
   }
   return names;
@@ -123,13 +125,14 @@ class CrashRun {
     char text[400];
     std::snprintf(text, sizeof text,
                   "new QSO's commit: %d before the record was written, %d after; "
-                  "old line's commit: %d before, %d after; quit: %d before the saves, "
+                  "old line's commit: %d before, %d after, %d in the journal (written into the "
+                  "log by the next start); quit: %d before the saves, "
                   "%d inside a file's replacement (its temporary left), %d between .PAR and "
                   ".LOG, %d after both; setup save: %d before, %d after; notebook save: %d "
                   "before, %d after; start-up: %d",
-                  commitKills_[0], commitKills_[1], editKills_[0], editKills_[1], quitKills_[0],
-                  quitKills_[1], quitKills_[2], quitKills_[3], setupKills_[0], setupKills_[1],
-                  notebookKills_[0], notebookKills_[1], startupKills_);
+                  commitKills_[0], commitKills_[1], editKills_[0], editKills_[1], editKills_[2],
+                  quitKills_[0], quitKills_[1], quitKills_[2], quitKills_[3], setupKills_[0],
+                  setupKills_[1], notebookKills_[0], notebookKills_[1], startupKills_);
     return text;
   }
 
@@ -175,7 +178,7 @@ class CrashRun {
   void kill(PtyProcess& kalmo, std::chrono::microseconds delay);
   bool changeSpeed(PtyProcess& kalmo);
   void checkAfterKill(const Pending& pending);
-  void countOutcome(const Pending& pending, bool recordReached, size_t strays);
+  void countOutcome(const Pending& pending, bool recordReached, bool journalPending, size_t strays);
   std::string record(int index) const { return log_[static_cast<size_t>(index - 1)]; }
 
   TempDir dir_;
@@ -192,7 +195,7 @@ class CrashRun {
   // A replaced file is a new one: its inode tells whether the save was done.
   ino_t logInode_ = 0, parInode_ = 0, setupInode_ = 0, notebookInode_ = 0;
   bool killed_ = false;
-  int commitKills_[2] = {}, editKills_[2] = {}, quitKills_[4] = {}, setupKills_[2] = {},
+  int commitKills_[2] = {}, editKills_[3] = {}, quitKills_[4] = {}, setupKills_[2] = {},
       notebookKills_[2] = {}, startupKills_ = 0;
 };
 
@@ -310,7 +313,8 @@ void CrashRun::kill(PtyProcess& kalmo, std::chrono::microseconds delay) {
   }
 }
 
-void CrashRun::countOutcome(const Pending& pending, bool recordReached, size_t strays) {
+void CrashRun::countOutcome(const Pending& pending, bool recordReached, bool journalPending,
+                            size_t strays) {
   auto replaced = [&](const char* name, ino_t& inode) {
     const ino_t now = inodeOf(dir_.path() + "/" + name);
     const bool changed = now != inode;
@@ -322,7 +326,7 @@ void CrashRun::countOutcome(const Pending& pending, bool recordReached, size_t s
   const bool notebook = replaced("DEMO.NOT", notebookInode_);
   if (!killed_) return;
   if (pending.newCall) ++commitKills_[recordReached];
-  if (pending.editedIndex != 0) ++editKills_[recordReached];
+  if (pending.editedIndex != 0) ++editKills_[journalPending ? 2 : recordReached];
   if (pending.quit) ++quitKills_[strays > 0 ? 1 : !par ? 0 : !log ? 2 : 3];
   if (pending.setupSave) ++setupKills_[setup];
   if (pending.notebookEntry) ++notebookKills_[notebook];
@@ -402,6 +406,16 @@ void CrashRun::checkAfterKill(const Pending& pending) {
   }
   tornTail_ = tail;
   logBytes.resize(logBytes.size() - tail.size());
+  // An old line's rewrite killed after its journal was synced: the next
+  // start writes the journal's record into the log, as here.
+  const std::string journal = dir_.exists("DEMO.JNL") ? dir_.read("DEMO.JNL") : "";
+  const std::optional<std::vector<kalmo::JournalEntry>> entries = kalmo::parseJournal(journal);
+  const bool journalPending = entries && kalmo::journalFitsLog(*entries, logBytes.size());
+  if (journalPending) {
+    ASSERT_NE(pending.editedIndex, 0) << "after kill " << kills_ << ": a journal outside an edit";
+    for (const kalmo::JournalEntry& entry : *entries)
+      logBytes.replace(entry.offset, entry.record.size(), entry.record);
+  }
   ASSERT_EQ(e2e::logFault(logBytes), "") << "after kill " << kills_;
   const size_t count = logBytes.size() / kRecordSize;
   const size_t committed = log_.size();
@@ -454,7 +468,7 @@ void CrashRun::checkAfterKill(const Pending& pending) {
   const std::vector<std::string> strays = strayTemporaries(dir_.path());
   mostStrays_ = std::max(mostStrays_, strays.size());
   ASSERT_LE(strays.size(), 1u) << testing::PrintToString(strays);
-  countOutcome(pending, recordReached, strays.size());
+  countOutcome(pending, recordReached, journalPending, strays.size());
 }
 
 void CrashRun::quitAtLast() {

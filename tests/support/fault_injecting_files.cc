@@ -18,17 +18,20 @@ class FaultInjectingFiles::File : public platform::WritableFile {
     if (node_->written.size() < offset + bytes.size())
       node_->written.resize(offset + bytes.size(), '\0');
     node_->written.replace(offset, bytes.size(), bytes);
+    owner_.stepDone();
   }
   void append(std::string_view bytes) override { writeAt(node_->written.size(), bytes); }
   void truncate(uint64_t length) override {
     owner_.step(Step::kTruncate);
     base_->truncate(length);
     node_->written.resize(length, '\0');
+    owner_.stepDone();
   }
   void sync() override {
     owner_.step(Step::kSync);
     base_->sync();
     node_->durable = node_->written;
+    owner_.stepDone();
   }
   void close() override {
     owner_.checkPower();
@@ -93,7 +96,10 @@ std::unique_ptr<platform::WritableFile> FaultInjectingFiles::open(const std::str
   std::unique_ptr<platform::WritableFile> file = base_.open(path, mode, created);
   std::shared_ptr<Node>& node = written_[path];
   if (created || !node) node = std::make_shared<Node>();
-  if (emptied) node->written.clear();
+  if (emptied) {
+    node->written.clear();
+    stepDone();
+  }
   return std::make_unique<File>(*this, std::move(file), node);
 }
 
@@ -110,18 +116,21 @@ void FaultInjectingFiles::rename(const std::string& from, const std::string& to)
     written_.erase(it);
     written_[to] = node;
   }
+  stepDone();
 }
 
 void FaultInjectingFiles::remove(const std::string& path) {
   step(Step::kRemove);
   base_.remove(path);
   written_.erase(path);
+  stepDone();
 }
 
 void FaultInjectingFiles::syncDirectory(const std::string& path) {
   step(Step::kSyncDirectory);
   base_.syncDirectory(path);
   durable_ = written_;
+  stepDone();
 }
 
 uint64_t FaultInjectingFiles::freeSpace() {

@@ -8,6 +8,7 @@
 // first half on the disk, as a write cut at a sector boundary does.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ class FaultInjectingFiles : public platform::Files {
   bool cut() const { return cut_; }
   // Leaves below only what was durable and lets the program go on.
   void restart();
+  // Called after each step has been made (a test's view of the files).
+  std::function<void()> afterStep;
 
  private:
   struct Node {
@@ -59,6 +62,9 @@ class FaultInjectingFiles : public platform::Files {
   void step(Step kind, const std::shared_ptr<Node>& node = nullptr, uint64_t offset = 0,
             std::string_view bytes = {});
   void checkPower() const;
+  void stepDone() {
+    if (afterStep) afterStep();
+  }
 
   platform::Files& base_;
   std::map<std::string, std::shared_ptr<Node>> written_, durable_;

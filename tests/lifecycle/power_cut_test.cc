@@ -1,0 +1,233 @@
+// Power cuts: the logger runs on files that lose at a cut whatever was not
+// yet durable. One run logs QSOs, wipes one (its multiplier mark moves on),
+// edits an old line, saves the notebook and two setups and quits; it is run
+// once to see every write, sync, rename and directory sync it makes, then
+// again with the power cut at each of them in turn (a write also cut torn,
+// half of it on the disk). After each cut the logger starts again on what
+// is left, and every file must be one that the uncut run had at some moment
+// no earlier than the last key read before the cut: every QSO, wipe and
+// save that had returned is there byte for byte, no record is torn, and the
+// parameters, notebook and setups are old or new, never mixed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "desk/logger_fixture.h"
+#include "lifecycle/startup.h"
+#include "platform/keyboard.h"
+#include "support/fault_injecting_files.h"
+#include "support/memory_files.h"
+#include "ui/ui.h"
+
+namespace kalmo {
+namespace {
+
+using testing_support::FaultInjectingFiles;
+using testing_support::MemoryFiles;
+using testing_support::PowerCut;
+using Step = FaultInjectingFiles::Step;
+
+constexpr uint16_t ext(uint8_t scanCode) {
+  return platform::extendedKey(scanCode);
+}
+constexpr uint16_t kEnter = 13, kSpace = 32, kEsc = 27, kCtrlD = 4, kCtrlN = 14, kCtrlS = 19;
+constexpr uint16_t kUp = ui::key::kUp, kDown = ui::key::kDown;
+constexpr uint16_t kWipe = ext(platform::scan::kAltF1 + 7), kSsb = ext(platform::scan::kAltF1 + 2),
+                   kCw = ext(platform::scan::kAltF1 + 3);
+
+const char* const kTracked[] = {"TEST.LOG", "TEST.PAR", "TEST.NOT", "DEFAULT.SET", "OP1.SET"};
+
+struct Key {
+  Key(const char* typed) : text(typed) {}
+  Key(uint16_t keyCode) : code(keyCode) {}
+  const char* text = nullptr;
+  uint16_t code = 0;
+};
+
+// The start-up's keys (the help left, the GMT window confirmed) ...
+const std::vector<Key> kStart = {kEsc, "\r\r"};
+// ... then the contest's work in rounds, each on a multiplier of its own
+// (texts kept alive for the run), and the quit.
+std::vector<Key> contestWork() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> t;
+    for (const char* prefix : {"SM5", "OH2", "LA9", "OZ1", "SM0"})
+      for (const char* suffix : {"AA", "BB", "CC", "DD"}) t.push_back(std::string(prefix) + suffix);
+    return t;
+  }();
+  std::vector<Key> keys;
+  auto logQso = [&](const std::string& call) {
+    keys.insert(keys.end(), {call.c_str(), kSpace, "12", kEnter});
+  };
+  for (size_t round = 0; round < 5; ++round) {
+    const std::string* calls = &texts[round * 4];
+    logQso(calls[0]);  // a new multiplier
+    logQso(calls[1]);  // the same one
+    logQso(calls[2]);
+    // The first wiped: its multiplier mark moves to the second.
+    keys.insert(keys.end(), {kUp, kUp, kUp, kWipe, kDown, kDown, kDown});
+    // The second's mode changed and committed: the line below, then back.
+    keys.insert(keys.end(), {kUp, kUp, round % 2 == 0 ? kCw : kSsb, kSpace, kEnter, kDown});
+    logQso(calls[3]);
+    keys.insert(keys.end(), {ext(platform::scan::kAltN), calls[3].c_str(), kEnter, "CALL LATER",
+                             kEnter, kEsc, kCtrlN, kCtrlD});
+  }
+  keys.insert(keys.end(), {kCtrlS, "OP1\r", ext(platform::scan::kAltX), "Y"});
+  return keys;
+}
+const std::vector<Key> kQuit = {ext(platform::scan::kAltX), "Y"};
+
+// One run of the logger on the files: a fake machine of its own.
+struct LoggerRun {
+  explicit LoggerRun(platform::Files& files)
+      : machine{fake.screen, fake.keyboard,    fake.clock, fake.speaker, fake.capsLock,
+                fake.ports,  fake.portDevices, files,      &fake.ticks},
+        logger(machine) {
+    fake.ports.lpt[0].device = "/dev/parport0";
+  }
+  void keys(const std::vector<Key>& keys) {
+    for (const Key& k : keys) {
+      if (k.text) {
+        fake.keyboard.type(k.text);
+      } else {
+        fake.keyboard.pushKey(k.code);
+      }
+    }
+  }
+  testing_support::FakePlatform fake;
+  platform::Platform machine;
+  Logger logger;
+};
+
+using Contents = std::map<std::string, std::optional<std::string>>;
+
+Contents contentsOf(platform::Files& files) {
+  Contents contents;
+  for (const char* name : kTracked)
+    contents[name] = files.exists(name) ? std::optional(files.read(name)) : std::nullopt;
+  return contents;
+}
+
+class PowerCutTest : public LoggerTest {
+ protected:
+  // The contest as the cut runs find it: three QSOs, a notebook entry and
+  // the parameters, beside the prefix list.
+  void seed(MemoryFiles& memory) const {
+    memory.put("KALMOCTY.DAT", platform::PosixFiles().read(KALMO_SOURCE_DIR "/data/KALMOCTY.DAT"));
+    memory.put("TEST.PAR",
+               "SM5ABC\r\nSSB\r\nJOHN\r\nHOME\r\n\r\nSINGLE-SINGLE\r\n0890\r\n"
+               "CQ TEST  SM5ABC  SM5ABC\r\n%2 %3\r\nTU  SM5ABC\r\nSM5ABC\r\n%1\r\n"
+               "QRZ ? SM5ABC\r\nRST?\r\n?\r\nSRI QSO B4 \r\n%1#### %2 %3\r\n100\r\n0\r\n1\r\n");
+    memory.put("TEST.LOG", logBytes(3));
+    memory.put("TEST.NOT", std::string("\x06SM5OLD") + std::string(8, '\0') + "\x03OLD" +
+                               std::string(16, '\0'));
+  }
+
+  // The uncut run: every state each tracked file passes through, the state
+  // index of each after every step, and the steps made at each key read.
+  void observe() {
+    MemoryFiles memory;
+    seed(memory);
+    FaultInjectingFiles disk(memory);
+    auto record = [&] {
+      for (const auto& [name, bytes] : contentsOf(memory)) {
+        std::vector<std::optional<std::string>>& seen = states_[name];
+        if (seen.empty() || seen.back() != bytes) seen.push_back(bytes);
+        stateAfterStep_[name].push_back(static_cast<int>(seen.size()) - 1);
+      }
+    };
+    record();
+    disk.afterStep = record;
+    LoggerRun run(disk);
+    run.fake.keyboard.beforeRead = [&] {
+      stepsAtKeyRead_.push_back(static_cast<int>(disk.steps().size()));
+    };
+    run.keys(kStart);
+    run.keys(contestWork());
+    ASSERT_EQ(runLogger(run.logger, std::string("TEST")), 0);
+    steps_ = disk.steps();
+    disk.afterStep = nullptr;
+  }
+
+  // The tracked files after the logger started again on what a cut at step
+  // (1-based) left, read at its first key.
+  Contents startAfterCut(int step, bool torn) {
+    MemoryFiles memory;
+    seed(memory);
+    FaultInjectingFiles disk(memory);
+    {
+      LoggerRun run(disk);
+      run.keys(kStart);
+      run.keys(contestWork());
+      disk.cutAt(step, torn);
+      EXPECT_THROW(runLogger(run.logger, std::string("TEST")), PowerCut);
+    }
+    disk.restart();
+    Contents contents;
+    LoggerRun again(disk);
+    again.fake.keyboard.beforeRead = [&] {
+      if (contents.empty()) contents = contentsOf(memory);
+    };
+    again.keys(kStart);
+    again.keys(kQuit);
+    EXPECT_EQ(runLogger(again.logger, std::string("TEST")), 0);
+    EXPECT_TRUE(!memory.exists("TEST.JNL") || memory.read("TEST.JNL").empty());
+    return contents;
+  }
+
+  // Checks each file against the states of the uncut run from the last key
+  // read before the cut up to the next one after it.
+  void check(int step, bool torn, const Contents& left) {
+    int before = 0, after = static_cast<int>(steps_.size());
+    for (int steps : stepsAtKeyRead_) {
+      if (steps <= step - 1) before = steps;
+      if (steps >= step) {
+        after = steps;
+        break;
+      }
+    }
+    for (const auto& [name, bytes] : left) {
+      const std::vector<std::optional<std::string>>& seen = states_[name];
+      const int from = stateAfterStep_[name][before], to = stateAfterStep_[name][after];
+      bool found = false;
+      for (int i = from; i <= to && !found; ++i) found = seen[i] == bytes;
+      EXPECT_TRUE(found) << name << " after a cut at step " << step << (torn ? " (torn)" : "")
+                         << ": " << ::testing::PrintToString(bytes) << "\nstates " << from << ".."
+                         << to;
+    }
+  }
+
+  std::map<std::string, std::vector<std::optional<std::string>>> states_;
+  std::map<std::string, std::vector<int>> stateAfterStep_;
+  std::vector<int> stepsAtKeyRead_;
+  std::vector<Step> steps_;
+};
+
+TEST_F(PowerCutTest, EveryCutLeavesWhatHadReturnedAndNoFileMixed) {
+  observe();
+  ASSERT_FALSE(HasFatalFailure());
+  std::map<Step, int> cuts;
+  int torn = 0;
+  for (int step = 1; step <= static_cast<int>(steps_.size()); ++step) {
+    for (bool tornWrite : {false, true}) {
+      if (tornWrite && steps_[step - 1] != Step::kWrite) continue;
+      check(step, tornWrite, startAfterCut(step, tornWrite));
+      if (HasFailure()) return;
+      tornWrite ? ++torn : ++cuts[steps_[step - 1]];
+    }
+  }
+  // The run's work reached every kind of file and the journal was used.
+  EXPECT_GE(states_["TEST.LOG"].size(), 30u);
+  EXPECT_EQ(states_["TEST.NOT"].size(), 6u);
+  EXPECT_EQ(states_["DEFAULT.SET"].size(), 2u);  // absent, then the same text each time
+  for (const char* name : {"TEST.PAR", "OP1.SET"}) EXPECT_EQ(states_[name].size(), 2u) << name;
+  std::printf(
+      "%zu steps cut: %d writes (%d also torn), %d truncations, %d syncs, %d renames, "
+      "%d directory syncs\n",
+      steps_.size(), cuts[Step::kWrite], torn, cuts[Step::kTruncate], cuts[Step::kSync],
+      cuts[Step::kRename], cuts[Step::kSyncDirectory]);
+}
+
+}  // namespace
+}  // namespace kalmo
