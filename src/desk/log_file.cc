@@ -97,8 +97,8 @@ uint64_t recoverLogFile(Logger& logger) {
 }
 
 std::string cutRecordText(const Logger& logger, uint64_t bytes) {
-  return logger.logFileName + ": a cut record of " + std::to_string(bytes) +
-         (bytes == 1 ? " byte" : " bytes") + " removed";
+  return logger.logFileName + ": " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+         " cut off";
 }
 
 void loadLog(Logger& logger) {

@@ -320,8 +320,8 @@ TEST_F(LogFileTest, ACutTailIsRemovedAndCounted) {
   EXPECT_EQ(recoverLogFile(logger), 23u);
   EXPECT_EQ(dir.read("TEST.LOG"), before);
   EXPECT_FALSE(dir.exists("TEST.JNL"));
-  EXPECT_EQ(cutRecordText(logger, 23), "TEST.LOG: a cut record of 23 bytes removed");
-  EXPECT_EQ(cutRecordText(logger, 1), "TEST.LOG: a cut record of 1 byte removed");
+  EXPECT_EQ(cutRecordText(logger, 23), "TEST.LOG: 23 bytes cut off");
+  EXPECT_EQ(cutRecordText(logger, 1), "TEST.LOG: 1 byte cut off");
   EXPECT_EQ(recoverLogFile(logger), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "contest/log_journal.h"
 #include "desk/entry_cycle.h"
 #include "desk/log_file.h"
 #include "desk/logger_fixture.h"
@@ -256,6 +257,30 @@ TEST_F(RunLoggerTest, StartsOnAnExistingContestAndQuits) {
   EXPECT_EQ(lines[6], "890");
   EXPECT_EQ(logger.ui.openWindowCount(), 0u);
   EXPECT_FALSE(fake.ticks.running());
+}
+
+// A run cut off by a power cut: its last record half appended, an old line's
+// rewrite left in the journal. The start writes the journal into the log,
+// cuts the tail back and says so on the status line.
+TEST_F(RunLoggerTest, AStartMakesTheLogWholeAndCountsTheBytesCutOff) {
+  writeParameters();
+  const std::string edited = qso(2, "OH1EDIT").toBytes();
+  dir.write("TEST.LOG", logBytes(5) + qso(6, "SM5CUT").toBytes().substr(0, 30));
+  dir.write("TEST.JNL", journalBytes({{58, edited}}));
+  std::string statusRow;
+  fake.keyboard.beforeRead = [&] {
+    const std::string row = fake.screen.rowText(22, 1, 80);
+    if (row.find("CUT OFF") != std::string::npos) statusRow = row;
+  };
+  startAndQuit();
+  EXPECT_EQ(runLogger(logger, std::string("TEST")), 0);
+  EXPECT_NE(statusRow.find(" TEST.LOG: 30 BYTES CUT OFF "), std::string::npos) << statusRow;
+  const std::string log = dir.read("TEST.LOG");
+  ASSERT_EQ(log.size(), 5u * 58);
+  EXPECT_EQ(log.substr(0, 58), logger.log[1].toBytes());
+  EXPECT_EQ(log.substr(58 + 21, 15), edited.substr(21, 15));
+  EXPECT_EQ(logger.log[2].call.str(), "OH1EDIT");
+  EXPECT_FALSE(dir.exists("TEST.JNL"));
 }
 
 TEST_F(RunLoggerTest, HelpIsLeftBeforeTheHooksAndTheGmtWindowComesAfterThem) {
