@@ -53,6 +53,22 @@ std::string checkRigPtt(std::string_view v) {
   return "\"cat\" (through the radio) or \"port\" (the keying port's line)";
 }
 
+std::string checkNetBroker(std::string_view v) {
+  size_t colon = v.rfind(':');
+  if (v == "none" || (colon != std::string_view::npos && colon > 0 &&
+                      isWholeNumber(v.substr(colon + 1), 1, 65535)))
+    return {};
+  return "host:port with a port from 1 to 65535";
+}
+
+std::string checkNetStation(std::string_view v) {
+  if (!v.empty() && v.size() <= 6 &&
+      v.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") ==
+          std::string_view::npos)
+    return {};
+  return "1 to 6 letters or digits";
+}
+
 std::string lowerCase(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -114,6 +130,13 @@ const std::vector<ConfigKey>& configKeys() {
        checkRigPollMs},
       {"rig.ptt", "\"cat\": PTT through the radio instead of the keying port's line", checkRigPtt},
       {"scp.file", "the super check partial file (default MASTER.SCP here), or \"none\""},
+      {"net.broker", "HOST:PORT of the MQTT broker the station's positions share (unset: one station)",
+       checkNetBroker},
+      {"net.station", "this position's name on the station link: 1 to 6 letters or digits",
+       checkNetStation},
+      {"net.user", "the user name on the broker"},
+      {"net.password-file", "the file holding the broker password, readable by its owner only"},
+      {"net.tls-ca", "a CA certificate: talk TLS to the broker and check its certificate"},
   };
   return keys;
 }

@@ -1,0 +1,202 @@
+#include "platform/linux/mosquitto_station_link.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "platform/station_message.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kKeepAliveSeconds = 10;
+constexpr int kQos = 1;
+constexpr auto kRetryDelay = std::chrono::seconds(1);
+
+void initialiseLibraryOnce() {
+  static const int done = mosquitto_lib_init();
+  (void)done;
+}
+
+uint64_t microsecondsNow() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
+std::string connackText(int rc) {
+  return std::string("broker refused the connection: ") + mosquitto_connack_string(rc);
+}
+
+}  // namespace
+
+std::string readBrokerPassword(const StationLinkSettings& settings) {
+  if (settings.passwordFile.empty()) return {};
+  const std::string& path = settings.passwordFile;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    throw ConfigError("net.password-file: cannot read " + path);
+  if (info.st_mode & (S_IRGRP | S_IROTH))
+    throw ConfigError("net.password-file: " + path +
+                      " can be read by others; make it readable by its owner only (chmod 600)");
+  std::ifstream in(path, std::ios::binary);
+  std::string password;
+  if (!in || !std::getline(in, password))
+    throw ConfigError("net.password-file: cannot read " + path);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
+                                           const std::string& password,
+                                           std::string_view stationCall,
+                                           std::string_view contestName)
+    : settings_(settings), root_(stationTopicRoot(stationCall, contestName)) {
+  initialiseLibraryOnce();
+  // One client id per position of a contest: the broker keeps its session.
+  std::string clientId = root_ + "/" + settings.station;
+  client_ = mosquitto_new(clientId.c_str(), /*clean_session=*/false, this);
+  if (client_ == nullptr) throw ConfigError("net.broker: cannot create the MQTT client");
+  mosquitto_threaded_set(client_, true);
+  mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  mosquitto_reconnect_delay_set(client_, 1, 2, false);
+  if (!settings.user.empty())
+    mosquitto_username_pw_set(client_, settings.user.c_str(),
+                              settings.passwordFile.empty() ? nullptr : password.c_str());
+  if (!settings.tlsCa.empty() && mosquitto_tls_set(client_, settings.tlsCa.c_str(), nullptr,
+                                                   nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
+    mosquitto_destroy(client_);
+    throw ConfigError("net.tls-ca: cannot use " + settings.tlsCa + " as a CA certificate");
+  }
+  mosquitto_connect_with_flags_callback_set(client_, [](mosquitto*, void* self, int rc, int flags) {
+    static_cast<MosquittoStationLink*>(self)->onConnect(rc, flags);
+  });
+  mosquitto_disconnect_callback_set(client_, [](mosquitto*, void* self, int rc) {
+    static_cast<MosquittoStationLink*>(self)->onDisconnect(rc);
+  });
+  mosquitto_publish_callback_set(client_, [](mosquitto*, void* self, int mid) {
+    static_cast<MosquittoStationLink*>(self)->onPublish(mid);
+  });
+  mosquitto_message_callback_set(client_, [](mosquitto*, void* self, const mosquitto_message* m) {
+    static_cast<MosquittoStationLink*>(self)->onMessage(*m);
+  });
+  status_.problem = "connecting to " + settings.host + ":" + std::to_string(settings.port);
+  thread_ = std::thread([this] { run(); });
+}
+
+MosquittoStationLink::~MosquittoStationLink() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  mosquitto_disconnect(client_);
+  thread_.join();
+  mosquitto_destroy(client_);
+}
+
+// Connects and serves the connection; the library reconnects after a lost
+// connection, this loop after the errors on which the library gives up (a
+// name that does not resolve, a TLS failure).
+void MosquittoStationLink::run() {
+  int rc = mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port,
+                                   kKeepAliveSeconds);
+  for (;;) {
+    if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_loop_forever(client_, 1000, 1);
+    std::unique_lock lock(mutex_);
+    if (stopping_) return;
+    status_.connected = false;
+    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_REFUSED && rc != MOSQ_ERR_NO_CONN)
+      status_.problem = std::string("cannot reach the broker: ") + mosquitto_strerror(rc);
+    if (wake_.wait_for(lock, kRetryDelay, [this] { return stopping_; })) return;
+    lock.unlock();
+    rc = mosquitto_reconnect_async(client_);
+  }
+}
+
+void MosquittoStationLink::publish(uint32_t index, const LinkRecord& record,
+                                   uint64_t frequencyHz) {
+  std::lock_guard lock(mutex_);
+  lastVersion_ = std::max(lastVersion_ + 1, microsecondsNow());
+  QsoVersion qso{settings_.station, index, lastVersion_, frequencyHz, record};
+  own_[index] = qso;
+  waiting_[index] = qso.version;
+  sendHeld(qso);
+}
+
+// Hands a version to the library; one that is not accepted now (no
+// connection) waits for the next connection.
+void MosquittoStationLink::sendHeld(const QsoVersion& qso) {
+  std::string payload = encodeQsoMessage(qso);
+  int mid = 0;
+  if (mosquitto_publish(client_, &mid, qsoTopic(root_, qso).c_str(),
+                        static_cast<int>(payload.size()), payload.data(), kQos,
+                        /*retain=*/true) == MOSQ_ERR_SUCCESS)
+    inFlight_[mid] = {qso.index, qso.version};
+}
+
+void MosquittoStationLink::onConnect(int rc, int flags) {
+  std::lock_guard lock(mutex_);
+  if (rc != 0) {
+    status_.connected = false;
+    status_.problem = connackText(rc);
+    return;
+  }
+  status_.connected = true;
+  status_.problem.clear();
+  bool sessionKept = flags & 1;
+  if (!sessionKept || !subscribedThisRun_) {
+    mosquitto_subscribe(client_, nullptr, stationSubscription(root_).c_str(), kQos);
+    subscribedThisRun_ = true;
+  }
+  if (!sessionKept)
+    for (const auto& [index, qso] : own_) waiting_[index] = qso.version;
+  inFlight_.clear();
+  for (const auto& [index, version] : waiting_) sendHeld(own_.at(index));
+}
+
+void MosquittoStationLink::onDisconnect(int rc) {
+  std::lock_guard lock(mutex_);
+  status_.connected = false;
+  if (rc != 0 && status_.problem.empty()) status_.problem = "lost the broker";
+}
+
+void MosquittoStationLink::onPublish(int mid) {
+  std::lock_guard lock(mutex_);
+  auto it = inFlight_.find(mid);
+  if (it == inFlight_.end()) return;
+  auto [index, version] = it->second;
+  inFlight_.erase(it);
+  if (auto w = waiting_.find(index); w != waiting_.end() && w->second == version)
+    waiting_.erase(w);
+}
+
+void MosquittoStationLink::onMessage(const mosquitto_message& message) {
+  std::string_view payload(static_cast<const char*>(message.payload),
+                           message.payload ? static_cast<size_t>(message.payloadlen) : 0);
+  std::optional<QsoVersion> qso = decodeQsoMessage(root_, message.topic, payload);
+  std::lock_guard lock(mutex_);
+  if (!qso) {
+    ++status_.dropped;
+  } else if (qso->position != settings_.station) {  // its own come back from the broker
+    received_.push_back(std::move(*qso));
+  }
+}
+
+std::vector<QsoVersion> MosquittoStationLink::takeReceived() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(received_, {});
+}
+
+StationLinkStatus MosquittoStationLink::status() const {
+  std::lock_guard lock(mutex_);
+  StationLinkStatus s = status_;
+  s.waiting = waiting_.size();
+  return s;
+}
+
+}  // namespace platform

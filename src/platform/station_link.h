@@ -1,0 +1,50 @@
+// The link between the positions of one station: each position publishes
+// the current version of every QSO it logged and receives the other
+// positions' versions. A QSO belongs to the position that logged it; the
+// link stamps its own position and a version number on what it publishes,
+// so a position never speaks for another. Nothing here ever waits for the
+// network: publish queues, takeReceived and status only read what the
+// link's own thread has gathered.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr size_t kLinkRecordSize = 58;  // the QSO record, as in the log file
+using LinkRecord = std::array<uint8_t, kLinkRecordSize>;
+
+// One version of one position's QSO.
+struct QsoVersion {
+  std::string position;  // the owner: 1 to 6 letters or digits
+  uint32_t index = 0;    // the QSO's place in its owner's log, from 1
+  uint64_t version = 0;  // grows with every change of that QSO; the newest wins
+  uint64_t frequencyHz = 0;  // 0: not known
+  LinkRecord record{};
+
+  bool operator==(const QsoVersion&) const = default;
+};
+
+struct StationLinkStatus {
+  bool connected = false;
+  size_t waiting = 0;    // own QSO versions the broker has not yet confirmed
+  size_t dropped = 0;    // messages refused: malformed, oversized, wrong owner
+  std::string problem;   // why the link is down, when it says why (never a secret)
+};
+
+class StationLink {
+ public:
+  virtual ~StationLink() = default;
+  // Sends the current version of this position's QSO at index, and keeps it
+  // to send again until the broker has confirmed it.
+  virtual void publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) = 0;
+  // The other positions' versions received since the last call, in arrival order.
+  virtual std::vector<QsoVersion> takeReceived() = 0;
+  virtual StationLinkStatus status() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/station_settings.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void refuse(const Config& config, const std::string& key, const std::string& why) {
+  std::string origin = config.origin(key);
+  throw ConfigError((origin.empty() ? std::string() : origin + ": ") + key + " " + why);
+}
+
+}  // namespace
+
+std::optional<StationLinkSettings> stationLinkSettings(const Config& config) {
+  std::optional<std::string> broker = config.get("net.broker");
+  if (!broker || *broker == "none") return std::nullopt;
+  StationLinkSettings settings;
+  size_t colon = broker->rfind(':');  // the configuration has checked HOST:PORT
+  settings.host = broker->substr(0, colon);
+  settings.port = std::stoi(broker->substr(colon + 1));
+  std::optional<std::string> station = config.get("net.station");
+  if (!station) refuse(config, "net.broker", "needs net.station, the name of this position");
+  for (char c : *station)
+    settings.station.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  settings.user = config.get("net.user").value_or("");
+  settings.passwordFile = config.get("net.password-file").value_or("");
+  if (!settings.passwordFile.empty() && settings.user.empty())
+    refuse(config, "net.password-file", "needs net.user");
+  settings.tlsCa = config.get("net.tls-ca").value_or("");
+  return settings;
+}
+
+}  // namespace platform

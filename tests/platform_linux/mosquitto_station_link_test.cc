@@ -1,0 +1,232 @@
+#include "platform/linux/mosquitto_station_link.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/station_message.h"
+#include "platform_linux/private_broker.h"
+
+namespace platform {
+namespace {
+
+using platform_linux_test::BrokerOptions;
+using platform_linux_test::PrivateBroker;
+
+constexpr const char* kCall = "OH0/SM5ABC";
+constexpr const char* kContest = "SAC26";
+
+LinkRecord recordWith(uint8_t tag) {
+  LinkRecord r{};
+  for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>(tag + i);
+  return r;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A position: its link and everything it has received so far.
+struct Position {
+  Position(const PrivateBroker& broker, const std::string& name)
+      : Position(broker.settings(name)) {}
+  explicit Position(const StationLinkSettings& settings)
+      : link(std::make_unique<MosquittoStationLink>(settings, readBrokerPassword(settings), kCall,
+                                                    kContest)) {}
+
+  const std::vector<QsoVersion>& poll() {
+    for (QsoVersion& q : link->takeReceived()) got.push_back(std::move(q));
+    return got;
+  }
+  bool hasReceived(const std::string& owner, uint32_t index, const LinkRecord& record) {
+    for (const QsoVersion& q : poll())
+      if (q.position == owner && q.index == index && q.record == record) return true;
+    return false;
+  }
+  bool connected() const { return link->status().connected; }
+  bool settled() const {
+    StationLinkStatus s = link->status();
+    return s.connected && s.waiting == 0;
+  }
+
+  std::unique_ptr<MosquittoStationLink> link;
+  std::vector<QsoVersion> got;
+};
+
+class StationLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = PrivateBroker::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+TEST_F(StationLinkTest, PositionsReceiveEachOthersVersionsButNotTheirOwn) {
+  PrivateBroker broker;
+  Position run(broker, "RUN"), mult(broker, "MULT");
+  ASSERT_TRUE(eventually([&] { return run.connected() && mult.connected(); }));
+
+  run.link->publish(1, recordWith(10), 14'012'300);
+  mult.link->publish(1, recordWith(20), 0);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(10)); }));
+  ASSERT_TRUE(eventually([&] { return run.hasReceived("MULT", 1, recordWith(20)); }));
+  EXPECT_EQ(mult.got[0].frequencyHz, 14'012'300u);
+  EXPECT_EQ(run.got[0].frequencyHz, 0u);
+
+  // An edit is a newer version of the same QSO.
+  uint64_t first = mult.got[0].version;
+  run.link->publish(1, recordWith(11), 14'012'300);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(11)); }));
+  EXPECT_GT(mult.got.back().version, first);
+  ASSERT_TRUE(eventually([&] { return run.settled() && mult.settled(); }));
+  for (const QsoVersion& q : run.poll()) EXPECT_NE(q.position, "RUN");
+  EXPECT_EQ(run.link->status().dropped, 0u);
+}
+
+TEST_F(StationLinkTest, ALateOrRestartedPositionGetsWhatTheBrokerKeeps) {
+  PrivateBroker broker;
+  {
+    Position run(broker, "RUN");
+    for (uint32_t i = 1; i <= 5; ++i) run.link->publish(i, recordWith(static_cast<uint8_t>(i)), 0);
+    ASSERT_TRUE(eventually([&] { return run.settled(); }));
+  }
+  Position mult(broker, "MULT");
+  for (uint32_t i = 1; i <= 5; ++i)
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", i, recordWith(i)); })) << i;
+  mult.link.reset();  // cut off, as by a kill: the broker keeps its session
+
+  Position run(broker, "RUN");
+  run.link->publish(6, recordWith(6), 0);
+  ASSERT_TRUE(eventually([&] { return run.settled(); }));
+  Position multAgain(broker, "MULT");
+  ASSERT_TRUE(eventually([&] { return multAgain.hasReceived("RUN", 6, recordWith(6)); }));
+  EXPECT_TRUE(multAgain.hasReceived("RUN", 1, recordWith(1)));  // a new run asks for them all
+}
+
+TEST_F(StationLinkTest, QsosLoggedWhileTheBrokerIsDownFlowOnceItIsBack) {
+  for (bool persistence : {true, false}) {
+    SCOPED_TRACE(persistence ? "with its persistence" : "empty after the restart");
+    PrivateBroker broker({.persistence = persistence});
+    Position run(broker, "RUN"), mult(broker, "MULT");
+    run.link->publish(1, recordWith(1), 0);
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(1)); }));
+
+    broker.stop();
+    if (!persistence) broker.forget();
+    ASSERT_TRUE(eventually([&] { return !run.connected() && !mult.connected(); }));
+    run.link->publish(2, recordWith(2), 0);
+    mult.link->publish(1, recordWith(50), 0);
+    EXPECT_EQ(run.link->status().waiting, 1u);
+    EXPECT_FALSE(run.link->status().problem.empty());
+
+    broker.start();
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 2, recordWith(2)); }));
+    ASSERT_TRUE(eventually([&] { return run.hasReceived("MULT", 1, recordWith(50)); }));
+    ASSERT_TRUE(eventually([&] { return run.settled() && mult.settled(); }));
+    // Whatever the broker lost, it has every QSO again for a newcomer.
+    Position third(broker, "M2");
+    for (uint32_t i = 1; i <= 2; ++i)
+      ASSERT_TRUE(eventually([&] { return third.hasReceived("RUN", i, recordWith(i)); }));
+    ASSERT_TRUE(eventually([&] { return third.hasReceived("MULT", 1, recordWith(50)); }));
+  }
+}
+
+TEST_F(StationLinkTest, APositionStartedBeforeTheBrokerConnectsOnceItIsUp) {
+  PrivateBroker broker;
+  broker.stop();
+  Position run(broker, "RUN");
+  run.link->publish(1, recordWith(1), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(run.connected());
+  broker.start();
+  ASSERT_TRUE(eventually([&] { return run.settled(); }));
+}
+
+TEST_F(StationLinkTest, AWrongPasswordIsRefusedAndSaidWithoutThePassword) {
+  PrivateBroker broker;
+  StationLinkSettings settings = broker.settings("RUN");
+  settings.passwordFile = broker.writePasswordFile("wrong", "not-the-password");
+  Position run(settings);
+  ASSERT_TRUE(eventually([&] { return !run.link->status().problem.starts_with("connecting"); }));
+  StationLinkStatus s = run.link->status();
+  EXPECT_FALSE(s.connected);
+  EXPECT_NE(s.problem.find("refused"), std::string::npos) << s.problem;
+  EXPECT_EQ(s.problem.find("not-the-password"), std::string::npos);
+}
+
+TEST_F(StationLinkTest, AHostilePublisherChangesNothingAndIsCounted) {
+  PrivateBroker broker;
+  Position run(broker, "RUN"), mult(broker, "MULT");
+  ASSERT_TRUE(eventually([&] { return run.connected() && mult.connected(); }));
+  std::string root = stationTopicRoot(kCall, kContest);
+  QsoVersion good{"MULT", 3, 7, 0, recordWith(3)};
+  std::string valid = encodeQsoMessage(good);
+  std::string wrongFormat = valid;
+  wrongFormat[2] = 2;
+  const std::vector<std::pair<std::string, std::string>> hostile = {
+      {root + "/MULT/3", valid.substr(1)},                 // too short
+      {root + "/MULT/3", valid + "x"},                     // too long
+      {root + "/MULT/3", std::string(1 << 20, 'A')},       // 1 MB
+      {root + "/MULT/3", wrongFormat},
+      {root + "/RUN/3", valid},                            // another owner's topic
+      {root + "/MULT/4", valid},                           // another QSO's topic
+      {root + "/MULT/3", ""},                              // a retained message taken away
+  };
+  for (const auto& [topic, payload] : hostile) broker.publishRaw(topic, payload);
+  ASSERT_TRUE(eventually([&] { return run.link->status().dropped == hostile.size(); }))
+      << run.link->status().dropped;
+  // Another station's and another contest's topics are not this link's business.
+  broker.publishRaw(stationTopicRoot("SM5XYZ", kContest) + "/MULT/3", valid);
+  mult.link->publish(1, recordWith(9), 0);
+  ASSERT_TRUE(eventually([&] { return run.hasReceived("MULT", 1, recordWith(9)); }));
+  EXPECT_EQ(run.got.size(), 1u);
+  EXPECT_EQ(run.link->status().dropped, hostile.size());
+  EXPECT_TRUE(run.connected());
+}
+
+TEST_F(StationLinkTest, TlsWithTheStationsCa) {
+  PrivateBroker broker({.tls = true});
+  Position run(broker, "RUN"), mult(broker, "MULT");
+  run.link->publish(1, recordWith(1), 0);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(1)); }));
+
+  // A CA that did not sign the broker's certificate: no connection.
+  PrivateBroker other({.tls = true});
+  StationLinkSettings settings = broker.settings("M2");
+  settings.tlsCa = other.caFile();
+  Position stranger(settings);
+  ASSERT_TRUE(eventually([&] {
+    return stranger.link->status().problem.find("cannot reach") != std::string::npos;
+  })) << stranger.link->status().problem;
+  EXPECT_FALSE(stranger.connected());
+}
+
+TEST_F(StationLinkTest, ThePasswordFileMustBeTheOwnersAlone) {
+  PrivateBroker broker;
+  StationLinkSettings settings = broker.settings("RUN");
+  EXPECT_EQ(readBrokerPassword(settings), PrivateBroker::kPassword);
+  ::chmod(settings.passwordFile.c_str(), 0640);
+  try {
+    readBrokerPassword(settings);
+    FAIL() << "a password file others can read was taken";
+  } catch (const ConfigError& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find(settings.passwordFile), std::string::npos) << what;
+    EXPECT_EQ(what.find(PrivateBroker::kPassword), std::string::npos) << what;
+  }
+  settings.passwordFile = broker.root() + "/missing";
+  EXPECT_THROW(readBrokerPassword(settings), ConfigError);
+  settings.passwordFile.clear();
+  EXPECT_EQ(readBrokerPassword(settings), "");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,193 @@
+#include "platform_linux/private_broker.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace platform_linux_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMosquitto = "/usr/sbin/mosquitto";
+const std::string kPasswd = "/usr/bin/mosquitto_passwd";
+const std::string kOpenssl = "/usr/bin/openssl";
+constexpr auto kPatience = std::chrono::seconds(20);
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+int freeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(a);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    ::close(fd);
+    throw std::runtime_error("no free loopback port");
+  }
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+bool accepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string PrivateBroker::unavailableReason() {
+  for (const std::string& p : {kMosquitto, kPasswd, kOpenssl})
+    if (!fs::exists(p)) return p + " is not installed";
+  return {};
+}
+
+PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
+  char pattern[] = "/tmp/kalmo-broker-XXXXXX";
+  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  port_ = freeLoopbackPort();
+  run(kPasswd + " -c -b " + root_ + "/broker.passwd " + kUser + " " + kPassword);
+  writePasswordFile("password", kPassword);
+  std::string conf = "per_listener_settings false\n"
+                     "allow_anonymous false\n"
+                     "password_file " + root_ + "/broker.passwd\n"
+                     "persistence " + (options_.persistence ? "true" : "false") + "\n"
+                     "persistence_location " + root_ + "/\n"
+                     "user root\n"
+                     "log_dest file " + root_ + "/broker.log\n"
+                     "listener " + std::to_string(port_) + " 127.0.0.1\n";
+  if (options_.tls) {
+    std::string ca = root_ + "/ca", server = root_ + "/server";
+    writeFile(root_ + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    run(kOpenssl + " req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=kalmo-test-ca -keyout " +
+        ca + ".key -out " + ca + ".crt");
+    run(kOpenssl + " req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " + server +
+        ".key -out " + server + ".csr");
+    run(kOpenssl + " x509 -req -days 2 -in " + server + ".csr -CA " + ca + ".crt -CAkey " + ca +
+        ".key -CAcreateserial -extfile " + root_ + "/san.ext -out " + server + ".crt");
+    conf += "cafile " + ca + ".crt\ncertfile " + server + ".crt\nkeyfile " + server + ".key\n";
+  }
+  writeFile(root_ + "/mosquitto.conf", conf);
+  start();
+}
+
+PrivateBroker::~PrivateBroker() {
+  stop();
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void PrivateBroker::run(const std::string& command) const {
+  if (std::system((command + " >>" + root_ + "/setup.log 2>&1").c_str()) != 0)
+    throw std::runtime_error("failed: " + command + "\n" + readFile(root_ + "/setup.log"));
+}
+
+std::string PrivateBroker::writePasswordFile(const std::string& name,
+                                             const std::string& password) const {
+  std::string path = root_ + "/" + name;
+  writeFile(path, password + "\n");
+  ::chmod(path.c_str(), 0600);
+  return path;
+}
+
+void PrivateBroker::start() {
+  std::string conf = root_ + "/mosquitto.conf", output = root_ + "/broker.out";
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::execl(kMosquitto.c_str(), "mosquitto", "-c", conf.c_str(), nullptr);
+    ::_exit(127);
+  }
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!accepts(port_)) {
+    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+      pid_ = -1;
+      throw std::runtime_error("the broker did not start: " + readFile(output) +
+                               readFile(root_ + "/broker.log"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void PrivateBroker::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+void PrivateBroker::forget() {
+  std::error_code ignored;
+  fs::remove(root_ + "/mosquitto.db", ignored);
+}
+
+platform::StationLinkSettings PrivateBroker::settings(const std::string& station) const {
+  platform::StationLinkSettings s;
+  s.host = "127.0.0.1";
+  s.port = port_;
+  s.station = station;
+  s.user = kUser;
+  s.passwordFile = passwordFile();
+  if (options_.tls) s.tlsCa = caFile();
+  return s;
+}
+
+void PrivateBroker::publishRaw(const std::string& topic, const std::string& payload,
+                               bool retain) const {
+  mosquitto_lib_init();
+  mosquitto* client = mosquitto_new(nullptr, true, nullptr);
+  mosquitto_username_pw_set(client, kUser, kPassword);
+  if (options_.tls) mosquitto_tls_set(client, caFile().c_str(), nullptr, nullptr, nullptr, nullptr);
+  if (mosquitto_connect(client, "127.0.0.1", port_, 10) != MOSQ_ERR_SUCCESS)
+    throw std::runtime_error("the hostile client cannot connect");
+  bool done = false;
+  mosquitto_user_data_set(client, &done);
+  mosquitto_publish_callback_set(
+      client, [](mosquitto*, void* flag, int) { *static_cast<bool*>(flag) = true; });
+  mosquitto_publish(client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                    payload.data(), 1, retain);
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done && std::chrono::steady_clock::now() < deadline) mosquitto_loop(client, 100, 1);
+  mosquitto_disconnect(client);
+  mosquitto_destroy(client);
+  if (!done) throw std::runtime_error("the broker did not take the hostile message");
+}
+
+}  // namespace platform_linux_test

@@ -1,0 +1,61 @@
+// A private MQTT broker for the station-link tests: mosquitto with its own
+// configuration, password file and (on request) persistence and TLS from a
+// CA the test makes with openssl, in a temporary directory, on a free
+// loopback port. It can be stopped and started again on the same port.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/station_settings.h"
+
+namespace platform_linux_test {
+
+struct BrokerOptions {
+  bool persistence = false;
+  bool tls = false;
+};
+
+class PrivateBroker {
+ public:
+  static constexpr const char* kUser = "station";
+  static constexpr const char* kPassword = "s3cret-Pa55";
+
+  // Empty when a broker can be started here, else why not.
+  static std::string unavailableReason();
+
+  explicit PrivateBroker(BrokerOptions options = {});
+  ~PrivateBroker();  // stops the broker and removes its directory
+  PrivateBroker(const PrivateBroker&) = delete;
+  PrivateBroker& operator=(const PrivateBroker&) = delete;
+
+  void stop();   // SIGTERM: a persistent broker saves its state
+  void start();  // on the same port; returns once it accepts connections
+  // Loses everything it knew: a restart without its persistence file.
+  void forget();
+
+  int port() const { return port_; }
+  const std::string& root() const { return root_; }
+  // Settings that reach this broker as the given position, with the right
+  // password file (and CA when TLS).
+  platform::StationLinkSettings settings(const std::string& station) const;
+  std::string passwordFile() const { return root_ + "/password"; }
+  std::string caFile() const { return root_ + "/ca.crt"; }
+  // Writes a password file for another password, mode 0600.
+  std::string writePasswordFile(const std::string& name, const std::string& password) const;
+
+  // Publishes bytes on a topic as a client of its own (a hostile one, say),
+  // and returns once the broker has taken them.
+  void publishRaw(const std::string& topic, const std::string& payload, bool retain = true) const;
+
+ private:
+  void run(const std::string& command) const;
+
+  BrokerOptions options_;
+  std::string root_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+}  // namespace platform_linux_test
