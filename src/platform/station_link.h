@@ -20,9 +20,9 @@ using LinkRecord = std::array<uint8_t, kLinkRecordSize>;
 
 // One version of one position's QSO.
 struct QsoVersion {
-  std::string position;  // the owner: 1 to 6 letters or digits
-  uint32_t index = 0;    // the QSO's place in its owner's log, from 1
-  uint64_t version = 0;  // grows with every change of that QSO; the newest wins
+  std::string position;      // the owner: 1 to 6 letters or digits
+  uint32_t index = 0;        // the QSO's place in its owner's log, from 1
+  uint64_t version = 0;      // grows with every change of that QSO; the newest wins
   uint64_t frequencyHz = 0;  // 0: not known
   LinkRecord record{};
 
@@ -31,9 +31,9 @@ struct QsoVersion {
 
 struct StationLinkStatus {
   bool connected = false;
-  size_t waiting = 0;    // own QSO versions the broker has not yet confirmed
-  size_t dropped = 0;    // messages refused: malformed, oversized, wrong owner
-  std::string problem;   // why the link is down, when it says why (never a secret)
+  size_t waiting = 0;   // own QSO versions the broker has not yet confirmed
+  size_t dropped = 0;   // messages refused: malformed, oversized, wrong owner
+  std::string problem;  // why the link is down, when it says why (never a secret)
 };
 
 class StationLink {

@@ -15,7 +15,9 @@ bool isLetterOrDigit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string topicLevel(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -32,8 +34,7 @@ std::string topicLevel(std::string_view text) {
 }
 
 void putBigEndian(std::string& out, size_t at, uint64_t value, size_t size) {
-  for (size_t i = 0; i < size; ++i)
-    out[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
+  for (size_t i = 0; i < size; ++i) out[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
 }
 
 uint64_t bigEndian(std::string_view in, size_t at, size_t size) {
@@ -57,7 +58,8 @@ std::optional<std::string> payloadPosition(std::string_view payload) {
 }  // namespace
 
 bool isValidPositionName(std::string_view name) {
-  return !name.empty() && name.size() <= 6 && std::all_of(name.begin(), name.end(), isLetterOrDigit);
+  return !name.empty() && name.size() <= 6 &&
+         std::all_of(name.begin(), name.end(), isLetterOrDigit);
 }
 
 std::string stationTopicRoot(std::string_view stationCall, std::string_view contestName) {
@@ -68,7 +70,9 @@ std::string qsoTopic(const std::string& root, const QsoVersion& qso) {
   return root + "/" + qso.position + "/" + std::to_string(qso.index);
 }
 
-std::string stationSubscription(const std::string& root) { return root + "/+/+"; }
+std::string stationSubscription(const std::string& root) {
+  return root + "/+/+";
+}
 
 std::string encodeQsoMessage(const QsoVersion& qso) {
   std::string out(kLinkMessageSize, '\0');

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/rig_settings.h"
+#include "platform/station_settings.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -52,19 +53,39 @@ TEST(Config, MistakesAreReportedWithTheirLine) {
   }
 }
 
-TEST(Config, RadioValuesAreCheckedWhereTheyAreGiven) {
+TEST(Config, ValuesAreCheckedWhereTheyAreGiven) {
   struct Case {
     const char* line;
     bool fine;
   };
-  for (const Case& c :
-       {Case{"rig.model = 2", true}, Case{"rig.model = none", true}, Case{"rig.model = 3073", true},
-        Case{"rig.model = ic7300", false}, Case{"rig.model = 0", false},
-        Case{"rig.model = -1", false}, Case{"rig.speed = 38400", true},
-        Case{"rig.speed = fast", false}, Case{"rig.poll-ms = 200", true},
-        Case{"rig.poll-ms = 5", false}, Case{"rig.poll-ms = 200ms", false},
-        Case{"rig.ptt = cat", true}, Case{"rig.ptt = port", true}, Case{"rig.ptt = CAT", false},
-        Case{"rig.device = localhost:4532", true}}) {
+  for (const Case& c : {Case{"rig.model = 2", true},
+                        Case{"rig.model = none", true},
+                        Case{"rig.model = 3073", true},
+                        Case{"rig.model = ic7300", false},
+                        Case{"rig.model = 0", false},
+                        Case{"rig.model = -1", false},
+                        Case{"rig.speed = 38400", true},
+                        Case{"rig.speed = fast", false},
+                        Case{"rig.poll-ms = 200", true},
+                        Case{"rig.poll-ms = 5", false},
+                        Case{"rig.poll-ms = 200ms", false},
+                        Case{"rig.ptt = cat", true},
+                        Case{"rig.ptt = port", true},
+                        Case{"rig.ptt = CAT", false},
+                        Case{"rig.device = localhost:4532", true},
+                        Case{"net.broker = 192.168.1.5:1883", true},
+                        Case{"net.broker = broker.lan:8883", true},
+                        Case{"net.broker = none", true},
+                        Case{"net.broker = broker.lan", false},
+                        Case{"net.broker = :1883", false},
+                        Case{"net.broker = broker.lan:0", false},
+                        Case{"net.broker = broker.lan:65536", false},
+                        Case{"net.broker = broker.lan:1883x", false},
+                        Case{"net.station = RUN", true},
+                        Case{"net.station = m2", true},
+                        Case{"net.station = RUN1234", false},
+                        Case{"net.station = R-1", false},
+                        Case{"net.station = R/1", false}}) {
     Config config;
     try {
       config.parse(std::string("# radio\n\n") + c.line + "\n", "kalmo.conf");
@@ -114,6 +135,45 @@ TEST(Config, RadioSettingsComeFromTheRigKeys) {
   EXPECT_EQ(s->speed, 19200);
   EXPECT_EQ(s->pollMs, 500);
   EXPECT_TRUE(s->pttThroughCat);
+}
+
+TEST(Config, StationLinkSettingsComeFromTheNetKeys) {
+  Config single;
+  EXPECT_EQ(platform::stationLinkSettings(single), std::nullopt);
+  single.parse("net.broker = none\nnet.station = RUN\n", "kalmo.conf");
+  EXPECT_EQ(platform::stationLinkSettings(single), std::nullopt);
+
+  Config full;
+  full.parse(
+      "net.broker = 10.0.0.2:8883\nnet.station = mult\nnet.user = sac\n"
+      "net.password-file = /home/op/.broker\nnet.tls-ca = /etc/ssl/station.crt\n",
+      "kalmo.conf");
+  auto s = platform::stationLinkSettings(full);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->host, "10.0.0.2");
+  EXPECT_EQ(s->port, 8883);
+  EXPECT_EQ(s->station, "MULT");
+  EXPECT_EQ(s->user, "sac");
+  EXPECT_EQ(s->passwordFile, "/home/op/.broker");
+  EXPECT_EQ(s->tlsCa, "/etc/ssl/station.crt");
+
+  // What only the keys together can tell names the place of the key at fault.
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{"net.broker = b:1883\n", "kalmo.conf:1: net.broker needs net.station"},
+                        Case{"net.broker = b:1883\nnet.station = RUN\nnet.password-file = p\n",
+                             "kalmo.conf:3: net.password-file needs net.user"}}) {
+    Config config;
+    config.parse(c.text, "kalmo.conf");
+    try {
+      platform::stationLinkSettings(config);
+      FAIL() << c.text;
+    } catch (const ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
 }
 
 TEST(Config, CommandLineOptionsAreTakenOutOfTheArguments) {

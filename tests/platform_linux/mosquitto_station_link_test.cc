@@ -172,13 +172,13 @@ TEST_F(StationLinkTest, AHostilePublisherChangesNothingAndIsCounted) {
   std::string wrongFormat = valid;
   wrongFormat[2] = 2;
   const std::vector<std::pair<std::string, std::string>> hostile = {
-      {root + "/MULT/3", valid.substr(1)},                 // too short
-      {root + "/MULT/3", valid + "x"},                     // too long
-      {root + "/MULT/3", std::string(1 << 20, 'A')},       // 1 MB
+      {root + "/MULT/3", valid.substr(1)},            // too short
+      {root + "/MULT/3", valid + "x"},                // too long
+      {root + "/MULT/3", std::string(1 << 20, 'A')},  // 1 MB
       {root + "/MULT/3", wrongFormat},
-      {root + "/RUN/3", valid},                            // another owner's topic
-      {root + "/MULT/4", valid},                           // another QSO's topic
-      {root + "/MULT/3", ""},                              // a retained message taken away
+      {root + "/RUN/3", valid},   // another owner's topic
+      {root + "/MULT/4", valid},  // another QSO's topic
+      {root + "/MULT/3", ""},     // a retained message taken away
   };
   for (const auto& [topic, payload] : hostile) broker.publishRaw(topic, payload);
   ASSERT_TRUE(eventually([&] { return run.link->status().dropped == hostile.size(); }))

@@ -1,11 +1,8 @@
 #include "platform_linux/private_broker.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <mosquitto.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/loopback.h"
 
 namespace platform_linux_test {
 
@@ -42,32 +41,6 @@ void writeFile(const std::string& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-int freeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(a);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-    ::close(fd);
-    throw std::runtime_error("no free loopback port");
-  }
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
-bool accepts(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 std::string PrivateBroker::unavailableReason() {
@@ -80,17 +53,27 @@ PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
   char pattern[] = "/tmp/kalmo-broker-XXXXXX";
   if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
-  port_ = freeLoopbackPort();
+  port_ = testing_support::freeLoopbackPort();
   run(kPasswd + " -c -b " + root_ + "/broker.passwd " + kUser + " " + kPassword);
   writePasswordFile("password", kPassword);
-  std::string conf = "per_listener_settings false\n"
-                     "allow_anonymous false\n"
-                     "password_file " + root_ + "/broker.passwd\n"
-                     "persistence " + (options_.persistence ? "true" : "false") + "\n"
-                     "persistence_location " + root_ + "/\n"
-                     "user root\n"
-                     "log_dest file " + root_ + "/broker.log\n"
-                     "listener " + std::to_string(port_) + " 127.0.0.1\n";
+  std::string conf =
+      "per_listener_settings false\n"
+      "allow_anonymous false\n"
+      "password_file " +
+      root_ +
+      "/broker.passwd\n"
+      "persistence " +
+      (options_.persistence ? "true" : "false") +
+      "\n"
+      "persistence_location " +
+      root_ +
+      "/\n"
+      "user root\n"
+      "log_dest file " +
+      root_ +
+      "/broker.log\n"
+      "listener " +
+      std::to_string(port_) + " 127.0.0.1\n";
   if (options_.tls) {
     std::string ca = root_ + "/ca", server = root_ + "/server";
     writeFile(root_ + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
@@ -136,7 +119,7 @@ void PrivateBroker::start() {
     ::_exit(127);
   }
   auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!accepts(port_)) {
+  while (!testing_support::acceptsConnections(port_)) {
     if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
       pid_ = -1;
       throw std::runtime_error("the broker did not start: " + readFile(output) +

@@ -38,8 +38,7 @@ std::string readBrokerPassword(const StationLinkSettings& settings) {
   if (settings.passwordFile.empty()) return {};
   const std::string& path = settings.passwordFile;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    throw ConfigError("net.password-file: cannot read " + path);
+  if (::stat(path.c_str(), &info) != 0) throw ConfigError("net.password-file: cannot read " + path);
   if (info.st_mode & (S_IRGRP | S_IROTH))
     throw ConfigError("net.password-file: " + path +
                       " can be read by others; make it readable by its owner only (chmod 600)");
@@ -103,8 +102,8 @@ MosquittoStationLink::~MosquittoStationLink() {
 // connection, this loop after the errors on which the library gives up (a
 // name that does not resolve, a TLS failure).
 void MosquittoStationLink::run() {
-  int rc = mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port,
-                                   kKeepAliveSeconds);
+  int rc =
+      mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
   for (;;) {
     if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_loop_forever(client_, 1000, 1);
     std::unique_lock lock(mutex_);
@@ -118,8 +117,7 @@ void MosquittoStationLink::run() {
   }
 }
 
-void MosquittoStationLink::publish(uint32_t index, const LinkRecord& record,
-                                   uint64_t frequencyHz) {
+void MosquittoStationLink::publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) {
   std::lock_guard lock(mutex_);
   lastVersion_ = std::max(lastVersion_ + 1, microsecondsNow());
   QsoVersion qso{settings_.station, index, lastVersion_, frequencyHz, record};
@@ -171,8 +169,7 @@ void MosquittoStationLink::onPublish(int mid) {
   if (it == inFlight_.end()) return;
   auto [index, version] = it->second;
   inFlight_.erase(it);
-  if (auto w = waiting_.find(index); w != waiting_.end() && w->second == version)
-    waiting_.erase(w);
+  if (auto w = waiting_.find(index); w != waiting_.end() && w->second == version) waiting_.erase(w);
 }
 
 void MosquittoStationLink::onMessage(const mosquitto_message& message) {

@@ -63,8 +63,8 @@ class MosquittoStationLink : public StationLink {
   bool stopping_ = false;
   bool subscribedThisRun_ = false;
   uint64_t lastVersion_ = 0;
-  std::map<uint32_t, QsoVersion> own_;      // the newest version of each own QSO
-  std::map<uint32_t, uint64_t> waiting_;    // index -> version not yet confirmed
+  std::map<uint32_t, QsoVersion> own_;                     // the newest version of each own QSO
+  std::map<uint32_t, uint64_t> waiting_;                   // index -> version not yet confirmed
   std::map<int, std::pair<uint32_t, uint64_t>> inFlight_;  // message id -> index, version
   std::vector<QsoVersion> received_;
   StationLinkStatus status_;

@@ -1,0 +1,31 @@
+// A station link for tests: it keeps what the position published, hands out
+// what the test puts in, and reports the status the test sets.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/station_link.h"
+
+namespace testing_support {
+
+class FakeStationLink : public platform::StationLink {
+ public:
+  explicit FakeStationLink(std::string position) : position_(std::move(position)) {}
+
+  void publish(uint32_t index, const platform::LinkRecord& record, uint64_t frequencyHz) override {
+    published.push_back({position_, index, ++lastVersion_, frequencyHz, record});
+  }
+  std::vector<platform::QsoVersion> takeReceived() override { return std::exchange(incoming, {}); }
+  platform::StationLinkStatus status() const override { return linkStatus; }
+
+  std::vector<platform::QsoVersion> published;
+  std::vector<platform::QsoVersion> incoming;
+  platform::StationLinkStatus linkStatus{.connected = true};
+
+ private:
+  std::string position_;
+  uint64_t lastVersion_ = 0;
+};
+
+}  // namespace testing_support
