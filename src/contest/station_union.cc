@@ -1,0 +1,96 @@
+#include "contest/station_union.h"
+
+#include <algorithm>
+
+namespace kalmo {
+
+namespace {
+
+constexpr std::string_view kPositionFileExtension = ".QSO";
+
+template <size_t N>
+bool fits(const ShortString<N>& s) {
+  return s.bytes[0] <= N;
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
+}
+
+}  // namespace
+
+bool isSoundRecord(const QsoRecord& r) {
+  return fits(r.qsoNumber) && fits(r.qsoDate) && fits(r.qsoTime) && fits(r.band) && fits(r.call) &&
+         fits(r.rstSent) && fits(r.rstReceived) && fits(r.numberReceived) && fits(r.mode) &&
+         fits(r.newMultiplier) && r.points <= 3;
+}
+
+std::string positionFileName(std::string_view contestName, std::string_view position) {
+  return std::string(contestName) + "-" + std::string(position) +
+         std::string(kPositionFileExtension);
+}
+
+std::optional<std::string> positionOfFile(std::string_view contestName, std::string_view fileName) {
+  size_t head = contestName.size() + 1, tail = kPositionFileExtension.size();
+  if (fileName.size() <= head + tail ||
+      !equalIgnoringCase(fileName.substr(0, contestName.size()), contestName) ||
+      fileName[contestName.size()] != '-' ||
+      !equalIgnoringCase(fileName.substr(fileName.size() - tail), kPositionFileExtension))
+    return std::nullopt;
+  std::string position(fileName.substr(head, fileName.size() - head - tail));
+  if (!platform::isValidPositionName(position)) return std::nullopt;
+  std::transform(position.begin(), position.end(), position.begin(), upper);
+  return position;
+}
+
+void StationUnion::loadPosition(const std::string& position, std::string_view bytes) {
+  PositionQsos& qsos = positions_[position];
+  size_t count = bytes.size() / QsoRecord::kSize;
+  static const std::string kUnknown(QsoRecord::kSize, '\0');
+  for (size_t k = 1; k <= count && k <= platform::kMaxLinkIndex; ++k) {
+    std::string_view bytesOfRecord = bytes.substr((k - 1) * QsoRecord::kSize, QsoRecord::kSize);
+    QsoRecord record = QsoRecord::fromBytes(bytesOfRecord);
+    if (bytesOfRecord == kUnknown || !isSoundRecord(record)) continue;
+    if (qsos.size() <= k) qsos.resize(k + 1);
+    qsos[k] = {true, record, 0, 0};
+  }
+}
+
+StationUnion::Outcome StationUnion::take(const platform::QsoVersion& qso) {
+  QsoRecord record = QsoRecord::fromBytes(
+      std::string_view(reinterpret_cast<const char*>(qso.record.data()), qso.record.size()));
+  if (!isSoundRecord(record)) return Outcome::kRefused;
+  PositionQsos& qsos = positions_[qso.position];
+  if (qsos.size() <= qso.index) qsos.resize(qso.index + 1);
+  Qso& known = qsos[qso.index];
+  if (known.known && known.version >= qso.version) return Outcome::kUnchanged;
+  bool same = known.known && known.record.toBytes() == record.toBytes();
+  known = {true, record, qso.version, qso.frequencyHz};
+  return same ? Outcome::kUnchanged : Outcome::kChanged;
+}
+
+int StationUnion::knownCount() const {
+  int n = 0;
+  for (const auto& [position, qsos] : positions_)
+    n += static_cast<int>(
+        std::count_if(qsos.begin(), qsos.end(), [](const Qso& q) { return q.known; }));
+  return n;
+}
+
+std::string StationUnion::positionBytes(std::string_view position) const {
+  auto it = positions_.find(position);
+  if (it == positions_.end()) return {};
+  std::string bytes;
+  for (size_t k = 1; k < it->second.size(); ++k) {
+    const Qso& q = it->second[k];
+    bytes += q.known ? q.record.toBytes() : std::string(QsoRecord::kSize, '\0');
+  }
+  return bytes;
+}
+
+}  // namespace kalmo

@@ -1,0 +1,69 @@
+// The QSOs the other positions of the station logged, as this position knows
+// them: each position's QSOs at their places in its owner's log, each with
+// the version it came with. Every QSO has one owner, so there is nothing to
+// merge: a newer version of a QSO replaces the older.
+//
+// Each position's QSOs are kept in a file of their own beside the log,
+// contestName + "-" + position + ".QSO", in the log's format (record k at
+// 58 x (k - 1)); a place not heard of yet holds 58 zero bytes. A version
+// read from the file is older than any the link brings.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/station_link.h"
+#include "platform/station_message.h"
+#include "record/qso_record.h"
+
+namespace kalmo {
+
+// Whether a record from another position may be taken: each text's length
+// byte within its field and at most 3 points, as every record this program
+// writes is.
+bool isSoundRecord(const QsoRecord& record);
+
+// The file of a position's QSOs, and the position of a file name when it is
+// such a file of this contest.
+std::string positionFileName(std::string_view contestName, std::string_view position);
+std::optional<std::string> positionOfFile(std::string_view contestName, std::string_view fileName);
+
+class StationUnion {
+ public:
+  struct Qso {
+    bool known = false;  // heard of, from the link or the file
+    QsoRecord record;
+    uint64_t version = 0;
+    uint64_t frequencyHz = 0;  // 0: not known
+  };
+  // QSO k of a position at [k]; [0] unused.
+  using PositionQsos = std::vector<Qso>;
+
+  // Takes a position's file as read: its whole records, all-zero ones not
+  // known. A partial record at the end is ignored.
+  void loadPosition(const std::string& position, std::string_view bytes);
+
+  enum class Outcome {
+    kChanged,    // a newer version with other bytes: the file and the score must follow
+    kUnchanged,  // an older version, or a newer one with the same bytes
+    kRefused,    // a record that fails isSoundRecord
+  };
+  Outcome take(const platform::QsoVersion& qso);
+
+  const std::map<std::string, PositionQsos, std::less<>>& positions() const { return positions_; }
+  // The known QSOs of every position.
+  int knownCount() const;
+
+  // The bytes of a position's file, and where QSO index lies in it.
+  std::string positionBytes(std::string_view position) const;
+  static uint64_t offsetOf(uint32_t index) { return QsoRecord::kSize * (uint64_t{index} - 1); }
+
+ private:
+  std::map<std::string, PositionQsos, std::less<>> positions_;
+};
+
+}  // namespace kalmo
