@@ -15,10 +15,12 @@
 #include "lifecycle/startup.h"
 #include "platform/config.h"
 #include "platform/linux/hamlib_rig.h"
+#include "platform/linux/mosquitto_station_link.h"
 #include "platform/linux/program_report.h"
 #include "platform/linux/real_platform.h"
 #include "platform/linux/signals.h"
 #include "platform/runtime_error.h"
+#include "platform/station_settings.h"
 #include "text/file_names.h"
 
 namespace {
@@ -78,7 +80,18 @@ void releaseAfterFailure(kalmo::Logger* logger) {
   }
 }
 
-Outcome runOnTerminal(const platform::Config& config, const std::optional<std::string>& contest) {
+// The station link of net.*, opened once the contest is known; the password
+// file was read and checked before the terminal was taken.
+kalmo::StationState::LinkOpener stationLinkOpener(
+    const std::optional<platform::StationLinkSettings>& settings, const std::string& password) {
+  if (!settings) return {};
+  return [settings = *settings, password](std::string_view call, std::string_view contest) {
+    return std::make_unique<platform::MosquittoStationLink>(settings, password, call, contest);
+  };
+}
+
+Outcome runOnTerminal(const platform::Config& config, const std::optional<std::string>& contest,
+                      const kalmo::StationState::LinkOpener& openStationLink) {
   Outcome outcome;
   std::unique_ptr<kalmo::Logger> logger;
   std::optional<platform::RealPlatform> real;
@@ -89,6 +102,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     real->connectRig(config);
     logger = std::make_unique<kalmo::Logger>(real->platform());
     logger->superCheckPartialSetting = config.get("scp.file").value_or("");
+    logger->station.openLink = openStationLink;
     outcome.exitCode = kalmo::runLogger(*logger, contest);
   } catch (const platform::RuntimeError& e) {
     releaseAfterFailure(logger.get());
@@ -126,6 +140,8 @@ int main(int argc, char** argv) {
   platform::Config config;
   bool help = false, version = false, ports = false, rigs = false;
   std::optional<std::string> contest;
+  std::optional<platform::StationLinkSettings> station;
+  std::string brokerPassword;
   try {
     platform::ConfigArguments configArguments = platform::takeConfigArguments(args);
     for (const std::string& a : args) {
@@ -147,6 +163,8 @@ int main(int argc, char** argv) {
     }
     config = platform::loadConfig(configArguments);
     if (auto rig = platform::rigSettings(config)) platform::checkRigModel(*rig);
+    station = platform::stationLinkSettings(config);
+    if (station) brokerPassword = platform::readBrokerPassword(*station);
   } catch (const platform::ConfigError& e) {
     platform::printReport(std::string("kalmo: ") + e.what());
     return 2;
@@ -174,7 +192,7 @@ int main(int argc, char** argv) {
                           " ( ) * + , . / : ; < = > ? [ \\ ]");
     return 2;
   }
-  Outcome outcome = runOnTerminal(config, contest);
+  Outcome outcome = runOnTerminal(config, contest, stationLinkOpener(station, brokerPassword));
   if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;
 }

@@ -12,6 +12,7 @@
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/session_windows.h"
+#include "desk/station_sync.h"
 #include "desk/statistics.h"
 #include "platform/keyboard.h"
 #include "record/band_mode.h"
@@ -343,6 +344,7 @@ void wipeQso(Logger& logger, int index) {
   if (!r.newMultiplier.empty()) moveMultiplier(logger, index, r.newMultiplier.str(), r.band.str());
   rescoreLog(logger, index);
   storeRescoring(logger, index);
+  publishQso(logger, index);
   showStatistics(logger, log.nextFreeIndex - 1);
 }
 

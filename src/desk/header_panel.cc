@@ -4,6 +4,7 @@
 
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "desk/station_sync.h"
 #include "outputs/output_text.h"
 #include "record/band_mode.h"
 #include "text/strings.h"
@@ -59,6 +60,7 @@ void showHeaderPanel(Logger& logger, std::string_view portName, std::string_view
     clearArea(screen, kHeaderPanel, kHeaderAttr);
     logger.ui.drawDoubleBox(5, 1, 54, 3, 15);
     writeLine(screen, 9, 2, "TARVO ver " + std::string(kVersionText));
+    if (logger.station.active()) writeLine(screen, 30, 2, linkStateText(logger));
 
     writeLine(screen, kLeftColumn, 4, "F I L E   :   " + text::upperCase(logger.contestName));
     writeLine(screen, kLeftColumn, 5,

@@ -8,6 +8,7 @@
 #include "contest/scoring.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "desk/station_sync.h"
 #include "platform/files.h"
 #include "text/strings.h"
 
@@ -128,11 +129,13 @@ void storeQso(Logger& logger, int index) {
   std::string bytes = logger.log[index].toBytes();
   if (offset + bytes.size() <= logger.storedLog.size()) {
     rewriteInPlace(logger, {{offset, std::move(bytes)}});
+    publishQso(logger, index);
     return;
   }
   platform::files::writeAtSynced(logger.platform.files, logger.logFileName, offset, bytes);
   if (logger.storedLog.size() < offset) logger.storedLog.resize(offset, '\0');
   logger.storedLog.replace(offset, bytes.size(), bytes);
+  publishQso(logger, index);
 }
 
 void storeRescoring(Logger& logger, int wipedIndex) {

@@ -14,6 +14,7 @@
 #include "desk/desk_state.h"
 #include "desk/keyer_inputs_adapter.h"
 #include "desk/setup_files.h"
+#include "desk/station_sync.h"
 #include "keyer/keyer.h"
 #include "outputs/contest_view.h"
 #include "platform/platform.h"
@@ -53,6 +54,8 @@ struct Logger {
   std::string superCheckPartialSetting;
   // Its calls; empty without the file.
   SuperCheckPartial superCheckPartial;
+  // The other positions of the station, when there is a link to them.
+  StationState station;
   // Last, so that the ticks stop before what they read goes.
   DeskKeyerInputs keyerInputs;
   Keyer keyer;

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "contest/station_scoring.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "desk/station_sync.h"
 #include "keyer/cw_messages.h"
 #include "record/band_mode.h"
 #include "text/numbers.h"
@@ -49,14 +51,17 @@ void showMultOutsideWindow(Logger& logger, std::string_view title, std::string_v
   openProgressWindow(logger, title);
 }
 
-// The worked-before line of an earlier QSO with the station.
-std::string workedBeforeLine(const QsoRecord& r) {
+// The worked-before line of an earlier QSO with the station: this
+// position's with its number, another position's with that position's name.
+std::string workedBeforeLine(const QsoRecord& r, std::string_view otherPosition) {
   std::string date = r.qsoDate.str();
   date.resize(6, ' ');
-  return text::rightJustified(r.qsoNumber.str(), 4) + " " + date.substr(0, 2) + "-" +
-         date.substr(2, 2) + "-" + date.substr(4, 2) + "  " + r.qsoTime.str() + " " + r.call.str() +
-         " " + r.rstReceived.str() + " " + r.numberReceived.str() + " " + r.mode.str() + " " +
-         std::to_string(r.points) + " " + r.newMultiplier.str();
+  return (otherPosition.empty() ? text::rightJustified(r.qsoNumber.str(), 4)
+                                : text::paddedRight(otherPosition, 6)) +
+         " " + date.substr(0, 2) + "-" + date.substr(2, 2) + "-" + date.substr(4, 2) + "  " +
+         r.qsoTime.str() + " " + r.call.str() + " " + r.rstReceived.str() + " " +
+         r.numberReceived.str() + " " + r.mode.str() + " " + std::to_string(r.points) + " " +
+         r.newMultiplier.str();
 }
 
 }  // namespace
@@ -90,20 +95,28 @@ bool showWorkedBefore(Logger& logger, std::string_view call, std::string_view ba
   }
   std::string station = normaliseCall(call);
   bool dupe = false;
-  for (int i = 1; i < logger.log.currentIndex; ++i) {
-    const QsoRecord& r = logger.log[i];
-    if (normaliseCall(r.call.str()) != station) continue;
+  auto check = [&](const QsoRecord& r, std::string_view otherPosition) {
+    if (normaliseCall(r.call.str()) != station) return;
     bool sameBand = r.band == bandText;
     if (sameBand && !dupe) sendDupeNotice(logger.keyer, logger.params.cwMessages[9]);
     dupe = dupe || sameBand;
     const std::optional<Band> band = bandFromText(r.band.str());
-    if (!band) continue;  // a band this log cannot show
+    if (!band) return;  // a band this log cannot show
     const int line = bandNumber(*band);
     // The line shows this QSO alone, also after a longer earlier one.
     screen.fillAt(kWorkedLineColumn, line, kBandPanel.width() - kWorkedLineColumn + 1, ' ',
                   kBandPanelAttr);
-    screen.writeAt(kWorkedLineColumn, line, workedBeforeLine(r),
+    screen.writeAt(kWorkedLineColumn, line, workedBeforeLine(r, otherPosition),
                    sameBand ? kDupeLineAttr : kWorkedLineAttr);
+  };
+  if (logger.station.active()) {
+    // The whole station in time order: each band line ends with the latest.
+    for (const StationQso& q :
+         stationQsos(logger.log, logger.station.link->position(), logger.station.others))
+      if (!q.own || q.index < logger.log.currentIndex)
+        check(*q.record, q.own ? std::string_view() : q.position);
+  } else {
+    for (int i = 1; i < logger.log.currentIndex; ++i) check(logger.log[i], {});
   }
   selectLogWindow(logger);
   if (dupe) screen.writeAt(log_column::kCall, logger.desk.logRow, call, kDupeCallAttr);
@@ -121,6 +134,7 @@ void rescoreLog(Logger& logger, int index) {
       showMultOutsideWindow(logger, kTitle, isNew ? log[j].newMultiplier.str() : "   ");
   });
   logger.ui.closeWindow();
+  recountStation(logger);
 }
 
 void moveMultiplier(Logger& logger, int index, std::string_view multText,

@@ -5,6 +5,7 @@
 #include "contest/totals.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "desk/station_sync.h"
 #include "record/band_mode.h"
 #include "text/numbers.h"
 #include "text/strings.h"
@@ -59,7 +60,7 @@ void showStatistics(Logger& logger, int loggedQsos) {
   platform::Screen& screen = logger.platform.screen;
   ScoringState& scoring = logger.scoring;
   // A QSO on no band is on no band line, and not in #QSO either.
-  const int qsoCount = loggedQsos - scoring.qsosOfNoBand;
+  const int qsoCount = stationQsoCount(logger, loggedQsos) - scoring.qsosOfNoBand;
   StatisticsState& stats = logger.stats;
   stats = scoreTotals(scoring);
 

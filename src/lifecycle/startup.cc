@@ -17,6 +17,7 @@
 #include "desk/parameter_file.h"
 #include "desk/scoring.h"
 #include "desk/setup_files.h"
+#include "desk/station_sync.h"
 #include "desk/statistics.h"
 #include "lifecycle/new_contest_screen.h"
 #include "platform/files.h"
@@ -126,6 +127,7 @@ void drawMainScreen(Logger& logger) {
 
 void onIdle(Logger& logger) {
   showClockIfDue(logger);
+  pollStation(logger);
 }
 
 int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
@@ -160,6 +162,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   const uint64_t cutBytes = recoverLogFile(logger);
   if (platform::files::exists(logger.platform.files, logger.logFileName)) loadLog(logger);
   logger.contestLoaded = true;
+  startStation(logger);
   if (platform::files::exists(logger.platform.files, notebookFileName(logger)))
     loadNotebook(logger);
   loadDefaultSetup(logger);

@@ -39,6 +39,8 @@ struct StationLinkStatus {
 class StationLink {
  public:
   virtual ~StationLink() = default;
+  // This position's name on the link.
+  virtual const std::string& position() const = 0;
   // Sends the current version of this position's QSO at index, and keeps it
   // to send again until the broker has confirmed it.
   virtual void publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) = 0;

@@ -108,7 +108,8 @@ TEST_F(StationLinkTest, ALateOrRestartedPositionGetsWhatTheBrokerKeeps) {
   ASSERT_TRUE(eventually([&] { return run.settled(); }));
   Position multAgain(broker, "MULT");
   ASSERT_TRUE(eventually([&] { return multAgain.hasReceived("RUN", 6, recordWith(6)); }));
-  EXPECT_TRUE(multAgain.hasReceived("RUN", 1, recordWith(1)));  // a new run asks for them all
+  // A new run asks for them all again.
+  EXPECT_TRUE(eventually([&] { return multAgain.hasReceived("RUN", 1, recordWith(1)); }));
 }
 
 TEST_F(StationLinkTest, QsosLoggedWhileTheBrokerIsDownFlowOnceItIsBack) {

@@ -13,6 +13,7 @@ class FakeStationLink : public platform::StationLink {
  public:
   explicit FakeStationLink(std::string position) : position_(std::move(position)) {}
 
+  const std::string& position() const override { return position_; }
   void publish(uint32_t index, const platform::LinkRecord& record, uint64_t frequencyHz) override {
     published.push_back({position_, index, ++lastVersion_, frequencyHz, record});
   }

@@ -42,6 +42,7 @@ class MosquittoStationLink : public StationLink {
   MosquittoStationLink(const MosquittoStationLink&) = delete;
   MosquittoStationLink& operator=(const MosquittoStationLink&) = delete;
 
+  const std::string& position() const override { return settings_.station; }
   void publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) override;
   std::vector<QsoVersion> takeReceived() override;
   StationLinkStatus status() const override;

@@ -1,0 +1,159 @@
+#include "desk/station_sync.h"
+
+#include <map>
+#include <set>
+
+#include "contest/station_scoring.h"
+#include "desk/commands.h"
+#include "desk/entry_screen.h"
+#include "desk/header_panel.h"
+#include "desk/logger.h"
+#include "desk/statistics.h"
+#include "platform/files.h"
+#include "text/strings.h"
+
+namespace kalmo {
+
+namespace {
+
+constexpr int kLinkStateColumn = 30, kLinkStateLine = 2;
+constexpr size_t kLinkStateWidth = 23;
+constexpr int kDroppedStatusRow = 21;
+
+platform::LinkRecord linkRecord(const QsoRecord& record) {
+  platform::LinkRecord bytes{};
+  const std::string s = record.toBytes();
+  std::copy(s.begin(), s.end(), bytes.begin());
+  return bytes;
+}
+
+// The other positions' files of this contest in the current directory.
+void readPositionFiles(Logger& logger) {
+  StationState& station = logger.station;
+  for (const std::string& name : platform::files::listMatching(logger.contestName + "-*.QSO")) {
+    std::optional<std::string> position = positionOfFile(logger.contestName, name);
+    if (!position || *position == station.link->position()) continue;
+    station.others.loadPosition(*position, platform::files::readAll(name));
+  }
+}
+
+// Writes what changed of each position into its file: one record at its
+// place, or the whole file when more came at once.
+void storePositions(Logger& logger, const std::map<std::string, std::set<uint32_t>>& changed) {
+  for (const auto& [position, indexes] : changed) {
+    const std::string name = positionFileName(logger.contestName, position);
+    if (indexes.size() == 1) {
+      const uint32_t index = *indexes.begin();
+      platform::files::writeAtSynced(
+          name, StationUnion::offsetOf(index),
+          logger.station.others.positions().at(position)[index].record.toBytes());
+    } else {
+      platform::files::replaceWhole(name, logger.station.others.positionBytes(position));
+    }
+  }
+}
+
+// Redraws what a change of the station's score changes on the screen: the
+// statistics and the logged lines of the log window (their marks and
+// points), never the line being edited. The cursor stays where it was.
+void redrawScore(Logger& logger) {
+  platform::Screen& screen = logger.platform.screen;
+  const int x = screen.whereX(), y = screen.whereY();
+  const uint8_t attr = screen.attr();
+  const LogTable& log = logger.log;
+  showStatistics(logger, log.loggedCount());
+  for (int line = 1; line <= kLogWindowLines; ++line) {
+    const int index = log.currentIndex - logger.desk.logRow + line;
+    if (index >= 1 && index < log.nextFreeIndex && index != log.currentIndex)
+      showQsoLine(logger, index, line);
+  }
+  screen.setAttr(attr);
+  screen.gotoXY(x, y);
+}
+
+void showLinkState(Logger& logger) {
+  StationState& station = logger.station;
+  const platform::StationLinkStatus status = station.link->status();
+  if (status.connected != station.shownConnected || status.waiting != station.shownWaiting) {
+    station.shownConnected = status.connected;
+    station.shownWaiting = status.waiting;
+    showHeaderValue(logger, kLinkStateColumn, kLinkStateLine, linkStateText(logger));
+  }
+  const size_t dropped = status.dropped + station.refused;
+  if (dropped != station.shownDropped) {
+    station.shownDropped = dropped;
+    showStatusLine(logger, kDroppedStatusRow,
+                   "NET: " + std::to_string(dropped) +
+                       (dropped == 1 ? " bad message dropped" : " bad messages dropped"));
+  }
+}
+
+}  // namespace
+
+void startStation(Logger& logger) {
+  StationState& station = logger.station;
+  if (!station.openLink) return;
+  station.link = station.openLink(logger.params.stationCall, logger.contestName);
+  readPositionFiles(logger);
+  for (int index = 1; index <= logger.log.loggedCount(); ++index) publishQso(logger, index);
+  recountStation(logger);
+  station.scoreShown = false;
+}
+
+void publishQso(Logger& logger, int index) {
+  if (!logger.station.active()) return;
+  logger.station.link->publish(static_cast<uint32_t>(index), linkRecord(logger.log[index]), 0);
+}
+
+void recountStation(Logger& logger) {
+  StationState& station = logger.station;
+  if (!station.active()) return;
+  countStation(logger.scoring, logger.log, station.link->position(), station.others,
+               logger.params.location);
+}
+
+void pollStation(Logger& logger) {
+  StationState& station = logger.station;
+  if (!station.active()) return;
+  std::map<std::string, std::set<uint32_t>> changed;
+  for (const platform::QsoVersion& qso : station.link->takeReceived()) {
+    switch (station.others.take(qso)) {
+      case StationUnion::Outcome::kChanged:
+        changed[qso.position].insert(qso.index);
+        break;
+      case StationUnion::Outcome::kRefused:
+        ++station.refused;
+        break;
+      case StationUnion::Outcome::kUnchanged:
+        break;
+    }
+  }
+  // Nothing is drawn over an open window; the next wait without one does it.
+  if (!changed.empty()) {
+    storePositions(logger, changed);
+    recountStation(logger);
+    station.scoreShown = false;
+  }
+  if (logger.ui.openWindowCount() > 0) return;
+  if (!station.scoreShown) {
+    station.scoreShown = true;
+    redrawScore(logger);
+  }
+  showLinkState(logger);
+}
+
+int stationQsoCount(const Logger& logger, int ownCount) {
+  return ownCount + (logger.station.active() ? logger.station.others.knownCount() : 0);
+}
+
+std::string linkStateText(const Logger& logger) {
+  const StationState& station = logger.station;
+  if (!station.active()) return {};
+  std::string text = text::paddedRight(station.link->position(), 6) + " " +
+                     (station.shownConnected ? "NET OK" : "NET DOWN");
+  if (station.shownWaiting > 0 && station.shownWaiting != SIZE_MAX)
+    text += " " + std::to_string(station.shownWaiting) + " WAIT";
+  return text::paddedRight(text, kLinkStateWidth);
+}
+
+}  // namespace kalmo

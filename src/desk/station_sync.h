@@ -1,0 +1,63 @@
+// The position's side of a station of several positions: its QSOs go out on
+// the station link as they are committed, edited and wiped; the other
+// positions' QSOs come in while the desk waits for a key, are kept in their
+// files beside the log and count for the dupes, the worked-before panel, the
+// partial-call lists, the multipliers and the statistics. The log window and
+// its numbering stay the position's own. Without a link nothing of this runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "contest/station_union.h"
+#include "platform/station_link.h"
+
+namespace kalmo {
+
+struct Logger;
+
+struct StationState {
+  using LinkOpener = std::function<std::unique_ptr<platform::StationLink>(
+      std::string_view stationCall, std::string_view contestName)>;
+  // Opens the link once the contest is known; empty: a single station.
+  LinkOpener openLink;
+  std::unique_ptr<platform::StationLink> link;
+  StationUnion others;
+  // What the header panel and the status line show now.
+  bool shownConnected = false;
+  size_t shownWaiting = SIZE_MAX;
+  size_t shownDropped = 0;
+  // Records the union refused: counted with the messages the link dropped.
+  size_t refused = 0;
+  // The statistics and the log window show the station's score as counted.
+  bool scoreShown = true;
+
+  bool active() const { return link != nullptr; }
+};
+
+// After the log is read: opens the link, reads the other positions' files,
+// sends every QSO of this position's log, and counts the whole station.
+void startStation(Logger& logger);
+
+// Sends the current version of record index (after its commit or wipe).
+void publishQso(Logger& logger, int index);
+
+// Takes what the link brought: each newer QSO into its position's file and
+// the score; redraws the statistics, the log window's marks, the link state
+// and the count of dropped messages when they changed.
+void pollStation(Logger& logger);
+
+// Counts the whole station afresh (after a rescoring of this log).
+void recountStation(Logger& logger);
+
+// The QSOs the statistics count as #QSO: this position's and the others'.
+int stationQsoCount(const Logger& logger, int ownCount);
+
+// The link's line of the header panel: the position, "NET OK" or
+// "NET DOWN", and the QSOs waiting to be sent.
+std::string linkStateText(const Logger& logger);
+
+}  // namespace kalmo

@@ -1,0 +1,141 @@
+// A position of a station of several: its QSOs go out on the link, the
+// others' come in, are kept in their files and count for the dupes, the
+// worked-before panel and the statistics; the link's state in the header.
+#include "desk/station_sync.h"
+
+#include <gtest/gtest.h>
+
+#include "desk/header_panel.h"
+#include "entry_fixture.h"
+#include "lifecycle/startup.h"
+#include "support/fake_station_link.h"
+
+namespace kalmo {
+namespace {
+
+using testing_support::FakeStationLink;
+using testing_support::qsoRecord;
+
+platform::QsoVersion fromMult(uint32_t index, uint64_t version, const QsoRecord& r) {
+  platform::QsoVersion q{"MULT", index, version, 0, {}};
+  const std::string bytes = r.toBytes();
+  std::copy(bytes.begin(), bytes.end(), q.record.begin());
+  return q;
+}
+
+std::string bytesOf(const platform::LinkRecord& r) {
+  return std::string(r.begin(), r.end());
+}
+
+class StationSyncTest : public EntryTest {
+ protected:
+  StationSyncTest() {
+    logger.params.stationCall = "SM5XX";
+    logger.station.openLink = [this](std::string_view call, std::string_view contest) {
+      opened = std::string(call) + " " + std::string(contest);
+      auto link = std::make_unique<FakeStationLink>("RUN");
+      this->link = link.get();
+      return link;
+    };
+  }
+  void start() {
+    startStation(logger);
+    onIdle(logger);
+  }
+  // The others' QSO arrives while the desk waits.
+  void receive(const platform::QsoVersion& q) {
+    link->incoming.push_back(q);
+    onIdle(logger);
+  }
+  std::string header(int line) const { return screenText(kHeaderPanel.x1, line, 59); }
+  std::string bandPanelLine(int line) const { return screenText(1, 19 + line, 61); }
+
+  FakeStationLink* link = nullptr;
+  std::string opened;
+};
+
+TEST_F(StationSyncTest, ThisPositionsQsosGoOutAtTheStartAndOnEveryCommitAndWipe) {
+  logQso("SM5ABC", "20 ");
+  logQso("OH1AA", "40 ");
+  start();
+  EXPECT_EQ(opened, "SM5XX TEST");
+  ASSERT_EQ(link->published.size(), 2u);
+  EXPECT_EQ(link->published[1].index, 2u);
+  EXPECT_EQ(bytesOf(link->published[1].record), record(2).toBytes());
+
+  run({"LA1A", kSpace, "7", kEnter});
+  ASSERT_EQ(link->published.size(), 3u);
+  EXPECT_EQ(link->published[2].index, 3u);
+  EXPECT_EQ(bytesOf(link->published[2].record), record(3).toBytes());
+  EXPECT_EQ(bytesOf(link->published[2].record), dir.read("TEST.LOG").substr(2 * 58, 58));
+}
+
+TEST_F(StationSyncTest, TheOthersQsosAreKeptInTheirFileAndCountForDupesAndStatistics) {
+  start();
+  const QsoRecord theirs = qsoRecord(1, "SM5ABC", {.date = "221226", .time = "1203"});
+  receive(fromMult(1, 5, theirs));
+  EXPECT_EQ(dir.read("TEST-MULT.QSO"), theirs.toBytes());
+  EXPECT_EQ(screenText(62, 16, 19), " #QSO           1  ");
+
+  // An older version changes nothing; a newer one replaces the QSO in place.
+  receive(fromMult(1, 4, qsoRecord(1, "OH9ZZ")));
+  EXPECT_EQ(dir.read("TEST-MULT.QSO"), theirs.toBytes());
+  const QsoRecord edited = qsoRecord(1, "SM5ABD", {.date = "221226", .time = "1203"});
+  receive(fromMult(1, 6, edited));
+  EXPECT_EQ(dir.read("TEST-MULT.QSO"), edited.toBytes());
+
+  // The same station on the same band at this position is a dupe, and the
+  // worked-before panel names the position that worked it.
+  run({"SM5ABD", kSpace, "1", kEnter});
+  EXPECT_EQ(bandPanelLine(4).substr(5, 36), "MULT   22-12-26  1203 SM5ABD 599 001");
+  EXPECT_EQ(attrAt(6, 23), 0x1C);  // light red: a dupe
+  EXPECT_EQ(record(1).call.str(), "SM5ABD");
+  EXPECT_EQ(record(1).points, 0);
+  EXPECT_EQ(screenText(62, 16, 19), " #QSO           2  ");
+}
+
+TEST_F(StationSyncTest, ARestartedPositionReadsTheOthersFilesFirst) {
+  dir.write("TEST-MULT.QSO", qsoRecord(1, "SM5ABC").toBytes() + std::string(58, '\0') +
+                                 qsoRecord(3, "SM6ABC").toBytes());
+  dir.write("TEST-RUN.QSO", qsoRecord(1, "SM7ABC").toBytes());  // its own: not another's
+  dir.write("OTHER-M2.QSO", qsoRecord(1, "SM7ABC").toBytes());  // another contest's
+  start();
+  EXPECT_EQ(logger.station.others.knownCount(), 2);
+  EXPECT_EQ(logger.scoring.qsoCountByBand[bandNumber(Band::k20)], 2);
+}
+
+TEST_F(StationSyncTest, BadRecordsAreDroppedCountedAndNeverReachAFile) {
+  start();
+  std::string bytes = qsoRecord(1, "SM5ABC").toBytes();
+  bytes[21] = 40;  // a call longer than its field
+  receive(fromMult(1, 1, QsoRecord::fromBytes(bytes)));
+  link->linkStatus.dropped = 2;  // what the link itself refused
+  onIdle(logger);
+  EXPECT_FALSE(dir.exists("TEST-MULT.QSO"));
+  EXPECT_NE(screenText(1, 21, 60).find("NET: 3 BAD MESSAGES DROPPED"), std::string::npos)
+      << screenText(1, 21, 60);
+}
+
+TEST_F(StationSyncTest, TheHeaderShowsThePositionAndTheLinkState) {
+  start();
+  EXPECT_EQ(header(2).substr(29, 23), "RUN    NET OK          ");
+  link->linkStatus = {.connected = false, .waiting = 12};
+  onIdle(logger);
+  EXPECT_EQ(header(2).substr(29, 23), "RUN    NET DOWN 12 WAIT");
+  link->linkStatus = {.connected = true, .waiting = 0};
+  onIdle(logger);
+  EXPECT_EQ(header(2).substr(29, 23), "RUN    NET OK          ");
+}
+
+TEST_F(StationSyncTest, WithoutALinkNothingOfThisRuns) {
+  logger.station.openLink = nullptr;
+  logQso("SM5ABC", "20 ");
+  start();
+  EXPECT_FALSE(logger.station.active());
+  EXPECT_EQ(header(2), std::string(59, ' '));
+  run({"SM5ABC", kSpace});
+  EXPECT_EQ(bandPanelLine(4).substr(5, 4), "   1");
+}
+
+}  // namespace
+}  // namespace kalmo
