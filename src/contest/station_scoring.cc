@@ -35,9 +35,13 @@ std::vector<StationQso> stationQsos(const LogTable& log, std::string_view ownPos
   std::vector<std::pair<long long, size_t>> keys;
   keys.reserve(qsos.size());
   for (size_t i = 0; i < qsos.size(); ++i) keys.emplace_back(timeKey(*qsos[i].record), i);
+  // Within a minute a QSO its owner scored nothing (a dupe when it was
+  // logged) comes after those that score.
   std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
     const StationQso &x = qsos[a.second], &y = qsos[b.second];
-    return std::tie(a.first, x.position, x.index) < std::tie(b.first, y.position, y.index);
+    const bool xNothing = x.record->points == 0, yNothing = y.record->points == 0;
+    return std::tie(a.first, xNothing, x.position, x.index) <
+           std::tie(b.first, yNothing, y.position, y.index);
   });
   std::vector<StationQso> ordered;
   ordered.reserve(qsos.size());

@@ -24,8 +24,9 @@ struct StationQso {
 };
 
 // Every logged QSO of the station, wiped ones included, in time order: by
-// date and time, then by position name and index, the same order on every
-// position.
+// date and time; within a minute those that score before those their owner
+// scored nothing (the dupes as they were logged); then by position name and
+// index. The order is the same on every position.
 std::vector<StationQso> stationQsos(const LogTable& log, std::string_view ownPosition,
                                     const StationUnion& station);
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "contest/station_scoring.h"
 #include "desk/commands.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kLinkStateColumn = 30, kLinkStateLine = 2;
 constexpr size_t kLinkStateWidth = 23;
-constexpr int kDroppedStatusRow = 21;
+constexpr int kDroppedStatusRow = 21, kProblemStatusRow = 22;
 
 platform::LinkRecord linkRecord(const QsoRecord& record) {
   platform::LinkRecord bytes{};
@@ -79,6 +80,11 @@ void showLinkState(Logger& logger) {
     station.shownWaiting = status.waiting;
     showHeaderValue(logger, kLinkStateColumn, kLinkStateLine, linkStateText(logger));
   }
+  if (status.problem != station.shownProblem) {
+    station.shownProblem = status.problem;
+    if (!status.problem.empty())
+      showStatusLine(logger, kProblemStatusRow, "NET: " + status.problem);
+  }
   const size_t dropped = status.dropped + station.refused;
   if (dropped != station.shownDropped) {
     station.shownDropped = dropped;
@@ -95,8 +101,9 @@ void startStation(Logger& logger) {
   if (!station.openLink) return;
   station.link = station.openLink(logger.params.stationCall, logger.contestName);
   readPositionFiles(logger);
+  countStation(logger.scoring, logger.log, station.link->position(), station.others,
+               logger.params.location);
   for (int index = 1; index <= logger.log.loggedCount(); ++index) publishQso(logger, index);
-  recountStation(logger);
   station.scoreShown = false;
 }
 
@@ -108,8 +115,16 @@ void publishQso(Logger& logger, int index) {
 void recountStation(Logger& logger) {
   StationState& station = logger.station;
   if (!station.active()) return;
-  countStation(logger.scoring, logger.log, station.link->position(), station.others,
+  LogTable& log = logger.log;
+  std::vector<std::string> before;
+  before.reserve(log.loggedCount());
+  for (int index = 1; index <= log.loggedCount(); ++index) before.push_back(log[index].toBytes());
+  countStation(logger.scoring, log, station.link->position(), station.others,
                logger.params.location);
+  // A QSO whose points or mark the station changed goes out again, so that
+  // every position holds it as this one does.
+  for (int index = 1; index <= log.loggedCount(); ++index)
+    if (log[index].toBytes() != before[index - 1]) publishQso(logger, index);
 }
 
 void pollStation(Logger& logger) {

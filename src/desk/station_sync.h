@@ -30,6 +30,7 @@ struct StationState {
   bool shownConnected = false;
   size_t shownWaiting = SIZE_MAX;
   size_t shownDropped = 0;
+  std::string shownProblem;
   // Records the union refused: counted with the messages the link dropped.
   size_t refused = 0;
   // The statistics and the log window show the station's score as counted.
@@ -50,7 +51,8 @@ void publishQso(Logger& logger, int index);
 // and the count of dropped messages when they changed.
 void pollStation(Logger& logger);
 
-// Counts the whole station afresh (after a rescoring of this log).
+// Counts the whole station afresh (after a rescoring of this log); sends
+// this position's QSOs whose points or marks changed by it.
 void recountStation(Logger& logger);
 
 // The QSOs the statistics count as #QSO: this position's and the others'.

@@ -56,10 +56,19 @@ TEST_F(StationScoringTest, TheStationsQsosComeInTimeOrderThenByPositionAndIndex)
   logOther("MULT", 1, "OH1A", "40 ", "1200");
   logOther("M2", 4, "LA1A", "40 ", "1200");
   logOther("M2", 2, "LA2A", "40 ", "1159");
-  std::vector<std::string> order;
-  for (const StationQso& q : stationQsos(table, "RUN", station))
-    order.push_back(std::string(q.position) + ":" + std::to_string(q.index));
-  EXPECT_EQ(order, (std::vector<std::string>{"RUN:2", "M2:2", "M2:4", "MULT:1", "RUN:1"}));
+  auto order = [&] {
+    std::vector<std::string> names;
+    for (const StationQso& q : stationQsos(table, "RUN", station))
+      names.push_back(std::string(q.position) + ":" + std::to_string(q.index));
+    return names;
+  };
+  EXPECT_EQ(order(), (std::vector<std::string>{"RUN:2", "M2:2", "M2:4", "MULT:1", "RUN:1"}));
+  // In one minute, a QSO its owner logged as a dupe comes after the others.
+  platform::QsoVersion dupe =
+      version("M2", 4, qsoRecord(4, "LA1A", {.time = "1200", .band = "40 ", .points = 0}));
+  dupe.version = 2;
+  station.take(dupe);
+  EXPECT_EQ(order(), (std::vector<std::string>{"RUN:2", "M2:2", "MULT:1", "RUN:1", "M2:4"}));
   // A position's own file, should one be there, is not counted twice.
   logOther("RUN", 1, "SM5A", "20 ", "1200");
   EXPECT_EQ(stationQsos(table, "RUN", station).size(), 5u);

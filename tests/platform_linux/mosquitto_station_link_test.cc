@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "platform/station_message.h"
-#include "platform_linux/private_broker.h"
+#include "support/private_broker.h"
 
 namespace platform {
 namespace {
 
-using platform_linux_test::BrokerOptions;
-using platform_linux_test::PrivateBroker;
+using testing_support::BrokerOptions;
+using testing_support::PrivateBroker;
 
 constexpr const char* kCall = "OH0/SM5ABC";
 constexpr const char* kContest = "SAC26";
@@ -156,7 +156,7 @@ TEST_F(StationLinkTest, AWrongPasswordIsRefusedAndSaidWithoutThePassword) {
   StationLinkSettings settings = broker.settings("RUN");
   settings.passwordFile = broker.writePasswordFile("wrong", "not-the-password");
   Position run(settings);
-  ASSERT_TRUE(eventually([&] { return !run.link->status().problem.starts_with("connecting"); }));
+  ASSERT_TRUE(eventually([&] { return !run.link->status().problem.empty(); }));
   StationLinkStatus s = run.link->status();
   EXPECT_FALSE(s.connected);
   EXPECT_NE(s.problem.find("refused"), std::string::npos) << s.problem;

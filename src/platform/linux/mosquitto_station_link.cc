@@ -83,7 +83,6 @@ MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
   mosquitto_message_callback_set(client_, [](mosquitto*, void* self, const mosquitto_message* m) {
     static_cast<MosquittoStationLink*>(self)->onMessage(*m);
   });
-  status_.problem = "connecting to " + settings.host + ":" + std::to_string(settings.port);
   thread_ = std::thread([this] { run(); });
 }
 

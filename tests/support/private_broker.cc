@@ -1,4 +1,4 @@
-#include "platform_linux/private_broker.h"
+#include "support/private_broker.h"
 
 #include <fcntl.h>
 #include <mosquitto.h>
@@ -17,7 +17,7 @@
 
 #include "support/loopback.h"
 
-namespace platform_linux_test {
+namespace testing_support {
 
 namespace {
 
@@ -53,7 +53,7 @@ PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
   char pattern[] = "/tmp/kalmo-broker-XXXXXX";
   if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
-  port_ = testing_support::freeLoopbackPort();
+  port_ = freeLoopbackPort();
   run(kPasswd + " -c -b " + root_ + "/broker.passwd " + kUser + " " + kPassword);
   writePasswordFile("password", kPassword);
   std::string conf =
@@ -119,7 +119,7 @@ void PrivateBroker::start() {
     ::_exit(127);
   }
   auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!testing_support::acceptsConnections(port_)) {
+  while (!acceptsConnections(port_)) {
     if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
       pid_ = -1;
       throw std::runtime_error("the broker did not start: " + readFile(output) +
@@ -173,4 +173,4 @@ void PrivateBroker::publishRaw(const std::string& topic, const std::string& payl
   if (!done) throw std::runtime_error("the broker did not take the hostile message");
 }
 
-}  // namespace platform_linux_test
+}  // namespace testing_support

@@ -10,7 +10,7 @@
 
 #include "platform/station_settings.h"
 
-namespace platform_linux_test {
+namespace testing_support {
 
 struct BrokerOptions {
   bool persistence = false;
@@ -58,4 +58,4 @@ class PrivateBroker {
   pid_t pid_ = -1;
 };
 
-}  // namespace platform_linux_test
+}  // namespace testing_support

@@ -1,0 +1,180 @@
+// Three positions of one station, each a kalmo in its own directory on a
+// private broker: what each logs reaches the others' dupe checks and
+// worked-before panels, and after the broker was away (with its persistence
+// and without) or a position was killed, every position holds every other
+// position's QSOs byte for byte as their owners' logs hold them.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "e2e/contest_files.h"
+#include "support/fake_platform.h"
+#include "support/private_broker.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::PtyProcess;
+using testing_support::BrokerOptions;
+using testing_support::PrivateBroker;
+using testing_support::TempDir;
+
+constexpr const char* kAltX = "\ex";
+const std::array<std::string, 3> kPositions = {"RUN", "MULT", "M2"};
+
+class StationEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = PrivateBroker::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  }
+
+  void startBroker(BrokerOptions options = {}) {
+    broker = std::make_unique<PrivateBroker>(options);
+  }
+
+  // Position i on its directory, past the help and the clock check, linked.
+  void start(size_t i) {
+    if (!dirs[i].exists("DEMO.PAR")) e2e::copyDemoContest(dirs[i].path());
+    kalmo[i] = e2e::startDemo(dirs[i].path(),
+                              {{"KALMO_NET_BROKER", "127.0.0.1:" + std::to_string(broker->port())},
+                               {"KALMO_NET_STATION", kPositions[i]},
+                               {"KALMO_NET_USER", PrivateBroker::kUser},
+                               {"KALMO_NET_PASSWORD_FILE", broker->passwordFile()}});
+    ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo[i])) << kalmo[i]->terminal().dump();
+  }
+
+  void logQso(size_t i, int number, const std::string& call) {
+    kalmo[i]->sendKeys(call + " " + std::to_string(number) + "\r");
+    ASSERT_TRUE(e2e::waitUntil(*kalmo[i], [&] { return e2e::cursorOnLine(*kalmo[i], number + 1); }))
+        << kalmo[i]->terminal().dump();
+  }
+
+  void quit(size_t i) {
+    kalmo[i]->sendKeys(kAltX);
+    ASSERT_TRUE(kalmo[i]->waitForText("Are you sure")) << kalmo[i]->terminal().dump();
+    kalmo[i]->sendKeys("y");
+    EXPECT_EQ(kalmo[i]->waitExit(), 0);
+    kalmo[i].reset();
+  }
+
+  std::string otherFile(size_t at, size_t owner) const {
+    const std::string name = "DEMO-" + kPositions[owner] + ".QSO";
+    return dirs[at].exists(name) ? dirs[at].read(name) : std::string();
+  }
+
+  // Every position holds every other's log byte for byte (waiting for the
+  // link while the positions run).
+  void expectEveryQsoEverywhere() {
+    for (size_t at = 0; at < 3; ++at)
+      for (size_t owner = 0; owner < 3; ++owner) {
+        if (at == owner) continue;
+        const std::string log = dirs[owner].read("DEMO.LOG");
+        bool same = kalmo[at] ? e2e::waitUntil(
+                                    *kalmo[at], [&] { return otherFile(at, owner) == log; }, 15s)
+                              : otherFile(at, owner) == log;
+        EXPECT_TRUE(same) << kPositions[at] << " holds " << otherFile(at, owner).size() / 58
+                          << " QSOs of " << kPositions[owner] << ", who logged " << log.size() / 58;
+      }
+  }
+
+  std::unique_ptr<PrivateBroker> broker;
+  std::array<TempDir, 3> dirs;
+  std::array<std::unique_ptr<PtyProcess>, 3> kalmo;
+};
+
+TEST_F(StationEndToEnd, WhatOnePositionLogsTheOthersSeeAsWorkedBefore) {
+  startBroker();
+  for (size_t i = 0; i < 3; ++i) start(i);
+  if (HasFatalFailure()) return;
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(kalmo[i]->waitForText(kPositions[i] + std::string(6 - kPositions[i].size(), ' ') +
+                                      " NET OK"))
+        << kalmo[i]->terminal().dump();
+  logQso(0, 1, "SM5ABC");
+  logQso(1, 1, "OH2XYZ");
+  logQso(2, 1, "LA9AB");
+  expectEveryQsoEverywhere();
+
+  // The run station's QSO is a dupe at the multiplier position: the
+  // worked-before panel names the position that worked it, in light red.
+  kalmo[1]->sendKeys("SM5ABC ");
+  ASSERT_TRUE(kalmo[1]->waitForText("RUN    ")) << kalmo[1]->terminal().dump();
+  EXPECT_TRUE(e2e::waitUntil(*kalmo[1], [&] {
+    return kalmo[1]->screenRow(23).find("RUN    ") != std::string::npos &&
+           kalmo[1]->screenRow(23).find("SM5ABC") != std::string::npos;
+  })) << kalmo[1]->terminal().dump();
+  kalmo[1]->sendKeys("2\r");
+  ASSERT_TRUE(e2e::waitUntil(*kalmo[1], [&] { return e2e::cursorOnLine(*kalmo[1], 3); }));
+  // #QSO of the statistics counts the whole station.
+  EXPECT_TRUE(e2e::waitUntil(*kalmo[0], [&] {
+    return kalmo[0]->screenRow(16).find("#QSO           4") != std::string::npos;
+  })) << kalmo[0]->terminal().dump();
+  for (size_t i = 0; i < 3; ++i) quit(i);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(dirs[1].read("DEMO.LOG").substr(58 + 57, 1), std::string(1, '\0'));  // the dupe: 0
+  expectEveryQsoEverywhere();
+}
+
+TEST_F(StationEndToEnd, TheBrokerAwayAndBackWithAndWithoutItsPersistence) {
+  for (bool persistence : {true, false}) {
+    SCOPED_TRACE(persistence ? "with its persistence" : "empty after the restart");
+    startBroker({.persistence = persistence});
+    for (size_t i = 0; i < 3; ++i) start(i);
+    if (HasFatalFailure()) return;
+    int n = persistence ? 0 : 2;  // the second round goes on in the same logs
+    for (size_t i = 0; i < 3; ++i) logQso(i, n + 1, "SM" + std::to_string(i + 5) + "AAA");
+    broker->stop();
+    if (!persistence) broker->forget();
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(kalmo[i]->waitForText("NET DOWN", 15s)) << kalmo[i]->terminal().dump();
+      logQso(i, n + 2, "OH" + std::to_string(i + 1) + "BBB");
+    }
+    EXPECT_TRUE(kalmo[0]->waitForText("NET DOWN 1 WAIT", 5s)) << kalmo[0]->terminal().dump();
+    broker->start();
+    expectEveryQsoEverywhere();
+    for (size_t i = 0; i < 3; ++i) quit(i);
+    if (HasFatalFailure()) return;
+    expectEveryQsoEverywhere();
+    broker.reset();
+  }
+}
+
+TEST_F(StationEndToEnd, APositionKilledAndStartedAgainCatchesUp) {
+  startBroker({.persistence = true});
+  for (size_t i = 0; i < 3; ++i) start(i);
+  if (HasFatalFailure()) return;
+  logQso(0, 1, "SM5ABC");
+  logQso(1, 1, "OH2XYZ");
+  expectEveryQsoEverywhere();
+  kalmo[2]->signal(SIGKILL);
+  kalmo[2]->waitExit();
+  kalmo[2].reset();
+  logQso(0, 2, "LA9AB");
+  logQso(1, 2, "OZ1ZZ");
+  start(2);
+  if (HasFatalFailure()) return;
+  logQso(2, 1, "SM0XX");
+  expectEveryQsoEverywhere();
+  for (size_t i = 0; i < 3; ++i) quit(i);
+}
+
+TEST_F(StationEndToEnd, AWrongPasswordIsRefusedAndSaidSo) {
+  startBroker();
+  e2e::copyDemoContest(dirs[0].path());
+  const std::string wrong = broker->writePasswordFile("wrong", "not-this-one");
+  kalmo[0] = e2e::startDemo(dirs[0].path(),
+                            {{"KALMO_NET_BROKER", "127.0.0.1:" + std::to_string(broker->port())},
+                             {"KALMO_NET_STATION", "RUN"},
+                             {"KALMO_NET_USER", PrivateBroker::kUser},
+                             {"KALMO_NET_PASSWORD_FILE", wrong}});
+  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo[0])) << kalmo[0]->terminal().dump();
+  EXPECT_TRUE(kalmo[0]->waitForText("NET DOWN")) << kalmo[0]->terminal().dump();
+  EXPECT_TRUE(kalmo[0]->waitForText("REFUSED", 10s)) << kalmo[0]->terminal().dump();
+  EXPECT_FALSE(kalmo[0]->terminal().contains("not-this-one"));
+  quit(0);
+}
+
+}  // namespace
