@@ -90,8 +90,16 @@ kalmo::StationState::LinkOpener stationLinkOpener(
   };
 }
 
+kalmo::StationRole stationRole(const std::optional<platform::StationLinkSettings>& settings) {
+  if (!settings) return kalmo::StationRole::kNone;
+  if (settings->role == "run") return kalmo::StationRole::kRunning;
+  if (settings->role == "mult") return kalmo::StationRole::kMultiplier;
+  return kalmo::StationRole::kNone;
+}
+
 Outcome runOnTerminal(const platform::Config& config, const std::optional<std::string>& contest,
-                      const kalmo::StationState::LinkOpener& openStationLink) {
+                      const kalmo::StationState::LinkOpener& openStationLink,
+                      kalmo::StationRole role) {
   Outcome outcome;
   std::unique_ptr<kalmo::Logger> logger;
   std::optional<platform::RealPlatform> real;
@@ -103,6 +111,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     logger = std::make_unique<kalmo::Logger>(real->platform());
     logger->superCheckPartialSetting = config.get("scp.file").value_or("");
     logger->station.openLink = openStationLink;
+    logger->station.role = role;
     outcome.exitCode = kalmo::runLogger(*logger, contest);
   } catch (const platform::RuntimeError& e) {
     releaseAfterFailure(logger.get());
@@ -192,7 +201,8 @@ int main(int argc, char** argv) {
                           " ( ) * + , . / : ; < = > ? [ \\ ]");
     return 2;
   }
-  Outcome outcome = runOnTerminal(config, contest, stationLinkOpener(station, brokerPassword));
+  Outcome outcome = runOnTerminal(config, contest, stationLinkOpener(station, brokerPassword),
+                                  stationRole(station));
   if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;
 }

@@ -8,6 +8,7 @@
 #include "desk/keyer_inputs_adapter.h"
 #include "desk/log_file.h"
 #include "desk/logger.h"
+#include "desk/multi_one.h"
 #include "desk/navigation.h"
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
@@ -95,7 +96,9 @@ bool checkCall(Logger& logger, const std::string& lineCall) {
   markNeededBands(logger.scoring, logger.scoring.currentMult);
   desk.isDupe = showWorkedBefore(logger, call, r.band.str());
   if (desk.isDupe) r.points = 0;
-  showMultMark(logger, isNewMult(logger.scoring, currentRecord(logger), false));
+  const bool newMult = isNewMult(logger.scoring, currentRecord(logger), false);
+  showMultMark(logger, newMult);
+  if (onEntryLine(logger)) warnNotNewMultiplier(logger, newMult);
   writeOnLine(logger, log_column::kPoints, std::to_string(r.points));
   return true;
 }
@@ -298,6 +301,7 @@ void changeBand(Logger& logger, uint8_t scanCode) {
   const bool up = scanCode == scan::kAltF1;
   auto step = [&](Band band) { return up ? nextBand(band) : previousBand(band); };
   if (onEntryLine(logger)) {
+    warnEarlyBandChange(logger, logger.desk.currentBand);
     logger.desk.currentBand = step(logger.desk.currentBand);
     showStatistics(logger, logger.log.nextFreeIndex - 1);
     return;

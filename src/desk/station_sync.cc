@@ -80,7 +80,7 @@ void showLinkState(Logger& logger) {
     station.shownWaiting = status.waiting;
     showHeaderValue(logger, kLinkStateColumn, kLinkStateLine, linkStateText(logger));
   }
-  if (status.problem != station.shownProblem) {
+  if (status.problem != station.shownProblem && !status.connected) {
     station.shownProblem = status.problem;
     if (!status.problem.empty())
       showStatusLine(logger, kProblemStatusRow, "NET: " + status.problem);

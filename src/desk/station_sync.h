@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "contest/station_union.h"
+#include "desk/multi_one.h"
 #include "platform/station_link.h"
 
 namespace kalmo {
@@ -24,6 +25,8 @@ struct StationState {
       std::string_view stationCall, std::string_view contestName)>;
   // Opens the link once the contest is known; empty: a single station.
   LinkOpener openLink;
+  // The position's part under the MULTI-ONE rule (net.role).
+  StationRole role = StationRole::kNone;
   std::unique_ptr<platform::StationLink> link;
   StationUnion others;
   // What the header panel and the status line show now.

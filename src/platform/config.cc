@@ -69,6 +69,11 @@ std::string checkNetStation(std::string_view v) {
   return "1 to 6 letters or digits";
 }
 
+std::string checkNetRole(std::string_view v) {
+  return v == "run" || v == "mult" || v == "none" ? std::string()
+                                                  : "\"run\" or \"mult\" (or \"none\")";
+}
+
 std::string lowerCase(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -138,6 +143,7 @@ const std::vector<ConfigKey>& configKeys() {
       {"net.user", "the user name on the broker"},
       {"net.password-file", "the file holding the broker password, readable by its owner only"},
       {"net.tls-ca", "a CA certificate: talk TLS to the broker and check its certificate"},
+      {"net.role", "this position's part in a MULTI-ONE entry: \"run\" or \"mult\"", checkNetRole},
   };
   return keys;
 }

@@ -27,6 +27,7 @@ std::optional<StationLinkSettings> stationLinkSettings(const Config& config) {
   if (!settings.passwordFile.empty() && settings.user.empty())
     refuse(config, "net.password-file", "needs net.user");
   settings.tlsCa = config.get("net.tls-ca").value_or("");
+  if (std::string role = config.get("net.role").value_or(""); role != "none") settings.role = role;
   return settings;
 }
 

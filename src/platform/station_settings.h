@@ -17,6 +17,7 @@ struct StationLinkSettings {
   std::string user;          // empty: none
   std::string passwordFile;  // empty: none
   std::string tlsCa;         // empty: plain TCP
+  std::string role;          // "run", "mult" or empty
 };
 
 // The settings, or nullopt when net.broker is not set (a single station).

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "desk/header_panel.h"
+#include "desk/multi_one.h"
+#include "desk/partial_matches.h"
 #include "entry_fixture.h"
 #include "lifecycle/startup.h"
 #include "support/fake_station_link.h"
@@ -94,6 +98,23 @@ TEST_F(StationSyncTest, TheOthersQsosAreKeptInTheirFileAndCountForDupesAndStatis
   EXPECT_EQ(screenText(62, 16, 19), " #QSO           2  ");
 }
 
+TEST_F(StationSyncTest, ThePartialCallListsTakeTheOthersQsosAndTheListingNamesThePosition) {
+  logQso("SM5ABC", "20 ");  // at 1200
+  start();
+  receive(fromMult(1, 1, qsoRecord(1, "SM5ABD", {.date = "221226", .time = "1130"})));
+  receive(fromMult(2, 1, qsoRecord(2, "OH2XX", {.date = "221226", .time = "1131"})));
+  showPartialMatches(logger, "SM5");
+  EXPECT_EQ(screenText(3, 20, 6), "SM5ABC");
+  EXPECT_EQ(screenText(3, 21, 6), "SM5ABD");
+  EXPECT_EQ(screenText(3, 22, 6), "      ");
+
+  fake.keyboard.pushKey(kEsc);
+  listPartialMatches(logger, "SM5");
+  // In time order: the other position's first.
+  EXPECT_EQ(screenText(1, 20, 27), "MULT   1130 SM5ABD         ");
+  EXPECT_EQ(screenText(1, 21, 27), "   1 1200 SM5ABC         20");
+}
+
 TEST_F(StationSyncTest, ARestartedPositionReadsTheOthersFilesFirst) {
   dir.write("TEST-MULT.QSO", qsoRecord(1, "SM5ABC").toBytes() + std::string(58, '\0') +
                                  qsoRecord(3, "SM6ABC").toBytes());
@@ -125,6 +146,53 @@ TEST_F(StationSyncTest, TheHeaderShowsThePositionAndTheLinkState) {
   link->linkStatus = {.connected = true, .waiting = 0};
   onIdle(logger);
   EXPECT_EQ(header(2).substr(29, 23), "RUN    NET OK          ");
+}
+
+TEST_F(StationSyncTest, TheRunningPositionIsWarnedOfABandChangeWithinTenMinutes) {
+  logger.params.category = "MULTI-SINGLE";
+  logger.station.role = StationRole::kRunning;
+  start();
+  run({"SM5ABC", kSpace, "1", kEnter});  // 1405 on 20 m
+  fake.clock.advanceMs(3 * 60 * 1000);
+  run({"OH2AA", kSpace, "2", kEnter});
+  run({ext(scan::kAltF1)});
+  EXPECT_NE(screenText(1, 22, 60).find("MULTI-ONE: 7 MIN MORE ON 20 M !"), std::string::npos)
+      << screenText(1, 22, 60);
+  // Ten minutes after its first QSO there it may go.
+  fake.screen.fillAt(1, 22, 60, ' ', 0x07);
+  run({ext(scan::kAltF1 + 1), "LA1A", kSpace, "3", kEnter});  // back on 20 m at 1408
+  fake.clock.advanceMs(8 * 60 * 1000);
+  run({ext(scan::kAltF1)});
+  EXPECT_EQ(screenText(1, 22, 60).find("MULTI-ONE"), std::string::npos) << screenText(1, 22, 60);
+}
+
+TEST_F(StationSyncTest, TheMultiplierPositionIsWarnedOfACallThatIsNoNewMultiplier) {
+  for (const auto& [category, role, warned] :
+       {std::tuple{"MULTI-SINGLE", StationRole::kMultiplier, true},
+        std::tuple{"SINGLE-SINGLE", StationRole::kMultiplier, false},
+        std::tuple{"MULTI-SINGLE", StationRole::kRunning, false}}) {
+    SCOPED_TRACE(category);
+    logger.params.category = category;
+    logger.station.role = role;
+    if (!logger.station.active()) start();
+    fake.screen.fillAt(1, 22, 60, ' ', 0x07);
+    run({"OH2ABC", kSpace});  // a new multiplier
+    EXPECT_EQ(screenText(1, 22, 60).find("MULTI-ONE"), std::string::npos);
+    run({"SM5ABC", kSpace, "1", kEnter, "SM5XYZ", kSpace});
+    EXPECT_EQ(
+        screenText(1, 22, 60).find("MULTI-ONE: NOT NEW ON 20 M !") != std::string::npos,
+        warned)
+        << screenText(1, 22, 60);
+  }
+}
+
+TEST(MultiOne, MinutesBetweenRecordTimes) {
+  EXPECT_EQ(minutesBetween("221226", "1405", "221226", "1412"), 7);
+  EXPECT_EQ(minutesBetween("311226", "2355", "010127", "0004"), 9);
+  EXPECT_EQ(minutesBetween("221226", "14x5", "221226", "1412"), std::nullopt);
+  EXPECT_EQ(minutesBetween("321226", "1405", "221226", "1412"), std::nullopt);
+  EXPECT_TRUE(isMultiOne("MULTI-SINGLE"));
+  EXPECT_FALSE(isMultiOne("SINGLE-SINGLE"));
 }
 
 TEST_F(StationSyncTest, WithoutALinkNothingOfThisRuns) {

@@ -9,8 +9,10 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/contest_files.h"
+#include "platform/station_message.h"
 #include "support/fake_platform.h"
 #include "support/private_broker.h"
 
@@ -65,11 +67,11 @@ class StationEndToEnd : public ::testing::Test {
     return dirs[at].exists(name) ? dirs[at].read(name) : std::string();
   }
 
-  // Every position holds every other's log byte for byte (waiting for the
+  // Each of the first positions holds the others' logs byte for byte (waiting for the
   // link while the positions run).
-  void expectEveryQsoEverywhere() {
-    for (size_t at = 0; at < 3; ++at)
-      for (size_t owner = 0; owner < 3; ++owner) {
+  void expectEveryQsoEverywhere(size_t positions = 3) {
+    for (size_t at = 0; at < positions; ++at)
+      for (size_t owner = 0; owner < positions; ++owner) {
         if (at == owner) continue;
         const std::string log = dirs[owner].read("DEMO.LOG");
         bool same = kalmo[at] ? e2e::waitUntil(
@@ -159,6 +161,40 @@ TEST_F(StationEndToEnd, APositionKilledAndStartedAgainCatchesUp) {
   logQso(2, 1, "SM0XX");
   expectEveryQsoEverywhere();
   for (size_t i = 0; i < 3; ++i) quit(i);
+}
+
+TEST_F(StationEndToEnd, AHostilePublisherChangesNothingInTheLogs) {
+  startBroker();
+  for (size_t i = 0; i < 2; ++i) start(i);
+  if (HasFatalFailure()) return;
+  logQso(0, 1, "SM5ABC");
+  logQso(1, 1, "OH2XYZ");
+  expectEveryQsoEverywhere(2);
+  const std::string root = platform::stationTopicRoot("G0DEMO", "DEMO");
+  const std::string runQso = dirs[0].read("DEMO.LOG");
+  platform::QsoVersion forged{"MULT", 1, ~0ull, 0, {}};
+  std::string call = runQso;
+  call[21] = 60;  // a call past its field
+  std::copy(call.begin(), call.end(), forged.record.begin());
+  const std::string unsound = platform::encodeQsoMessage(forged);
+  forged.position = "RUN";
+  std::copy(runQso.begin(), runQso.end(), forged.record.begin());
+  const std::string wrongOwner = platform::encodeQsoMessage(forged);
+  const std::vector<std::pair<std::string, std::string>> hostile = {
+      {root + "/MULT/1", "garbage"},  {root + "/MULT/1", std::string(1 << 20, 'K')},
+      {root + "/MULT/1", wrongOwner},  // the run station's QSO on the other's topic
+      {root + "/MULT/1", unsound},    {root + "/MULT/9", std::string()},
+  };
+  for (const auto& [topic, payload] : hostile) broker->publishRaw(topic, payload);
+  EXPECT_TRUE(kalmo[0]->waitForText("NET: 5 BAD MESSAGES DROPPED", 10s))
+      << kalmo[0]->terminal().dump();
+  // Both still log and still hear each other.
+  logQso(0, 2, "LA9AB");
+  logQso(1, 2, "OZ1ZZ");
+  expectEveryQsoEverywhere(2);
+  for (size_t i = 0; i < 2; ++i) quit(i);
+  EXPECT_EQ(dirs[0].read("DEMO-MULT.QSO"), dirs[1].read("DEMO.LOG"));
+  EXPECT_FALSE(dirs[0].exists("DEMO-M2.QSO"));
 }
 
 TEST_F(StationEndToEnd, AWrongPasswordIsRefusedAndSaidSo) {

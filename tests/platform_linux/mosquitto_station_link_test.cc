@@ -205,7 +205,7 @@ TEST_F(StationLinkTest, TlsWithTheStationsCa) {
   settings.tlsCa = other.caFile();
   Position stranger(settings);
   ASSERT_TRUE(eventually([&] {
-    return stranger.link->status().problem.find("cannot reach") != std::string::npos;
+    return stranger.link->status().problem.find("unreachable") != std::string::npos;
   })) << stranger.link->status().problem;
   EXPECT_FALSE(stranger.connected());
 }

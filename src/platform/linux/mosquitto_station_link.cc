@@ -28,8 +28,16 @@ uint64_t microsecondsNow() {
                                    .count());
 }
 
+// Short enough for the status line.
 std::string connackText(int rc) {
-  return std::string("broker refused the connection: ") + mosquitto_connack_string(rc);
+  switch (rc) {
+    case CONNACK_REFUSED_BAD_USERNAME_PASSWORD:
+      return "refused: bad user or password";
+    case CONNACK_REFUSED_NOT_AUTHORIZED:
+      return "refused: not authorised";
+    default:
+      return "refused by the broker (" + std::to_string(rc) + ")";
+  }
 }
 
 }  // namespace
@@ -109,7 +117,7 @@ void MosquittoStationLink::run() {
     if (stopping_) return;
     status_.connected = false;
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_REFUSED && rc != MOSQ_ERR_NO_CONN)
-      status_.problem = std::string("cannot reach the broker: ") + mosquitto_strerror(rc);
+      status_.problem = std::string("unreachable: ") + mosquitto_strerror(rc);
     if (wake_.wait_for(lock, kRetryDelay, [this] { return stopping_; })) return;
     lock.unlock();
     rc = mosquitto_reconnect_async(client_);
