@@ -31,10 +31,11 @@ platform::LinkRecord linkRecord(const QsoRecord& record) {
 // The other positions' files of this contest in the current directory.
 void readPositionFiles(Logger& logger) {
   StationState& station = logger.station;
-  for (const std::string& name : platform::files::listMatching(logger.contestName + "-*.QSO")) {
+  for (const std::string& name :
+       platform::files::listMatching(logger.platform.files, logger.contestName + "-*.QSO")) {
     std::optional<std::string> position = positionOfFile(logger.contestName, name);
     if (!position || *position == station.link->position()) continue;
-    station.others.loadPosition(*position, platform::files::readAll(name));
+    station.others.loadPosition(*position, platform::files::readAll(logger.platform.files, name));
   }
 }
 
@@ -46,10 +47,11 @@ void storePositions(Logger& logger, const std::map<std::string, std::set<uint32_
     if (indexes.size() == 1) {
       const uint32_t index = *indexes.begin();
       platform::files::writeAtSynced(
-          name, StationUnion::offsetOf(index),
+          logger.platform.files, name, StationUnion::offsetOf(index),
           logger.station.others.positions().at(position)[index].record.toBytes());
     } else {
-      platform::files::replaceWhole(name, logger.station.others.positionBytes(position));
+      platform::files::replaceWhole(logger.platform.files, name,
+                                    logger.station.others.positionBytes(position));
     }
   }
 }
@@ -80,9 +82,9 @@ void showLinkState(Logger& logger) {
     station.shownWaiting = status.waiting;
     showHeaderValue(logger, kLinkStateColumn, kLinkStateLine, linkStateText(logger));
   }
-  if (status.problem != station.shownProblem && !status.connected) {
+  if (status.problem != station.shownProblem) {
     station.shownProblem = status.problem;
-    if (!status.problem.empty())
+    if (!status.connected && !status.problem.empty())
       showStatusLine(logger, kProblemStatusRow, "NET: " + status.problem);
   }
   const size_t dropped = status.dropped + station.refused;
