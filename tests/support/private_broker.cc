@@ -69,6 +69,7 @@ PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
       root_ +
       "/\n"
       "user root\n"
+      "set_tcp_nodelay true\n"
       "log_dest file " +
       root_ +
       "/broker.log\n"

@@ -70,6 +70,8 @@ MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
   if (client_ == nullptr) throw ConfigError("net.broker: cannot create the MQTT client");
   mosquitto_threaded_set(client_, true);
   mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  // A QSO is one small packet: it goes at once, not when the last one is acknowledged.
+  mosquitto_int_option(client_, MOSQ_OPT_TCP_NODELAY, 1);
   mosquitto_reconnect_delay_set(client_, 1, 2, false);
   if (!settings.user.empty())
     mosquitto_username_pw_set(client_, settings.user.c_str(),
