@@ -134,7 +134,9 @@ TEST_F(StationEndToEnd, TheBrokerAwayAndBackWithAndWithoutItsPersistence) {
       EXPECT_TRUE(kalmo[i]->waitForText("NET DOWN", 15s)) << kalmo[i]->terminal().dump();
       logQso(i, n + 2, "OH" + std::to_string(i + 1) + "BBB");
     }
-    EXPECT_TRUE(kalmo[0]->waitForText("NET DOWN 1 WAIT", 5s)) << kalmo[0]->terminal().dump();
+    // At least the QSO just logged waits (more when the broker went before
+    // it had confirmed the earlier ones).
+    EXPECT_TRUE(kalmo[0]->waitForText(" WAIT", 5s)) << kalmo[0]->terminal().dump();
     broker->start();
     expectEveryQsoEverywhere();
     for (size_t i = 0; i < 3; ++i) quit(i);
