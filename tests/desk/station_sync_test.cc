@@ -11,7 +11,6 @@
 #include "desk/multi_one.h"
 #include "desk/partial_matches.h"
 #include "entry_fixture.h"
-#include "lifecycle/startup.h"
 #include "support/fake_station_link.h"
 
 namespace kalmo {
@@ -44,12 +43,12 @@ class StationSyncTest : public EntryTest {
   }
   void start() {
     startStation(logger);
-    onIdle(logger);
+    pollStation(logger);
   }
   // The others' QSO arrives while the desk waits.
   void receive(const platform::QsoVersion& q) {
     link->incoming.push_back(q);
-    onIdle(logger);
+    pollStation(logger);
   }
   std::string header(int line) const { return screenText(kHeaderPanel.x1, line, 59); }
   std::string bandPanelLine(int line) const { return screenText(1, 19 + line, 61); }
@@ -131,7 +130,7 @@ TEST_F(StationSyncTest, BadRecordsAreDroppedCountedAndNeverReachAFile) {
   bytes[21] = 40;  // a call longer than its field
   receive(fromMult(1, 1, QsoRecord::fromBytes(bytes)));
   link->linkStatus.dropped = 2;  // what the link itself refused
-  onIdle(logger);
+  pollStation(logger);
   EXPECT_FALSE(dir.exists("TEST-MULT.QSO"));
   EXPECT_NE(screenText(1, 21, 60).find("NET: 3 BAD MESSAGES DROPPED"), std::string::npos)
       << screenText(1, 21, 60);
@@ -141,10 +140,10 @@ TEST_F(StationSyncTest, TheHeaderShowsThePositionAndTheLinkState) {
   start();
   EXPECT_EQ(header(2).substr(29, 23), "RUN    NET OK          ");
   link->linkStatus = {.connected = false, .waiting = 12};
-  onIdle(logger);
+  pollStation(logger);
   EXPECT_EQ(header(2).substr(29, 23), "RUN    NET DOWN 12 WAIT");
   link->linkStatus = {.connected = true, .waiting = 0};
-  onIdle(logger);
+  pollStation(logger);
   EXPECT_EQ(header(2).substr(29, 23), "RUN    NET OK          ");
 }
 
@@ -179,9 +178,8 @@ TEST_F(StationSyncTest, TheMultiplierPositionIsWarnedOfACallThatIsNoNewMultiplie
     run({"OH2ABC", kSpace});  // a new multiplier
     EXPECT_EQ(screenText(1, 22, 60).find("MULTI-ONE"), std::string::npos);
     run({"SM5ABC", kSpace, "1", kEnter, "SM5XYZ", kSpace});
-    EXPECT_EQ(
-        screenText(1, 22, 60).find("MULTI-ONE: NOT NEW ON 20 M !") != std::string::npos,
-        warned)
+    EXPECT_EQ(screenText(1, 22, 60).find("MULTI-ONE: NOT NEW ON 20 M !") != std::string::npos,
+              warned)
         << screenText(1, 22, 60);
   }
 }
