@@ -4,13 +4,13 @@
 
 #include "desk/clock.h"
 #include "desk/commands.h"
+#include "desk/entry_screen.h"
 #include "desk/logger.h"
 
 namespace kalmo {
 
 namespace {
 
-constexpr int kWarningRow = 22;
 constexpr long kMinutesOnBand = 10;
 
 std::optional<long> minutesOf(std::string_view date, std::string_view time) {
@@ -62,14 +62,14 @@ void warnEarlyBandChange(Logger& logger, Band band) {
   const std::optional<long> minutes = minutesBetween(first->qsoDate.str(), first->qsoTime.str(),
                                                      qsoDateNow(logger), qsoTimeNow(logger));
   if (!minutes || *minutes >= kMinutesOnBand) return;
-  showStatusLine(logger, kWarningRow,
+  showStatusLine(logger, kStatusRow,
                  "MULTI-ONE: " + std::to_string(kMinutesOnBand - *minutes) + " min more on " +
                      std::string(bandText(band)) + "m !");
 }
 
 void warnNotNewMultiplier(Logger& logger, bool isNew) {
   if (isNew || !underTheRule(logger, StationRole::kMultiplier)) return;
-  showStatusLine(logger, kWarningRow,
+  showStatusLine(logger, kStatusRow,
                  "MULTI-ONE: not new on " + std::string(bandText(logger.desk.currentBand)) + "m !");
 }
 

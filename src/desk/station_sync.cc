@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kLinkStateColumn = 30, kLinkStateLine = 2;
 constexpr size_t kLinkStateWidth = 23;
-constexpr int kDroppedStatusRow = 21, kProblemStatusRow = 22;
 
 platform::LinkRecord linkRecord(const QsoRecord& record) {
   platform::LinkRecord bytes{};
@@ -85,12 +84,12 @@ void showLinkState(Logger& logger) {
   if (status.problem != station.shownProblem) {
     station.shownProblem = status.problem;
     if (!status.connected && !status.problem.empty())
-      showStatusLine(logger, kProblemStatusRow, "NET: " + status.problem);
+      showStatusLine(logger, kStatusRow, "NET: " + status.problem);
   }
   const size_t dropped = status.dropped + station.refused;
   if (dropped != station.shownDropped) {
     station.shownDropped = dropped;
-    showStatusLine(logger, kDroppedStatusRow,
+    showStatusLine(logger, kStatusRow,
                    "NET: " + std::to_string(dropped) +
                        (dropped == 1 ? " bad message dropped" : " bad messages dropped"));
   }

@@ -132,8 +132,8 @@ TEST_F(StationSyncTest, BadRecordsAreDroppedCountedAndNeverReachAFile) {
   link->linkStatus.dropped = 2;  // what the link itself refused
   pollStation(logger);
   EXPECT_FALSE(dir.exists("TEST-MULT.QSO"));
-  EXPECT_NE(screenText(1, 21, 60).find("NET: 3 BAD MESSAGES DROPPED"), std::string::npos)
-      << screenText(1, 21, 60);
+  EXPECT_NE(screenText(1, 20, 60).find("NET: 3 BAD MESSAGES DROPPED"), std::string::npos)
+      << screenText(1, 20, 60);
 }
 
 TEST_F(StationSyncTest, TheHeaderShowsThePositionAndTheLinkState) {
@@ -155,14 +155,14 @@ TEST_F(StationSyncTest, TheRunningPositionIsWarnedOfABandChangeWithinTenMinutes)
   fake.clock.advanceMs(3 * 60 * 1000);
   run({"OH2AA", kSpace, "2", kEnter});
   run({ext(scan::kAltF1)});
-  EXPECT_NE(screenText(1, 22, 60).find("MULTI-ONE: 7 MIN MORE ON 20 M !"), std::string::npos)
-      << screenText(1, 22, 60);
+  EXPECT_NE(screenText(1, 20, 60).find("MULTI-ONE: 7 MIN MORE ON 20 M !"), std::string::npos)
+      << screenText(1, 20, 60);
   // Ten minutes after its first QSO there it may go.
-  fake.screen.fillAt(1, 22, 60, ' ', 0x07);
+  fake.screen.fillAt(1, 20, 60, ' ', 0x07);
   run({ext(scan::kAltF1 + 1), "LA1A", kSpace, "3", kEnter});  // back on 20 m at 1408
   fake.clock.advanceMs(8 * 60 * 1000);
   run({ext(scan::kAltF1)});
-  EXPECT_EQ(screenText(1, 22, 60).find("MULTI-ONE"), std::string::npos) << screenText(1, 22, 60);
+  EXPECT_EQ(screenText(1, 20, 60).find("MULTI-ONE"), std::string::npos) << screenText(1, 20, 60);
 }
 
 TEST_F(StationSyncTest, TheMultiplierPositionIsWarnedOfACallThatIsNoNewMultiplier) {
@@ -174,13 +174,13 @@ TEST_F(StationSyncTest, TheMultiplierPositionIsWarnedOfACallThatIsNoNewMultiplie
     logger.params.category = category;
     logger.station.role = role;
     if (!logger.station.active()) start();
-    fake.screen.fillAt(1, 22, 60, ' ', 0x07);
+    fake.screen.fillAt(1, 20, 60, ' ', 0x07);
     run({"OH2ABC", kSpace});  // a new multiplier
-    EXPECT_EQ(screenText(1, 22, 60).find("MULTI-ONE"), std::string::npos);
+    EXPECT_EQ(screenText(1, 20, 60).find("MULTI-ONE"), std::string::npos);
     run({"SM5ABC", kSpace, "1", kEnter, "SM5XYZ", kSpace});
-    EXPECT_EQ(screenText(1, 22, 60).find("MULTI-ONE: NOT NEW ON 20 M !") != std::string::npos,
+    EXPECT_EQ(screenText(1, 20, 60).find("MULTI-ONE: NOT NEW ON 20 M !") != std::string::npos,
               warned)
-        << screenText(1, 22, 60);
+        << screenText(1, 20, 60);
   }
 }
 
