@@ -155,7 +155,13 @@ void pollStation(Logger& logger) {
     station.scoreShown = true;
     redrawScore(logger);
   }
+  // The operator goes on typing where the cursor was.
+  platform::Screen& screen = logger.platform.screen;
+  const int x = screen.whereX(), y = screen.whereY();
+  const uint8_t attr = screen.attr();
   showLinkState(logger);
+  screen.setAttr(attr);
+  screen.gotoXY(x, y);
 }
 
 int stationQsoCount(const Logger& logger, int ownCount) {
