@@ -4,8 +4,9 @@
 // the letter showing in the CALL field of the entry line, with the live
 // partial-call list redrawn for every key from the second letter on. The
 // figures are the median, the 99th percentile and the worst key: without a
-// radio, and with a radio behind a rigctld stand-in that answers every
-// command only after 300 ms.
+// radio, with a radio behind a rigctld stand-in that answers every command
+// only after 300 ms, and as one position of a station of three on a private
+// broker while the two others each send 10 new QSOs a second.
 //
 // The second benchmark counts what the terminal gets for a key on the same
 // log: the bytes, and the write() calls the program makes for them (from the
@@ -15,18 +16,24 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
 #include "full_log.h"
+#include "platform/linux/mosquitto_station_link.h"
+#include "platform/station_message.h"
 #include "record/qso_record.h"
 #include "support/fake_platform.h"
+#include "support/private_broker.h"
+#include "support/qso_builder.h"
 #include "support/rigctld.h"
 #include "text/strings.h"
 
@@ -75,10 +82,50 @@ std::unique_ptr<e2e::PtyProcess> startAtTheEntryLine(
   return kalmo;
 }
 
-// state.range(0): 0 without a radio, 1 with the slow one.
+// The two other positions of a station, each sending a new QSO every 100 ms
+// while it lives.
+class OtherPositions {
+ public:
+  explicit OtherPositions(const testing_support::PrivateBroker& broker) {
+    for (const char* name : {"MULT", "M2"}) {
+      platform::StationLinkSettings s = broker.settings(name);
+      links_.push_back(std::make_unique<platform::MosquittoStationLink>(
+          s, platform::readBrokerPassword(s), "G0DEMO", "DEMO"));
+    }
+    thread_ = std::thread([this] {
+      for (uint32_t n = 1; running_ && n <= platform::kMaxLinkIndex; ++n) {
+        for (auto& link : links_) link->publish(n, qso(n), 0);
+        std::this_thread::sleep_for(100ms);
+      }
+    });
+  }
+  ~OtherPositions() {
+    running_ = false;
+    thread_.join();
+  }
+
+ private:
+  static platform::LinkRecord qso(uint32_t n) {
+    kalmo::QsoRecord r = testing_support::qsoRecord(
+        static_cast<int>(n), "SM" + std::to_string(n % 8) + "N" + std::string(1, 'A' + n % 26),
+        {.date = "221226", .time = "1200"});
+    const std::string bytes = r.toBytes();
+    platform::LinkRecord record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    return record;
+  }
+  std::vector<std::unique_ptr<platform::MosquittoStationLink>> links_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+// state.range(0): 0 without a radio, 1 with the slow one, 2 on a station of
+// three positions.
 void TypingACallOnAFullLog(benchmark::State& state) {
-  const bool slowRadio = state.range(0) == 1;
-  state.SetLabel(slowRadio ? "radio answering after 300 ms" : "no radio");
+  const bool slowRadio = state.range(0) == 1, station = state.range(0) == 2;
+  state.SetLabel(slowRadio ? "radio answering after 300 ms"
+                 : station ? "three positions, 10 QSOs/s from each other"
+                           : "no radio");
   std::unique_ptr<testing_support::Rigctld> rigctld;
   std::unique_ptr<testing_support::RigctldStandIn> standIn;
   std::map<std::string, std::string> settings;
@@ -91,10 +138,24 @@ void TypingACallOnAFullLog(benchmark::State& state) {
     standIn = std::make_unique<testing_support::RigctldStandIn>(rigctld->port(), 300ms);
     settings = {{"KALMO_RIG_MODEL", "2"}, {"KALMO_RIG_DEVICE", standIn->address()}};
   }
+  std::unique_ptr<testing_support::PrivateBroker> broker;
+  if (station) {
+    if (std::string why = testing_support::PrivateBroker::unavailableReason(); !why.empty()) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    broker = std::make_unique<testing_support::PrivateBroker>();
+    settings = {{"KALMO_NET_BROKER", "127.0.0.1:" + std::to_string(broker->port())},
+                {"KALMO_NET_STATION", "RUN"},
+                {"KALMO_NET_USER", testing_support::PrivateBroker::kUser},
+                {"KALMO_NET_PASSWORD_FILE", broker->passwordFile()}};
+  }
   testing_support::TempDir dir;
   auto started = startAtTheEntryLine(state, dir, settings);
   if (!started) return;
   e2e::PtyProcess& kalmo = *started;
+  std::unique_ptr<OtherPositions> others;
+  if (station) others = std::make_unique<OtherPositions>(*broker);
   const std::string& line = entryLine();
   // A call with many earlier matches, then one with none (the whole log is
   // scanned for every key).
@@ -130,6 +191,7 @@ void TypingACallOnAFullLog(benchmark::State& state) {
 BENCHMARK(TypingACallOnAFullLog)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(1200)
     ->Unit(benchmark::kMicrosecond);
