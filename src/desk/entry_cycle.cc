@@ -11,6 +11,7 @@
 #include "desk/multi_one.h"
 #include "desk/navigation.h"
 #include "desk/partial_matches.h"
+#include "desk/rig_follower.h"
 #include "desk/scoring.h"
 #include "desk/session_windows.h"
 #include "desk/station_sync.h"
@@ -304,6 +305,7 @@ void changeBand(Logger& logger, uint8_t scanCode) {
     warnEarlyBandChange(logger, logger.desk.currentBand);
     logger.desk.currentBand = step(logger.desk.currentBand);
     showStatistics(logger, logger.log.nextFreeIndex - 1);
+    retuneRig(logger);
     return;
   }
   QsoRecord& r = currentRecord(logger);
@@ -315,9 +317,12 @@ void changeBand(Logger& logger, uint8_t scanCode) {
 void changeMode(Logger& logger, uint8_t scanCode) {
   const Mode mode = scanCode == scan::kAltF1 + 2 ? Mode::kSsb : Mode::kCw;
   if (onEntryLine(logger)) {
-    // The ticks read the mode: on CW they key the PTT line with the key.
-    Keyer::TicksHeld held(logger.keyer);
-    logger.desk.currentMode = mode;
+    {
+      // The ticks read the mode: on CW they key the PTT line with the key.
+      Keyer::TicksHeld held(logger.keyer);
+      logger.desk.currentMode = mode;
+    }
+    retuneRig(logger);
     return;
   }
   QsoRecord& r = currentRecord(logger);

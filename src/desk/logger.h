@@ -13,6 +13,7 @@
 #include "desk/clock.h"
 #include "desk/desk_state.h"
 #include "desk/keyer_inputs_adapter.h"
+#include "desk/rig_follower.h"
 #include "desk/setup_files.h"
 #include "desk/station_sync.h"
 #include "keyer/keyer.h"
@@ -49,6 +50,7 @@ struct Logger {
   Notebook notebook;
   SetupState setup;
   ClockState clock;
+  RigFollowState rigFollow;
   // scp.file of the configuration: the super check partial file to read,
   // "none" for none; empty: MASTER.SCP of the current directory, if there.
   std::string superCheckPartialSetting;

@@ -15,6 +15,7 @@
 #include "desk/logger.h"
 #include "desk/notebook_file.h"
 #include "desk/parameter_file.h"
+#include "desk/rig_follower.h"
 #include "desk/scoring.h"
 #include "desk/setup_files.h"
 #include "desk/station_sync.h"
@@ -128,6 +129,7 @@ void drawMainScreen(Logger& logger) {
 void onIdle(Logger& logger) {
   showClockIfDue(logger);
   pollStation(logger);
+  followRig(logger);
 }
 
 int runLogger(Logger& logger, std::optional<std::string> contestArgument) {

@@ -22,6 +22,7 @@ namespace {
 using e2e::PtyProcess;
 using testing_support::Rigctld;
 using testing_support::TempDir;
+using namespace std::chrono_literals;
 
 // Polls until holds() is true; false after ten seconds.
 bool eventually(const std::function<bool()>& holds) {
@@ -69,6 +70,73 @@ TEST(RigEndToEnd, PttThroughTheRadioWhileTheKeyerKeysThePort) {
   }
   // The port's PTT line was never raised: the radio had the PTT.
   for (uint8_t v : e2e::recordedPortValues(recording)) EXPECT_EQ(v & e2e::kRts, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The BAND and MOD columns of the entry line (QSO 1 of an empty log).
+std::string entryBandAndMode(const PtyProcess& kalmo) {
+  const int row = e2e::logWindowRow(kalmo, 1);
+  if (row == 0) return "";
+  const std::string line = kalmo.screenRow(row);
+  return line.substr(29, 3) + "|" + line.substr(46, 3);
+}
+
+TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
+  if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  Rigctld rigctld;
+  TempDir dir;
+  e2e::copyDemoContest(dir.path());
+  auto kalmo = e2e::startDemo(dir.path(), {{"KALMO_RIG_MODEL", "2"},
+                                           {"KALMO_RIG_DEVICE", rigctld.address()},
+                                           {"KALMO_RIG_POLL_MS", "50"}});
+  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+
+  struct Case {
+    const char* rigctl;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{"F 7012300 M CW 0", "40 |CW "}, Case{"F 14250000 M USB 0", "20 |SSB"},
+        Case{"F 3520000 M CWR 0", "80 |CW "}, Case{"F 21300000 M PKTUSB 0", "15 |SSB"}}) {
+    rigctld.rigctl(c.rigctl);
+    EXPECT_TRUE(e2e::waitUntil(
+        *kalmo, [&] { return entryBandAndMode(*kalmo) == c.shown; }, 10s))
+        << c.rigctl << "\n"
+        << kalmo->terminal().dump();
+  }
+  // Outside every band: the band stays, the frequency is shown.
+  rigctld.rigctl("F 5357000");
+  EXPECT_TRUE(kalmo->waitForText("RIG 5357.0 KHZ", 10s)) << kalmo->terminal().dump();
+  EXPECT_EQ(entryBandAndMode(*kalmo), "15 |SSB");
+
+  // Alt-F1 (15 m to 10 m) on SSB: the radio goes to the band's SSB part;
+  // Alt-F2 back: to the last frequency used on 15 m SSB; Alt-F4: CW there.
+  kalmo->sendKeys("\x1b[1;3P");
+  EXPECT_TRUE(eventually([&] { return rigctld.rigctl("f") == "28500000"; }));
+  EXPECT_EQ(rigctld.rigctl("m").substr(0, 3), "USB");
+  kalmo->sendKeys("\x1b[1;3Q");
+  EXPECT_TRUE(eventually([&] { return rigctld.rigctl("f") == "21300000"; }));
+  kalmo->sendKeys("\x1b[1;3S");
+  EXPECT_TRUE(eventually([&] { return rigctld.rigctl("f") == "21030000"; }));
+  EXPECT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return entryBandAndMode(*kalmo) == "15 |CW "; }, 10s))
+      << kalmo->terminal().dump();
+
+  // The radio goes away: said once; logging goes on; back: said again.
+  rigctld.kill();
+  EXPECT_TRUE(kalmo->waitForText("RIG NOT ANSWERING", 10s)) << kalmo->terminal().dump();
+  kalmo->sendKeys("SM5ABC\r\r\r007\r");
+  EXPECT_TRUE(e2e::waitUntil(*kalmo, [&] { return e2e::logWindowRow(*kalmo, 2) != 0; }))
+      << kalmo->terminal().dump();
+  rigctld.start();
+  EXPECT_TRUE(kalmo->waitForText("RIG OK", 15s)) << kalmo->terminal().dump();
+  kalmo->sendKeys("\x1bx");
+  ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
+  kalmo->sendKeys("y");
+  EXPECT_EQ(kalmo->waitExit(), 0);
 }
 
 }  // namespace

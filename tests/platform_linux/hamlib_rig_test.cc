@@ -143,11 +143,18 @@ TEST_F(HamlibRigTest, ASilentRadioIsReportedAndFoundAgain) {
   EXPECT_FALSE(silent.answering);
   EXPECT_EQ(silent.frequencyHz, 7012300);  // the last known frequency stays
   EXPECT_EQ(silent.mode, RigMode::kCw);
-  rig.tune(14025000, RigMode::kCw);  // queued for nobody: never blocks, never sent late
+  // Asked for while nobody answers: never blocks; the text is not sent late,
+  // the frequency and the PTT reach the radio once it is back.
+  rig.sendMorse("CQ TEST");
+  rig.tune(14025000, RigMode::kCw);
+  rig.setPtt(true);
 
   rigctld_->start();
-  RigState back = waitFor(rig, [](const RigState& s) { return s.answering; });
+  RigState back = waitFor(rig, [](const RigState& s) { return s.answering && s.ptt; });
   EXPECT_TRUE(back.answering);
+  EXPECT_TRUE(back.ptt);
+  EXPECT_EQ(rigctld_->rigctl("f"), "14025000");
+  rig.setPtt(false);
   rigctld_->rigctl("F 21012000");
   EXPECT_EQ(waitFor(rig, [](const RigState& s) { return s.frequencyHz == 21012000; }).frequencyHz,
             21012000);

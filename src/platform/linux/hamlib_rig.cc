@@ -168,7 +168,10 @@ void HamlibRig::tune(int64_t frequencyHz, RigMode mode) {
 }
 
 void HamlibRig::setPtt(bool on) {
-  queue([&](Commands& c) { c.ptt = on; });
+  queue([&](Commands& c) {
+    c.ptt = on;
+    wantedPtt_ = on;
+  });
 }
 
 void HamlibRig::setKeyerSpeed(int wpm) {
@@ -196,13 +199,20 @@ void HamlibRig::run() {
     bool opened = open();
     lock.lock();
     if (!opened) {
-      commands_ = {};  // nothing queued for a silent radio goes out late
+      // No Morse text for a silent radio goes out late; the last frequency,
+      // PTT and speed asked for are what the radio gets once it answers.
+      std::erase_if(commands_.keyer, [](const KeyerCommand& k) { return k.index() == 0; });
+      if (commands_.keyer.size() > 1)
+        commands_.keyer.erase(commands_.keyer.begin(), commands_.keyer.end() - 1);
+      commands_.stopMorse = false;
       lock.unlock();
       publish(false, nullptr);
       lock.lock();
       wake_.wait_for(lock, kReopenPause, [this] { return stopping_; });
       continue;
     }
+    // A radio opened again hears the PTT the callers last asked for.
+    if (!commands_.ptt) commands_.ptt = wantedPtt_;
     auto nextPoll = std::chrono::steady_clock::now();
     bool answering = true;
     while (!stopping_ && answering) {

@@ -87,6 +87,7 @@ class HamlibRig : public Rig {
   bool stopping_ = false;
   RigState state_;
   Commands commands_;
+  bool wantedPtt_ = false;  // the last PTT asked for
   std::thread thread_;
 };
 

@@ -1,0 +1,37 @@
+// The desk and the radio: band and mode follow what the radio reports, the
+// band and mode keys retune it, and the status line says when it stops
+// answering ("RIG NOT ANSWERING") and when it is back ("RIG OK").
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "record/band_mode.h"
+
+namespace kalmo {
+
+struct Logger;
+
+struct RigFollowState {
+  uint64_t seenVersion = 0;  // the radio's last report the desk took
+  enum class Answer { kUnknown, kAnswering, kSilent } answer = Answer::kUnknown;
+  bool redrawPending = false;  // a change came while a window was open
+  // The last frequency the radio reported on each band and mode.
+  std::map<std::pair<Band, Mode>, int64_t> lastFrequency;
+};
+
+// The band whose edges hold the frequency, if any.
+std::optional<Band> bandOfFrequency(int64_t hz);
+// Where a band key tunes a band never used on that mode: in its CW or SSB part.
+int64_t defaultFrequency(Band band, Mode mode);
+
+// From the idle hook: takes a new report of the radio. The state changes at
+// once; the screen only while no window is open over the entry screen.
+void followRig(Logger& logger);
+// After a band or mode key on the entry line: the radio goes to the last
+// frequency used on the new band and mode, or to the default.
+void retuneRig(Logger& logger);
+
+}  // namespace kalmo
