@@ -22,6 +22,9 @@ constexpr BandPlan kBandPlan[] = {
     {Band::k15, 21000, 21450, 21030, 21200}, {Band::k10, 28000, 29700, 28030, 28500},
 };
 
+// How long reports of other frequencies are taken for older than a retune.
+constexpr auto kRetuneWait = std::chrono::seconds(3);
+
 platform::RigMode rigMode(Mode mode) {
   return mode == Mode::kCw ? platform::RigMode::kCw : platform::RigMode::kSsb;
 }
@@ -105,6 +108,12 @@ void followRig(Logger& logger) {
     follow.answer = RigFollowState::Answer::kAnswering;
   if (!state.frequencyHz) return;
 
+  if (follow.tunedHz) {
+    if (*state.frequencyHz != *follow.tunedHz &&
+        std::chrono::steady_clock::now() < follow.tunedUntil)
+      return;
+    follow.tunedHz.reset();
+  }
   const std::optional<Band> band = bandOfFrequency(*state.frequencyHz);
   const std::optional<Mode> mode = logMode(state.mode);
   if (!band) {
@@ -133,10 +142,13 @@ void retuneRig(Logger& logger) {
   if (rig == nullptr) return;
   const Band band = logger.desk.currentBand;
   const Mode mode = logger.desk.currentMode;
-  auto last = logger.rigFollow.lastFrequency.find({band, mode});
-  rig->tune(
-      last != logger.rigFollow.lastFrequency.end() ? last->second : defaultFrequency(band, mode),
-      rigMode(mode));
+  RigFollowState& follow = logger.rigFollow;
+  auto last = follow.lastFrequency.find({band, mode});
+  const int64_t hz =
+      last != follow.lastFrequency.end() ? last->second : defaultFrequency(band, mode);
+  rig->tune(hz, rigMode(mode));
+  follow.tunedHz = hz;
+  follow.tunedUntil = std::chrono::steady_clock::now() + kRetuneWait;
 }
 
 }  // namespace kalmo

@@ -3,6 +3,7 @@
 // answering ("RIG NOT ANSWERING") and when it is back ("RIG OK").
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -20,6 +21,10 @@ struct RigFollowState {
   bool redrawPending = false;  // a change came while a window was open
   // The last frequency the radio reported on each band and mode.
   std::map<std::pair<Band, Mode>, int64_t> lastFrequency;
+  // After a key retuned the radio: reports of other frequencies are older
+  // than the key until the radio reports this one, or the time is up.
+  std::optional<int64_t> tunedHz;
+  std::chrono::steady_clock::time_point tunedUntil;
 };
 
 // The band whose edges hold the frequency, if any.

@@ -79,6 +79,16 @@ TEST_F(RigFollowerTest, NothingIsDrawnOverAWindowButTheStateFollows) {
   EXPECT_EQ(logger.log[1].band.str(), "15 ");
 }
 
+TEST_F(RigFollowerTest, AReportOlderThanARetuneDoesNotUndoIt) {
+  report(true, 14012000, RigMode::kCw);
+  changeBand(logger, platform::scan::kAltF1);  // to 15 m
+  report(true, 14013000, RigMode::kCw);        // the radio had not yet heard of it
+  EXPECT_EQ(logger.desk.currentBand, Band::k15);
+  report(true, 21030000, RigMode::kCw);  // it has
+  report(true, 7020000, RigMode::kCw);   // and is turned by hand
+  EXPECT_EQ(logger.desk.currentBand, Band::k40);
+}
+
 TEST_F(RigFollowerTest, TheKeysRetuneTheRadio) {
   report(true, 14012000, RigMode::kCw);
   changeBand(logger, platform::scan::kAltF1);      // 20 m to 15 m, never used: its CW part
