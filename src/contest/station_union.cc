@@ -25,9 +25,10 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool isSoundRecord(const QsoRecord& r) {
-  return fits(r.qsoNumber) && fits(r.qsoDate) && fits(r.qsoTime) && fits(r.band) && fits(r.call) &&
-         fits(r.rstSent) && fits(r.rstReceived) && fits(r.numberReceived) && fits(r.mode) &&
-         fits(r.newMultiplier) && r.points <= 3;
+  static const std::string kUnknown(QsoRecord::kSize, '\0');
+  return r.toBytes() != kUnknown && fits(r.qsoNumber) && fits(r.qsoDate) && fits(r.qsoTime) &&
+         fits(r.band) && fits(r.call) && fits(r.rstSent) && fits(r.rstReceived) &&
+         fits(r.numberReceived) && fits(r.mode) && fits(r.newMultiplier) && r.points <= 3;
 }
 
 std::string positionFileName(std::string_view contestName, std::string_view position) {

@@ -24,7 +24,8 @@ namespace kalmo {
 
 // Whether a record from another position may be taken: each text's length
 // byte within its field and at most 3 points, as every record this program
-// writes is.
+// writes is, and not 58 zero bytes (which its file keeps for a place not
+// heard of).
 bool isSoundRecord(const QsoRecord& record);
 
 // The file of a position's QSOs, and the position of a file name when it is

@@ -60,6 +60,8 @@ TEST(StationUnion, RecordsThisProgramCouldNotHaveWrittenAreRefused) {
   EXPECT_EQ(u.take(version("MULT", 1, 5, points)), StationUnion::Outcome::kRefused);
   EXPECT_TRUE(u.positions().empty() || !u.positions().at("MULT")[1].known);
 
+  EXPECT_EQ(u.take(version("MULT", 1, 5, QsoRecord{})), StationUnion::Outcome::kRefused);
+
   QsoRecord wiped = qso("SM5ABC");
   wiped.wipe();
   EXPECT_TRUE(isSoundRecord(wiped));
