@@ -53,6 +53,7 @@ void Keyer::setSpeedHeld(uint8_t wpm) {
   state_.dotTicks = static_cast<uint16_t>(200 / w);
   state_.dashTicks = static_cast<uint16_t>(state_.dotDashRatio / w);
   state_.gapTicks = roundedTicks(state_.dotSpaceRatio * 140.0 / w);
+  if (rigKeying_) rig_->setKeyerSpeed(w);
 }
 
 void Keyer::abortSending() {
@@ -67,6 +68,7 @@ void Keyer::abortSendingHeld() {
     }
   }
   speaker_.toneOff();
+  stopRigHeld();
   state_.elementTick = 0;
   state_.elementStep = 0;
   state_.sendBuffer.clear();
@@ -91,7 +93,10 @@ void Keyer::replaceSendBuffer(std::string_view text) {
 void Keyer::replaceSendBufferHeld(std::string_view text) {
   // What was being sent stops where it stands: the new text begins on its
   // first element, not inside the old character's element or pause.
-  if (!state_.sendBuffer.empty()) keyUpAndSilenceHeld();
+  if (!state_.sendBuffer.empty()) {
+    keyUpAndSilenceHeld();
+    stopRigHeld();
+  }
   state_.elementTick = 0;
   state_.elementStep = 0;
   state_.sendBuffer = text.substr(0, kSendBufferMax);
@@ -117,6 +122,8 @@ void Keyer::installProfile(const KeyingProfile* profile,
   TicksHeld held(*this);
   // A register given up is never left keyed.
   profileLinesHeld(&KeyingProfile::release);
+  stopRigHeld();
+  rigKeying_ = false;
   profile_ = reg != nullptr ? profile : nullptr;
   register_ = std::move(reg);
   state_.keyingPortName = profile_ != nullptr ? std::move(portName) : std::string();
@@ -126,10 +133,12 @@ void Keyer::installProfile(const KeyingProfile* profile,
 void Keyer::releaseLines(bool giveUp) {
   TicksHeld held(*this);
   profileLinesHeld(&KeyingProfile::release);
-  if (rigPtt_ == true) pttHeld(false);
+  stopRigHeld();
+  if (rig_ != nullptr && rigPtt_ == true) pttHeld(false);
   if (giveUp) {
     profile_ = nullptr;
     register_.reset();
+    rigKeying_ = false;
     state_.keyingPortName.clear();
   }
 }
@@ -141,6 +150,19 @@ void Keyer::connectRig(platform::Rig* rig, bool pttThroughRig) {
   rigPtt_.reset();
 }
 
+bool Keyer::installRigKeying() {
+  TicksHeld held(*this);
+  if (rig_ == nullptr) return false;
+  profileLinesHeld(&KeyingProfile::release);
+  profile_ = nullptr;
+  register_.reset();
+  rigKeying_ = true;
+  forwarded_ = 0;
+  state_.keyingPortName = "RIG";
+  setSpeedHeld(state_.cwSpeed);
+  return true;
+}
+
 void Keyer::pttHeld(bool on) {
   if (!pttThroughRig_) {
     profileLinesHeld(on ? &KeyingProfile::pttOn : &KeyingProfile::pttOff);
@@ -149,6 +171,24 @@ void Keyer::pttHeld(bool on) {
   if (rigPtt_ == on) return;
   rig_->setPtt(on);
   rigPtt_ = on;
+}
+
+void Keyer::forwardToRigHeld() {
+  if (forwarded_ > 0) return;
+  const std::string& buffer = state_.sendBuffer;
+  size_t n = 0;
+  while (n < buffer.size() &&
+         (buffer[n] == ' ' || !morseElements(text::upperCaseChar(buffer[n])).empty()))
+    ++n;
+  if (n == 0) return;
+  rig_->sendMorse(buffer.substr(0, n));
+  forwarded_ = n;
+}
+
+void Keyer::stopRigHeld() {
+  if (!rigKeying_) return;
+  if (forwarded_ > 0 || !state_.sendBuffer.empty()) rig_->stopMorse();
+  forwarded_ = 0;
 }
 
 void Keyer::changeLines(const LineChange& change) {
@@ -190,7 +230,7 @@ void Keyer::keyUpAndSilenceHeld() {
 void Keyer::elementStepTickHeld(uint16_t length) {
   if (state_.elementTick < length) {
     profileLinesHeld(&KeyingProfile::keyDown);
-    if (state_.sidetoneOn) speaker_.toneOn(state_.cwToneHz);
+    if (state_.sidetoneOn && !rigKeying_) speaker_.toneOn(state_.cwToneHz);
     ++state_.elementTick;
   } else {
     // The element's last tick: the key goes up (it is already down, so the
@@ -230,17 +270,20 @@ void Keyer::endCharacterHeld() {
     appendCut(state_.sentText, std::string_view(&first, 1), kSentTextMax);
   state_.sendBuffer.erase(0, 1);
   state_.elementStep = 0;
+  if (forwarded_ > 0) --forwarded_;
 }
 
 void Keyer::keyerTick() {
   TicksHeld held(*this);
-  const bool cw = inputs_.mode() == Mode::kCw;
+  // Keyed through the radio, its own keyer switches it to transmit.
+  const bool cw = inputs_.mode() == Mode::kCw && !rigKeying_;
   if (state_.sendBuffer.empty()) {
     if (cw) pttHeld(false);
     return;
   }
   if (cw) pttHeld(true);
   const char c = text::upperCaseChar(state_.sendBuffer.front());
+  if (rigKeying_ && (c == ' ' || !morseElements(c).empty())) forwardToRigHeld();
   if (c == ' ') {
     if (state_.elementStep == 0) {
       pauseStepTickHeld(state_.gapTicks);

@@ -57,7 +57,7 @@ struct KeyerState {
   int32_t cqLoopDelay = 0;  // clock ticks between the end of a CQ and the next
   int32_t cqLoopTicks = 0;  // clock ticks since the last CQ ended
 
-  std::string keyingPortName;  // "COM1".."LPT2", or empty with no port
+  std::string keyingPortName;  // "COM1".."LPT2", "RIG", or empty with no port
   uint32_t timerCount = 0;     // timer ticks since the last one passed to the clock
 };
 
@@ -102,12 +102,17 @@ class Keyer {
   void replaceSendBufferHeld(std::string_view text) REQUIRES(mutex_);
   bool sending() EXCLUDES(mutex_);  // sendBuffer is not empty
   std::string sentText() EXCLUDES(mutex_);
-  // "COM1".."LPT2", or empty.
+  // "COM1".."LPT2", "RIG", or empty.
   std::string keyingPortName() EXCLUDES(mutex_);
 
-  // The radio on its CAT line; with pttThroughRig, PTT is switched through
-  // it instead of the port's PTT line.
+  // The radio on its CAT line, for keying through it and, with
+  // pttThroughRig, for PTT instead of the port's PTT line.
   void connectRig(platform::Rig* rig, bool pttThroughRig) EXCLUDES(mutex_);
+  // Keying through the radio ("RIG"): the port's lines are given up; each run
+  // of letters, digits and blanks goes to the radio's keyer as text when the
+  // keyer reaches it, timed as on a line but silent (the sidetone is the
+  // radio's), and the speed follows to the radio. False without a radio.
+  bool installRigKeying() EXCLUDES(mutex_);
 
   // The keying register and its profile (keying_port.h chooses them).
   // Without a profile the keyer keeps its timing and sidetone and touches no
@@ -144,6 +149,11 @@ class Keyer {
   // PTT through the radio when so configured, else the profile's line; the
   // radio hears of changes only.
   void pttHeld(bool on) REQUIRES(mutex_);
+  // Through the radio: the run of text from the front of the buffer that it
+  // has not yet been given.
+  void forwardToRigHeld() REQUIRES(mutex_);
+  // What the radio is sending or has queued is dropped.
+  void stopRigHeld() REQUIRES(mutex_);
 
   platform::Speaker& speaker_;
   platform::CapsLock& capsLock_;
@@ -157,6 +167,8 @@ class Keyer {
   std::unique_ptr<platform::PortRegister> register_ GUARDED_BY(mutex_);
   platform::Rig* rig_ GUARDED_BY(mutex_) = nullptr;
   bool pttThroughRig_ GUARDED_BY(mutex_) = false;
+  bool rigKeying_ GUARDED_BY(mutex_) = false;
+  size_t forwarded_ GUARDED_BY(mutex_) = 0;        // characters at the buffer's front the radio has
   std::optional<bool> rigPtt_ GUARDED_BY(mutex_);  // last PTT the radio was told
 };
 

@@ -1,0 +1,95 @@
+// Keying through the radio: the text goes to the radio's keyer run by run as
+// the keyer reaches it, with the same timing as on a line and no sidetone of
+// its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "keyer/keyer.h"
+#include "keyer_fixture.h"
+#include "support/fake_rig.h"
+
+namespace {
+
+using kalmo::kSerialProfile;
+using Strings = std::vector<std::string>;
+
+class RigKeyingTest : public keyer_test::KeyerFixture {
+ protected:
+  void keyThroughTheRig() {
+    keyer.connectRig(&rig, false);
+    ASSERT_TRUE(keyer.installRigKeying());
+    rig.keyer.clear();  // the speed it was given on the way in
+  }
+  // Ticks until the buffer is empty; how many it took.
+  int ticksToSend(const std::string& text) {
+    send(text);
+    int before = tick_;
+    keyerTicksUntilIdle();
+    return tick_ - before - 1;
+  }
+  testing_support::FakeRig rig;
+};
+
+TEST_F(RigKeyingTest, TheTextGoesToTheRadioAsItIsReachedAndTakesItsKeyedTime) {
+  useProfile(kSerialProfile);
+  const int onTheLine = ticksToSend("CQ TEST SM5ABC");
+  fake.speaker.events.clear();
+  keyThroughTheRig();
+  EXPECT_EQ(keyer.keyingPortName(), "RIG");
+  EXPECT_EQ(ticksToSend("CQ TEST SM5ABC"), onTheLine);
+  EXPECT_EQ(rig.keyer, Strings{"morse CQ TEST SM5ABC"});
+  EXPECT_EQ(keyer.sentText(), "CQTESTSM5ABCCQTESTSM5ABC");  // collected as on the line
+  for (const testing_support::ToneEvent& e : fake.speaker.events)
+    EXPECT_EQ(e.hz, 0);           // never a tone: the sidetone is the radio's
+  EXPECT_TRUE(rig.ptts.empty());  // and so is its break-in
+}
+
+TEST_F(RigKeyingTest, MacrosAreExpandedAndSpeedChangesFallBetweenTheRuns) {
+  keyThroughTheRig();
+  inputs.call = "SM5ABC";
+  inputs.cwAccelSpeed = 8;
+  keyer.setSpeed(22);
+  rig.keyer.clear();
+  ticksToSend("%1 +5NN-  TU");
+  EXPECT_EQ(rig.keyer,
+            (Strings{"morse SM5ABC ", "speed 30", "morse 5NN", "speed 22", "morse   TU"}));
+}
+
+TEST_F(RigKeyingTest, AbortAndReplaceStopTheRadio) {
+  keyThroughTheRig();
+  send("CQ TEST");
+  keyerTicks(5);
+  keyer.abortSending();
+  EXPECT_EQ(rig.keyer, (Strings{"morse CQ TEST", "stop"}));
+  EXPECT_FALSE(keyer.sending());
+
+  rig.keyer.clear();
+  send("QRZ");
+  keyerTicks(3);
+  keyer.replaceSendBuffer("TU");
+  keyerTicksUntilIdle();
+  EXPECT_EQ(rig.keyer, (Strings{"morse QRZ", "stop", "morse TU"}));
+
+  rig.keyer.clear();
+  keyer.abortSending();  // nothing was being sent: nothing to stop
+  EXPECT_TRUE(rig.keyer.empty());
+}
+
+TEST_F(RigKeyingTest, WithoutARadioThereIsNoRigKeying) {
+  useProfile(kSerialProfile);
+  EXPECT_FALSE(keyer.installRigKeying());
+  EXPECT_EQ(keyer.keyingPortName(), "COM1");
+}
+
+TEST_F(RigKeyingTest, APortTakenAgainEndsTheRigKeying) {
+  keyThroughTheRig();
+  useProfile(kSerialProfile);
+  send("E");
+  keyerTicksUntilIdle();
+  EXPECT_EQ(lengths(), std::vector<int>{9});
+  EXPECT_TRUE(rig.keyer.empty());
+}
+
+}  // namespace
