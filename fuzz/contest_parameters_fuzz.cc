@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kalmo::contestParametersText(kalmo::parseContestParameters(written, "FUZZ.PAR")) != written)
     __builtin_trap();
 
-  const uint16_t port = kalmo::machineKeyingPort(machinePorts(), p.keyingPort);
+  const uint16_t port = kalmo::machineKeyingPort(machinePorts(), p.keyingPort, false);
   if (!kalmo::isMachineKeyingPort(machinePorts(), port)) __builtin_trap();
   return 0;
 }

@@ -86,8 +86,8 @@ bool isMachineKeyingPort(const platform::PortTable& ports, uint16_t port) {
   return false;
 }
 
-uint16_t machineKeyingPort(const platform::PortTable& ports, uint16_t stored) {
-  if (isMachineKeyingPort(ports, stored)) return stored;
+uint16_t machineKeyingPort(const platform::PortTable& ports, uint16_t stored, bool haveRig) {
+  if (isMachineKeyingPort(ports, stored) || (haveRig && stored == kRigKeyingPort)) return stored;
   if (ports.lptCount() > 0)
     return static_cast<uint16_t>(ports.lptBase(1) + kParallelRegisterOffset);
   return 0;

@@ -49,9 +49,14 @@ std::string contestParametersText(const ContestParameters& params);
 // serial port's base + 4 or a parallel port's base + 2.
 bool isMachineKeyingPort(const platform::PortTable& ports, uint16_t port);
 
+// Line 7 of a contest keyed through the radio (the keying choice RIG): an
+// address no port register has.
+inline constexpr uint16_t kRigKeyingPort = 1;
+
 // The keying port for a stored address: the address itself when this
-// machine has it; otherwise (a file from another PC) the first parallel
-// port's control register, or 0 without a parallel port.
-uint16_t machineKeyingPort(const platform::PortTable& ports, uint16_t stored);
+// machine has it (or kRigKeyingPort when a radio is configured); otherwise (a
+// file from another PC) the first parallel port's control register, or 0
+// without a parallel port.
+uint16_t machineKeyingPort(const platform::PortTable& ports, uint16_t stored, bool haveRig);
 
 }  // namespace kalmo

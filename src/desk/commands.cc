@@ -174,6 +174,15 @@ void lptCommand(Logger& logger, const std::string& text) {
   selectPortCommand(logger, text, platform::PortKind::kParallel);
 }
 
+// RIG: keying through the radio, as COMn and LPTn key a port.
+void rigCommand(Logger& logger, const std::string&) {
+  if (selectRigKeying(logger)) {
+    showPortValue(logger, "RIG");
+    return;
+  }
+  showErrorLine(logger, 37, "  No RIG on this machine...");
+}
+
 void abbrevCommand(Logger& logger, const std::string&) {
   {
     Keyer::TicksHeld keyer(logger.keyer);
@@ -245,6 +254,7 @@ constexpr Command kCommands[] = {
     {"MULT", Match::kWholeText, multCommand},
     {"COM", Match::kFirstCharacters, comCommand},
     {"LPT", Match::kFirstCharacters, lptCommand},
+    {"RIG", Match::kWholeText, rigCommand},
     {"ABBREV", Match::kWholeText, abbrevCommand},
     {"SOUND", Match::kFirstCharacters, soundCommand},
     {"QRQ", Match::kFirstCharacters, accelCommand},

@@ -16,8 +16,9 @@ void reportFailure(Logger& logger, const KeyingPortChoice& choice) {
 
 std::string setUpKeyingPort(Logger& logger) {
   logger.keyer.connectRig(logger.platform.rig, logger.platform.pttThroughRig);
-  const KeyingPortChoice choice = setUpKeyingPort(
-      logger.keyer, logger.platform.ports, logger.platform.portDevices, logger.params.keyingPort);
+  const KeyingPortChoice choice =
+      setUpKeyingPort(logger.keyer, logger.platform.ports, logger.platform.portDevices,
+                      logger.params.keyingPort, kRigKeyingPort);
   reportFailure(logger, choice);
   return choice.name;
 }
@@ -28,6 +29,13 @@ bool selectKeyingPort(Logger& logger, platform::PortKind kind, int n) {
   if (!choice) return false;
   logger.params.keyingPort = choice->keyingPort;
   reportFailure(logger, *choice);
+  return true;
+}
+
+bool selectRigKeying(Logger& logger) {
+  const std::optional<KeyingPortChoice> choice = selectRigKeying(logger.keyer, kRigKeyingPort);
+  if (!choice) return false;
+  logger.params.keyingPort = choice->keyingPort;
   return true;
 }
 

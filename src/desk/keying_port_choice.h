@@ -20,5 +20,8 @@ std::string setUpKeyingPort(Logger& logger);
 // the kind when the machine has it, and keeps it in params.keyingPort.
 // False when it has not.
 bool selectKeyingPort(Logger& logger, platform::PortKind kind, int n);
+// The command RIG: keys through the radio and keeps that in
+// params.keyingPort; false without a radio.
+bool selectRigKeying(Logger& logger);
 
 }  // namespace kalmo

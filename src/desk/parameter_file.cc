@@ -10,7 +10,8 @@ void loadContestParameters(Logger& logger) {
   const std::string& name = logger.parameterFileName;
   ContestParameters& p = logger.params;
   p = parseContestParameters(platform::files::readAll(logger.platform.files, name), name);
-  p.keyingPort = machineKeyingPort(logger.platform.ports, p.keyingPort);
+  p.keyingPort =
+      machineKeyingPort(logger.platform.ports, p.keyingPort, logger.platform.rig != nullptr);
   logger.desk.currentMode = p.mode();
 }
 

@@ -27,9 +27,15 @@ std::string portName(std::string_view kind, int n) {
 }  // namespace
 
 KeyingPortChoice setUpKeyingPort(Keyer& keyer, const platform::PortTable& ports,
-                                 platform::PortDevices& devices, uint16_t keyingPort) {
+                                 platform::PortDevices& devices, uint16_t keyingPort,
+                                 uint16_t rigKeyingPort) {
   KeyingPortChoice choice{.keyingPort = keyingPort};
   keyer.installProfile(nullptr, nullptr, {});
+  if (keyingPort == rigKeyingPort && keyer.installRigKeying()) {
+    keyer.abortSending();
+    choice.name = keyer.keyingPortName();
+    return choice;
+  }
   auto tryPort = [&](const KeyingProfile& profile, platform::PortKind kind, uint16_t base, int n) {
     if (keyingPort != base + profile.registerOffset) return;
     choice.name = portName(profile.kind, n);
@@ -44,6 +50,12 @@ KeyingPortChoice setUpKeyingPort(Keyer& keyer, const platform::PortTable& ports,
     tryPort(kParallelProfile, platform::PortKind::kParallel, ports.lptBase(n), n);
   choice.name = keyer.keyingPortName();
   return choice;
+}
+
+std::optional<KeyingPortChoice> selectRigKeying(Keyer& keyer, uint16_t rigKeyingPort) {
+  keyer.releaseLines(true);
+  if (!keyer.installRigKeying()) return std::nullopt;
+  return KeyingPortChoice{.keyingPort = rigKeyingPort, .name = keyer.keyingPortName()};
 }
 
 std::optional<KeyingPortChoice> selectKeyingPort(Keyer& keyer, const platform::PortTable& ports,

@@ -22,8 +22,14 @@ struct KeyingPortChoice {
 
 // Start-up: installs the profile of the port keyingPort names, with PTT off
 // and the sending aborted.
+// rigKeyingPort is the value that stands for keying through the radio.
 KeyingPortChoice setUpKeyingPort(Keyer& keyer, const platform::PortTable& ports,
-                                 platform::PortDevices& devices, uint16_t keyingPort);
+                                 platform::PortDevices& devices, uint16_t keyingPort,
+                                 uint16_t rigKeyingPort);
+
+// RIG: releases the old lines, then keys through the radio; none without a
+// radio.
+std::optional<KeyingPortChoice> selectRigKeying(Keyer& keyer, uint16_t rigKeyingPort);
 
 // COMn and LPTn: releases the old lines, then takes port n of the kind when
 // the machine has it (none when it has not). The next tick drives the new

@@ -85,6 +85,13 @@ void chooseKeyingPort(Logger& logger) {
     items.push_back(std::to_string(i) + (serial ? ". COM" : ". LPT") + std::to_string(number));
     hotKeys += static_cast<char>('0' + i);
   }
+  // With a radio configured, keying through it is offered after the ports.
+  const bool rig = logger.platform.rig != nullptr;
+  if (rig) {
+    const int i = comCount + lptCount + 1;
+    items.push_back(std::to_string(i) + ". RIG");
+    hotKeys += static_cast<char>('0' + i);
+  }
   if (items.empty()) {
     items.push_back("1. NONE");
     hotKeys = "1";
@@ -95,6 +102,8 @@ void chooseKeyingPort(Logger& logger) {
     logger.params.keyingPort = static_cast<uint16_t>(ports.comBase(s) + 4);
   } else if (s <= comCount + lptCount) {
     logger.params.keyingPort = static_cast<uint16_t>(ports.lptBase(s - comCount) + 2);
+  } else if (rig && s == comCount + lptCount + 1) {
+    logger.params.keyingPort = kRigKeyingPort;
   } else {
     logger.params.keyingPort = 0;
   }

@@ -145,13 +145,20 @@ struct PortCase {
 
 class MachineKeyingPortTest : public ::testing::TestWithParam<PortCase> {};
 
+TEST(MachineKeyingPort, KeyingThroughTheRadioIsKeptOnlyWithARadio) {
+  platform::PortTable ports;
+  ports.lpt[0].device = "/dev/parport0";
+  EXPECT_EQ(machineKeyingPort(ports, kRigKeyingPort, true), kRigKeyingPort);
+  EXPECT_EQ(machineKeyingPort(ports, kRigKeyingPort, false), 0x378 + 2);
+}
+
 TEST_P(MachineKeyingPortTest, StoredPortIsKeptOnlyWhenTheMachineHasIt) {
   const PortCase& c = GetParam();
   platform::PortTable ports;
   if (c.com1) ports.com[0].device = "/dev/ttyS0";
   if (c.com2) ports.com[1].device = "/dev/ttyUSB0";
   if (c.lpt1) ports.lpt[0].device = "/dev/parport0";
-  EXPECT_EQ(machineKeyingPort(ports, c.stored), c.expected);
+  EXPECT_EQ(machineKeyingPort(ports, c.stored, false), c.expected);
   EXPECT_EQ(isMachineKeyingPort(ports, c.stored), c.stored == c.expected);
 }
 

@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorLineCase{"COM3", "  No COM3on this machine...", 37},
                       ErrorLineCase{"COMX", "  No COMXon this machine...", 37},
                       ErrorLineCase{"COM0", "  No COM0on this machine...", 37},
-                      ErrorLineCase{"LPT2", "  No LPT2on this machine...", 37}));
+                      ErrorLineCase{"LPT2", "  No LPT2on this machine...", 37},
+                      ErrorLineCase{"RIG", "  No RIG on this machine...", 37}));
 
 TEST_F(CommandsTest, MissingPortReleasesTheLinesAndKeepsThePort) {
   testing_support::SimulatedRegister* reg = fake.portDevices.opened.at("/dev/ttyS0");

@@ -140,3 +140,48 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RigEndToEnd, TheRigKeyingChoiceSendsTheMessagesAsTextThroughTheRadio) {
+  if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  Rigctld rigctld;
+  testing_support::RigctldStandIn standIn(rigctld.port());
+  TempDir dir;
+  std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/data/KALMOCTY.DAT",
+                             dir.path() + "/KALMOCTY.DAT");
+  dir.write("DEMO.PAR", e2e::keyedDemoParameters());
+  const std::map<std::string, std::string> rig = {{"KALMO_RIG_MODEL", "2"},
+                                                  {"KALMO_RIG_DEVICE", standIn.address()}};
+  {
+    auto kalmo = e2e::startDemo(dir.path(), rig);
+    ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+    kalmo->sendKeys("RIG\r");
+    EXPECT_TRUE(kalmo->waitForText("RIG")) << kalmo->terminal().dump();
+    kalmo->sendKeys("\x1bOP");  // F1
+    const std::string sent = standIn.waitForCommand("\\send_morse ");
+    EXPECT_EQ(sent.rfind("\\send_morse CQ", 0), 0u) << sent;
+    kalmo->sendKeys("\x1b");  // Esc: the radio stops
+    EXPECT_NE(standIn.waitForCommand("\\stop_morse"), "");
+    kalmo->sendKeys("\x1bx");
+    ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
+    kalmo->sendKeys("y");
+    EXPECT_EQ(kalmo->waitExit(), 0);
+  }
+  // Kept in the parameters: the next start keys through the radio again.
+  const std::string par = dir.read("DEMO.PAR");
+  size_t line7 = 0;
+  for (int i = 0; i < 6; ++i) line7 = par.find("\r\n", line7) + 2;
+  EXPECT_EQ(par.substr(line7, 3), "1\r\n");
+  const size_t before = standIn.commands().size();
+  auto again = e2e::startDemo(dir.path(), rig);
+  ASSERT_TRUE(e2e::skipToEntryCycle(*again)) << again->terminal().dump();
+  again->sendKeys("\x1bOP");
+  EXPECT_NE(standIn.waitForCommand("\\send_morse CQ", before), "");
+  again->sendKeys("\x1b\x1bx");
+  ASSERT_TRUE(again->waitForText("Are you sure ?  (Y/N)")) << again->terminal().dump();
+  again->sendKeys("y");
+  EXPECT_EQ(again->waitExit(), 0);
+}
+
+}  // namespace

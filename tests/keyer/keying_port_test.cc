@@ -16,6 +16,9 @@ using kalmo::Keyer;
 using kalmo::KeyerSetting;
 using platform::PortKind;
 
+// What the contest parameters store for keying through the radio.
+constexpr uint16_t kRigValue = 1;
+
 constexpr uint8_t kCtrlF2 = scan::kCtrlF1 + 1;
 constexpr uint8_t kCtrlF3 = scan::kCtrlF1 + 2;
 constexpr uint8_t kCtrlF4 = scan::kCtrlF1 + 3;
@@ -112,7 +115,7 @@ class KeyingPortTest : public keyer_test::KeyerFixture {
     return *fake.portDevices.opened.at(name);
   }
   kalmo::KeyingPortChoice setUp(uint16_t keyingPort) {
-    return kalmo::setUpKeyingPort(keyer, fake.ports, fake.portDevices, keyingPort);
+    return kalmo::setUpKeyingPort(keyer, fake.ports, fake.portDevices, keyingPort, kRigValue);
   }
   std::optional<kalmo::KeyingPortChoice> select(PortKind kind, int n) {
     return kalmo::selectKeyingPort(keyer, fake.ports, fake.portDevices, kind, n);
@@ -221,7 +224,7 @@ TEST_F(KeyingPortTest, AfterQuitTheLinesAreQuietAndStayQuiet) {
 
 TEST_F(KeyingPortTest, TheKeyerGivesTheLinesBackWhenItEnds) {
   auto other = std::make_unique<Keyer>(fake.speaker, fake.capsLock, fake.ticks, inputs);
-  kalmo::setUpKeyingPort(*other, fake.ports, fake.portDevices, 0x3F8 + 4);
+  kalmo::setUpKeyingPort(*other, fake.ports, fake.portDevices, 0x3F8 + 4, kRigValue);
   other->appendToSendBuffer("T");
   other->keyerTick();
   ASSERT_EQ(device("/dev/ttyUSB0").value & 0x03, 0x03);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keyer/keyer.h"
+#include "keyer/keying_port.h"
 #include "keyer_fixture.h"
 #include "support/fake_rig.h"
 
@@ -90,6 +91,22 @@ TEST_F(RigKeyingTest, APortTakenAgainEndsTheRigKeying) {
   keyerTicksUntilIdle();
   EXPECT_EQ(lengths(), std::vector<int>{9});
   EXPECT_TRUE(rig.keyer.empty());
+}
+
+TEST_F(RigKeyingTest, TheRigChoiceAtStartUpAndByCommand) {
+  keyer.connectRig(&rig, false);
+  kalmo::KeyingPortChoice start = kalmo::setUpKeyingPort(keyer, fake.ports, fake.portDevices, 1, 1);
+  EXPECT_EQ(start.name, "RIG");
+  useProfile(kSerialProfile);
+  std::optional<kalmo::KeyingPortChoice> chosen = kalmo::selectRigKeying(keyer, 1);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->keyingPort, 1);
+  EXPECT_EQ(keyer.keyingPortName(), "RIG");
+  EXPECT_FALSE(keyDown());  // the port given up with its key up
+
+  keyer.connectRig(nullptr, false);
+  EXPECT_EQ(kalmo::selectRigKeying(keyer, 1), std::nullopt);
+  EXPECT_EQ(kalmo::setUpKeyingPort(keyer, fake.ports, fake.portDevices, 1, 1).name, "");
 }
 
 }  // namespace

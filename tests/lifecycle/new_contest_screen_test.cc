@@ -8,6 +8,7 @@
 #include "desk/logger_fixture.h"
 #include "desk/parameter_file.h"
 #include "platform/files.h"
+#include "support/fake_rig.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -173,6 +174,20 @@ TEST_F(NewContestScreenTest, OnePortIsTheOnlyChoiceAndTheMenuStartsOnIt) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->rowText(12, 57, 57), "\xC8");
   EXPECT_EQ(logger.params.keyingPort, 0x3F8 + 4);
+}
+
+TEST_F(NewContestScreenTest, WithARadioTheMenuOffersKeyingThroughItAfterThePorts) {
+  testing_support::FakeRig rig;
+  fake.platform.rig = &rig;
+  bindPorts(1, 1);
+  fillForm("SM5ABC", "\r", "\r", "\r", "3\r");
+  acceptAndRun();
+  const platform::Screen* menu = screenShowing(61, 11, "1. COM1");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->rowText(12, 61, 67), "2. LPT1");
+  EXPECT_EQ(menu->rowText(13, 61, 66), "3. RIG");
+  EXPECT_EQ(logger.params.keyingPort, kRigKeyingPort);
+  EXPECT_EQ(fileLines()[6], "1");
 }
 
 TEST_F(NewContestScreenTest, MachineWithoutPortsOffersNoneAndKeysNoPort) {
