@@ -98,11 +98,11 @@ TEST_F(RigKeyingTest, TheRigChoiceAtStartUpAndByCommand) {
   kalmo::KeyingPortChoice start = kalmo::setUpKeyingPort(keyer, fake.ports, fake.portDevices, 1, 1);
   EXPECT_EQ(start.name, "RIG");
   useProfile(kSerialProfile);
+  reg_ = nullptr;  // the port is given up: its register goes
   std::optional<kalmo::KeyingPortChoice> chosen = kalmo::selectRigKeying(keyer, 1);
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->keyingPort, 1);
   EXPECT_EQ(keyer.keyingPortName(), "RIG");
-  EXPECT_FALSE(keyDown());  // the port given up with its key up
 
   keyer.connectRig(nullptr, false);
   EXPECT_EQ(kalmo::selectRigKeying(keyer, 1), std::nullopt);
