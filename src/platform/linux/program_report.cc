@@ -32,6 +32,11 @@ std::string signalName(int signo) {
 void chooseUtf8Locale() {
   setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+  // Numbers in files and on the radio's line are written the same in every
+  // language. It also keeps the radio library safe: on its own thread it
+  // reads the LC_NUMERIC name, switches to "C" and back to that name, which a
+  // switch away from a name other than "C" frees under it.
+  setlocale(LC_NUMERIC, "C");
 }
 
 void printReport(const std::string& text) {
