@@ -20,6 +20,7 @@ class RigKeyingTest : public keyer_test::KeyerFixture {
  protected:
   void keyThroughTheRig() {
     keyer.connectRig(&rig, false);
+    reg_ = nullptr;  // a port's register goes with the port
     ASSERT_TRUE(keyer.installRigKeying());
     rig.keyer.clear();  // the speed it was given on the way in
   }
