@@ -15,6 +15,7 @@
 #include "desk/keyer_inputs_adapter.h"
 #include "desk/rig_follower.h"
 #include "desk/setup_files.h"
+#include "desk/station_entry.h"
 #include "desk/station_sync.h"
 #include "keyer/keyer.h"
 #include "outputs/contest_view.h"
@@ -63,9 +64,11 @@ struct Logger {
   Keyer keyer;
 };
 
-// The contest as the outputs read it.
+// The contest as the outputs read it: with a station link, the whole
+// station's entry.
 inline ContestView contestView(const Logger& logger) {
-  return {logger.contestName, logger.log, logger.params, logger.scoring, logger.stats};
+  return {logger.contestName, logger.log,   logger.params,
+          logger.scoring,     logger.stats, stationEntry(logger)};
 }
 
 }  // namespace kalmo

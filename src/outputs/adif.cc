@@ -32,9 +32,13 @@ std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
            contest.params.stationCall + " *** " + std::string(todayDdmmyy) + " <eoh>");
   // A wiped QSO was deleted by the operator; another logbook would take it
   // for a real contact.
-  for (int i = 1; i < contest.log.nextFreeIndex; ++i) {
-    const QsoRecord& r = contest.log[i];
+  for (const EntryQso& q : entryQsos(contest)) {
+    const QsoRecord& r = *q.record;
     if (r.isWiped()) continue;
+    // A station entry names the position of each QSO in a field of this
+    // program's own.
+    const std::string position =
+        contest.station ? adifField("app_kalmo_position", q.position) : std::string();
     // The whole call: a logbook reading the file would take a cut one
     // (OH0/SM5ABCD/M) for another station.
     out.line(adifField("call", text::withoutBlanks(r.call.str())) +
@@ -42,7 +46,7 @@ std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
              adifField("time_on", r.qsoTime.str()) + adifField("band", adifBand(r.band.str())));
     out.line(adifField("mode", text::withoutBlanks(r.mode.str())) +
              adifField("rst_sent", text::withoutBlanks(r.rstSent.str())) +
-             adifField("rst_rcvd", text::withoutBlanks(r.rstReceived.str())) + "<eor>");
+             adifField("rst_rcvd", text::withoutBlanks(r.rstReceived.str())) + position + "<eor>");
   }
   return out.bytes();
 }

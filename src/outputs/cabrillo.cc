@@ -35,13 +35,13 @@ std::string reportField3(std::string_view report) {
   return text::paddedRight(report, 3);
 }
 
-std::string qsoLine(const QsoRecord& r, std::string_view stationCall) {
+std::string qsoLine(const QsoRecord& r, std::string_view stationCall, int transmitter) {
   std::string mode = modeFromText(r.mode.str()) == Mode::kSsb ? "PH" : "CW";
   return "QSO: " + frequencyField(r.band.str()) + " " + mode + " " + cabrilloDate(r.qsoDate.str()) +
          " " + r.qsoTime.str() + " " + callField13(stationCall) + " " +
          reportField3(r.rstSent.str()) + " " + numberField6(r.qsoNumber.str()) + " " +
          callField13(r.call.str()) + " " + reportField3(r.rstReceived.str()) + " " +
-         numberField6(r.numberReceived.str()) + " 0";
+         numberField6(r.numberReceived.str()) + " " + std::to_string(transmitter);
 }
 
 }  // namespace
@@ -80,10 +80,8 @@ std::string cabrilloText(const ContestView& contest, const LogPrintDetails& deta
   out.line("SOAPBOX: SW:TARVOLOG by ZEBRO ver " + std::string(kVersionText));
   // A wiped QSO was deleted by the operator: submitting it would claim a
   // contact with the wipe marker as its serial number.
-  for (int i = 1; i < contest.log.nextFreeIndex; ++i) {
-    const QsoRecord& r = contest.log[i];
-    if (!r.isWiped()) out.line(qsoLine(r, p.stationCall));
-  }
+  for (const EntryQso& q : entryQsos(contest))
+    if (!q.record->isWiped()) out.line(qsoLine(*q.record, p.stationCall, q.transmitter));
   out.line("END-OF-LOG:");
   return out.bytes();
 }

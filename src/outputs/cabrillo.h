@@ -22,7 +22,8 @@ std::string callField13(std::string_view call);
 std::string numberField6(std::string_view number);
 
 // The whole file: fifteen header lines, one QSO line per logged QSO (wiped
-// ones left out) and "END-OF-LOG:".
+// ones left out; a station entry's in its time order, each with its
+// position's transmitter number in the last column) and "END-OF-LOG:".
 std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details);
 void writeCabrilloFile(platform::Files& files, const ContestView& contest,
                        const LogPrintDetails& details);

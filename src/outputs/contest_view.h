@@ -1,9 +1,12 @@
 // What the outputs read of a contest: its name, the log, the parameters, the
-// scoring counters and the totals. The desk hands its own state; the tests
-// build one of their own.
+// scoring counters and the totals, and for a station of several positions
+// the whole station's log. The desk hands its own state; the tests build one
+// of their own.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "contest/contest_parameters.h"
 #include "contest/log_table.h"
@@ -12,12 +15,34 @@
 
 namespace kalmo {
 
+// One QSO as the outputs write it: the record, the position that logged it,
+// its place in that position's log and the position's transmitter number.
+struct EntryQso {
+  const QsoRecord* record = nullptr;
+  std::string_view position;
+  int index = 0;
+  int transmitter = 0;
+};
+
+// The entry of a station of several positions: every position's QSOs, wiped
+// ones included, in the station's time order, and the positions' names at
+// their transmitter numbers.
+struct StationEntry {
+  std::vector<EntryQso> qsos;
+  std::vector<std::string_view> positions;
+};
+
 struct ContestView {
   std::string_view contestName;  // the files are contestName + ".CBR" and so on
   const LogTable& log;
   const ContestParameters& params;
   const ScoringState& scoring;
-  const StatisticsState& totals;
+  const StatisticsState& totals;             // the whole station's with a station entry
+  std::optional<StationEntry> station = {};  // none: a single position
 };
+
+// The QSOs to write, wiped ones included: the station entry's, or else the
+// log's in its order (no position, transmitter 0).
+std::vector<EntryQso> entryQsos(const ContestView& contest);
 
 }  // namespace kalmo

@@ -81,16 +81,42 @@ void writeCheckList(OutputText& out, const ContestView& contest) {
   out.line("                  *****  MULTIPLIER CHECK LIST *****");
   out.emptyLines(2);
   std::array<bool, kAllBands.size() + 1> used{};  // by bandNumber
-  for (int i = 1; i < contest.log.nextFreeIndex; ++i)
-    if (const auto band = bandFromText(contest.log[i].band.str())) used[bandNumber(*band)] = true;
+  for (const EntryQso& q : entryQsos(contest))
+    if (const auto band = bandFromText(q.record->band.str())) used[bandNumber(*band)] = true;
   for (Band band : kAllBands)
     if (used[bandNumber(band)]) writeBandSection(out, contest.scoring, band);
   out.line(std::string(kRuleWidth, '='));
   out.emptyLines(2);
 }
 
+// A station entry's summary: each position's QSOs, the points they earned
+// and the multipliers first worked on them, counted as the station counts.
+void writePositionTotals(OutputText& out, const StationEntry& station) {
+  for (size_t transmitter = 0; transmitter < station.positions.size(); ++transmitter) {
+    const std::string_view position = station.positions[transmitter];
+    int qsos = 0, points = 0, mults = 0;
+    for (const EntryQso& q : station.qsos) {
+      if (q.position != position) continue;
+      ++qsos;  // as the log counts them, wiped ones included
+      if (q.record->isWiped()) continue;
+      points += q.record->points;
+      if (!text::withoutBlanks(q.record->newMultiplier.str()).empty()) ++mults;
+    }
+    out.line("       POSITION " + std::string(position) + " (TRANSMITTER " +
+             std::to_string(transmitter) + ")");
+    out.line("       NR OF QSO        :  " + std::to_string(qsos));
+    out.line("       POINTS           :  " + std::to_string(points));
+    out.line("       NEW MULTIPIERS   :  " + std::to_string(mults));
+    out.line();
+  }
+  out.line("       STATION TOGETHER");
+}
+
 void writeSummary(OutputText& out, const ContestView& contest) {
-  out.line("       NR OF QSO        :  " + std::to_string(contest.log.loggedCount()));
+  if (contest.station) writePositionTotals(out, *contest.station);
+  out.line("       NR OF QSO        :  " + std::to_string(contest.station
+                                                              ? contest.station->qsos.size()
+                                                              : contest.log.loggedCount()));
   out.line("       TOTAL POINTS     :  " + std::to_string(contest.totals.totalPoints));
   out.line("       TOTAL MULTIPIERS :  " + std::to_string(contest.totals.totalMults));
   out.line("       CLAIMED SCORE    :  " + std::to_string(contest.totals.claimedScore()));
@@ -112,13 +138,14 @@ std::string qsoLine(const QsoRecord& r) {
          std::to_string(r.points) + " " + r.newMultiplier.str();
 }
 
-// Page 3 on: every QSO, wiped ones included, linesPerPage to a page.
-void writeQsoPages(OutputText& out, const LogTable& log, int linesPerPage) {
-  int page = 3;
+// Page 3 on: every QSO, wiped ones included, linesPerPage to a page; a
+// station entry's with the position at the end of the line.
+void writeQsoPages(OutputText& out, const ContestView& contest, int linesPerPage) {
+  int page = 3, lines = 0;
   writePageHeader(out, page);
-  for (int i = 1; i < log.nextFreeIndex; ++i) {
-    out.line(qsoLine(log[i]));
-    if (linesPerPage > 0 && i % linesPerPage == 0) writePageHeader(out, ++page);
+  for (const EntryQso& q : entryQsos(contest)) {
+    out.line(qsoLine(*q.record) + (contest.station ? "  " + std::string(q.position) : ""));
+    if (linesPerPage > 0 && ++lines % linesPerPage == 0) writePageHeader(out, ++page);
   }
 }
 
@@ -130,7 +157,7 @@ std::string printedLogText(const ContestView& contest, const LogPrintDetails& de
   writeCoverPage(out, contest.params, details, today);
   writeCheckList(out, contest);
   writeSummary(out, contest);
-  writeQsoPages(out, contest.log, details.linesPerPage);
+  writeQsoPages(out, contest, details.linesPerPage);
   return out.bytes();
 }
 

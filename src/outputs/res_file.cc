@@ -6,23 +6,24 @@
 
 namespace kalmo {
 
-std::string resText(const LogTable& log) {
+std::string resText(const ContestView& contest) {
   OutputText out;
-  // The log position stands where the QSO number would, so a wiped QSO
-  // reads like any other line.
-  for (int i = 1; i < log.nextFreeIndex; ++i) {
-    const QsoRecord& r = log[i];
+  // The log position (in its owner's log) stands where the QSO number
+  // would, so a wiped QSO reads like any other line.
+  for (const EntryQso& q : entryQsos(contest)) {
+    const QsoRecord& r = *q.record;
     std::string date = r.qsoDate.str();
     out.line(text::copyChars(date, 3, 2) + "/" + text::copyChars(date, 1, 2) + "/" +
              text::copyChars(date, 5, 2) + " " + r.qsoTime.str() + " " +
-             text::rightJustified(i, 4) + " " + r.band.str() + " " + r.mode.str() + "  " +
-             text::paddedRight(r.call.str(), 14) + " " + r.rstReceived.str());
+             text::rightJustified(q.index, 4) + " " + r.band.str() + " " + r.mode.str() + "  " +
+             text::paddedRight(r.call.str(), 14) + " " + r.rstReceived.str() +
+             (contest.station ? " " + std::string(q.position) : std::string()));
   }
   return out.bytes();
 }
 
 void writeResFile(platform::Files& files, const ContestView& contest) {
-  writeContestFile(files, contest.contestName, ".RES", resText(contest.log));
+  writeContestFile(files, contest.contestName, ".RES", resText(contest));
 }
 
 }  // namespace kalmo

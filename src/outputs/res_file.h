@@ -10,9 +10,9 @@ class Files;
 namespace kalmo {
 
 struct ContestView;
-struct LogTable;
 
-std::string resText(const LogTable& log);
+// A station entry's lines end in the position's name.
+std::string resText(const ContestView& contest);
 void writeResFile(platform::Files& files, const ContestView& contest);
 
 }  // namespace kalmo

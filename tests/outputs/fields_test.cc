@@ -108,7 +108,7 @@ TEST(ResColumns, PositionRightAlignedInFour) {
   f.log.records.resize(1236);
   for (int i = 1; i <= 1234; ++i)
     f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "", 1});
-  std::string res = kalmo::resText(f.log);
+  std::string res = kalmo::resText(f.view());
   const size_t lineLength = 46 + 2;
   EXPECT_EQ(res.substr(6 * lineLength, lineLength),
             "10/21/01 1234    7 20  CW   OH1AA          599\r\n");

@@ -1,0 +1,47 @@
+#include "desk/station_entry.h"
+
+#include <algorithm>
+#include <string>
+
+#include "contest/station_scoring.h"
+#include "desk/logger.h"
+
+namespace kalmo {
+
+namespace {
+
+// The positions at their transmitter numbers.
+std::vector<std::string_view> transmitterOrder(const StationState& station) {
+  const std::string& own = station.link->position();
+  std::vector<std::string_view> others;
+  for (const auto& [position, qsos] : station.others.positions())
+    if (position != own) others.push_back(position);
+  std::vector<std::string_view> order;
+  if (station.role == StationRole::kNone) {
+    order = others;
+    order.insert(std::lower_bound(order.begin(), order.end(), std::string_view(own)), own);
+    return order;
+  }
+  order = others;
+  const size_t ownAt =
+      station.role == StationRole::kRunning ? 0 : std::min<size_t>(1, order.size());
+  order.insert(order.begin() + static_cast<std::ptrdiff_t>(ownAt), own);
+  return order;
+}
+
+}  // namespace
+
+std::optional<StationEntry> stationEntry(const Logger& logger) {
+  const StationState& station = logger.station;
+  if (!station.active()) return std::nullopt;
+  StationEntry entry;
+  entry.positions = transmitterOrder(station);
+  for (const StationQso& q : stationQsos(logger.log, station.link->position(), station.others)) {
+    const auto at = std::find(entry.positions.begin(), entry.positions.end(), q.position);
+    entry.qsos.push_back(
+        {q.record, q.position, q.index, static_cast<int>(at - entry.positions.begin())});
+  }
+  return entry;
+}
+
+}  // namespace kalmo

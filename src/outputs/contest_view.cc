@@ -1,0 +1,12 @@
+#include "outputs/contest_view.h"
+
+namespace kalmo {
+
+std::vector<EntryQso> entryQsos(const ContestView& contest) {
+  if (contest.station) return contest.station->qsos;
+  std::vector<EntryQso> qsos;
+  for (int i = 1; i < contest.log.nextFreeIndex; ++i) qsos.push_back({&contest.log[i], {}, i, 0});
+  return qsos;
+}
+
+}  // namespace kalmo
