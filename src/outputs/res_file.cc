@@ -16,8 +16,11 @@ std::string resText(const ContestView& contest) {
     out.line(text::copyChars(date, 3, 2) + "/" + text::copyChars(date, 1, 2) + "/" +
              text::copyChars(date, 5, 2) + " " + r.qsoTime.str() + " " +
              text::rightJustified(q.index, 4) + " " + r.band.str() + " " + r.mode.str() + "  " +
-             text::paddedRight(r.call.str(), 14) + " " + r.rstReceived.str() +
-             (contest.station ? " " + std::string(q.position) : std::string()));
+             text::paddedRight(r.call.str(), 14) + " " +
+             // A station entry's position in a column of its own.
+             (contest.station
+                  ? text::paddedRight(r.rstReceived.str(), 3) + " " + std::string(q.position)
+                  : r.rstReceived.str()));
   }
   return out.bytes();
 }
