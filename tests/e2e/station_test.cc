@@ -7,12 +7,15 @@
 #include <signal.h>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/contest_files.h"
 #include "platform/station_message.h"
+#include "support/cabrillo_reader.h"
 #include "support/fake_platform.h"
 #include "support/private_broker.h"
 
@@ -118,6 +121,56 @@ TEST_F(StationEndToEnd, WhatOnePositionLogsTheOthersSeeAsWorkedBefore) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(dirs[1].read("DEMO.LOG").substr(58 + 57, 1), std::string(1, '\0'));  // the dupe: 0
   expectEveryQsoEverywhere();
+}
+
+// PRINTLOG on one position writes the station's entry: the trustedqsl
+// reader finds every position's QSOs in it once, each line ending in its
+// position's transmitter number (no roles: in the order of the names).
+TEST_F(StationEndToEnd, TheCombinedCabrilloHoldsEveryQsoOnce) {
+  TempDir readerDir;
+  std::string cannotInstall;
+  std::unique_ptr<testing_support::CabrilloReader> reader =
+      testing_support::sacCabrilloReader(readerDir.path(), cannotInstall);
+  if (!cannotInstall.empty()) GTEST_SKIP() << cannotInstall;
+  ASSERT_NE(reader, nullptr);
+  startBroker();
+  for (size_t i = 0; i < 3; ++i) start(i);
+  if (HasFatalFailure()) return;
+  logQso(0, 1, "SM5ABC");
+  logQso(1, 1, "OH2XYZ");
+  logQso(2, 1, "LA9AB");
+  logQso(0, 2, "DL1ABC");
+  expectEveryQsoEverywhere();
+
+  kalmo[1]->sendKeys("PRINTLOG\r");
+  ASSERT_TRUE(kalmo[1]->waitForText("TX/RX :")) << kalmo[1]->terminal().dump();
+  kalmo[1]->sendKeys("TS-590\r100\rDIPOLE\rG0DEMO\rCLUB\r");
+  ASSERT_TRUE(kalmo[1]->waitForText("ENTER to set")) << kalmo[1]->terminal().dump();
+  kalmo[1]->sendKeys("\r");
+  ASSERT_TRUE(kalmo[1]->waitForText("Lines / page")) << kalmo[1]->terminal().dump();
+  kalmo[1]->sendKeys("30\r");
+  ASSERT_TRUE(e2e::waitUntil(*kalmo[1], [&] {
+    return dirs[1].exists("DEMO.CBR") &&
+           dirs[1].read("DEMO.CBR").find("END-OF-LOG:") != std::string::npos;
+  })) << kalmo[1]->terminal().dump();
+  for (size_t i = 0; i < 3; ++i) quit(i);
+  if (HasFatalFailure()) return;
+
+  const std::string file = dirs[1].path() + "/DEMO.CBR";
+  const testing_support::ReadCabrillo got = testing_support::readCabrillo(*reader, file);
+  std::istringstream in(dirs[1].read("DEMO.CBR"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::map<std::string, std::string> transmitterOf;  // by call
+  for (const auto& qso : got.qsos) {
+    const std::string& line = lines.at(std::stoul(qso.at("LINE")) - 1);
+    std::istringstream words(line);
+    std::string word, last;
+    while (words >> word) last = word;
+    EXPECT_TRUE(transmitterOf.emplace(qso.at("CALL"), last).second) << qso.at("CALL") << " twice";
+  }
+  EXPECT_EQ(transmitterOf, (std::map<std::string, std::string>{
+                               {"SM5ABC", "2"}, {"DL1ABC", "2"}, {"OH2XYZ", "1"}, {"LA9AB", "0"}}));
 }
 
 TEST_F(StationEndToEnd, TheBrokerAwayAndBackWithAndWithoutItsPersistence) {

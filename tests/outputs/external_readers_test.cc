@@ -2,7 +2,6 @@
 // programs use: the npm package tcadif and the Cabrillo reader of the
 // trustedqsl library. scripts/check-outputs-external installs them; a test
 // skips only when that is not possible on this machine.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "outputs/cabrillo.h"
 #include "platform/files.h"
 #include "platform/posix_files.h"
+#include "support/cabrillo_reader.h"
 #include "support/command.h"
 #include "support/contest_logs.h"
 
@@ -24,15 +24,7 @@ namespace outputs_test {
 using namespace testing_support;
 namespace {
 
-constexpr int kCannotInstall = 77;
-
 using testing_support::CommandResult;
-
-// Runs the helper script with arguments, collecting its output and errors.
-CommandResult runHelper(const std::string& arguments) {
-  return testing_support::runCommand(std::string(KALMO_SOURCE_DIR) +
-                                     "/scripts/check-outputs-external " + arguments);
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -44,8 +36,8 @@ std::vector<std::string> lines(const std::string& text) {
 // The QSOs of an ADIF file as tcadif reads them, one line each:
 // CALL|QSO_DATE|TIME_ON|BAND|MODE|RST_SENT|RST_RCVD.
 void readWithTcadif(const std::string& file, std::vector<std::string>& qsos) {
-  CommandResult r = runHelper("adif " + file);
-  if (r.status == kCannotInstall) GTEST_SKIP() << r.err;
+  CommandResult r = runOutputsHelper("adif " + file);
+  if (r.status == kCannotInstallReader) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.status, 0) << r.err;
   qsos = lines(r.out);
 }
@@ -82,98 +74,13 @@ TEST(ExternalReaders, TcadifReadsALongLog) {
   EXPECT_EQ(got.back(), "OZ3BB|20260102|1229|80M|CW|599|599");
 }
 
-// The few entry points of the trustedqsl library's Cabrillo reader, looked
-// up at run time.
-class CabrilloReader {
- public:
-  struct Field {
-    char name[65];
-    char value[41];
-  };
-  static constexpr int kEndOfFile = 1, kEndOfRecord = 6, kHf = 0;
-
-  explicit CabrilloReader(const std::string& library) {
-    handle_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) return;
-    init = reinterpret_cast<int (*)()>(dlsym(handle_, "tqsl_init"));
-    setMapEntry = reinterpret_cast<int (*)(const char*, int, int)>(
-        dlsym(handle_, "tqsl_setCabrilloMapEntry"));
-    begin = reinterpret_cast<int (*)(void**, const char*)>(dlsym(handle_, "tqsl_beginCabrillo"));
-    contest =
-        reinterpret_cast<int (*)(void*, char*, int)>(dlsym(handle_, "tqsl_getCabrilloContest"));
-    field = reinterpret_cast<int (*)(void*, Field*, int*)>(dlsym(handle_, "tqsl_getCabrilloField"));
-    line = reinterpret_cast<int (*)(void*, int*)>(dlsym(handle_, "tqsl_getCabrilloLine"));
-    end = reinterpret_cast<int (*)(void**)>(dlsym(handle_, "tqsl_endCabrillo"));
-  }
-  ~CabrilloReader() {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
-  bool usable() const { return init && setMapEntry && begin && contest && field && line && end; }
-  std::string error() const { return handle_ == nullptr ? dlerror() : "an entry point is missing"; }
-
-  int (*init)() = nullptr;
-  int (*setMapEntry)(const char*, int, int) = nullptr;
-  int (*begin)(void**, const char*) = nullptr;
-  int (*contest)(void*, char*, int) = nullptr;
-  int (*field)(void*, Field*, int*) = nullptr;
-  int (*line)(void*, int*) = nullptr;
-  int (*end)(void**) = nullptr;
-
- private:
-  void* handle_ = nullptr;
-};
-
-struct ReadCabrillo {
-  std::string contest;
-  std::vector<std::map<std::string, std::string>> qsos;  // each with its "LINE"
-};
-
-// Reads a Cabrillo file through the library, field by field.
-ReadCabrillo readCabrillo(CabrilloReader& reader, const std::string& file) {
-  ReadCabrillo result;
-  void* cab = nullptr;
-  EXPECT_EQ(reader.begin(&cab, file.c_str()), 0) << "the reader does not open " << file;
-  if (cab == nullptr) return result;
-  char contest[64] = {};
-  EXPECT_EQ(reader.contest(cab, contest, sizeof contest), 0);
-  result.contest = contest;
-  std::map<std::string, std::string> qso;
-  for (;;) {
-    CabrilloReader::Field f{};
-    int error = 0;
-    if (reader.field(cab, &f, &error) != 0) {
-      ADD_FAILURE() << "the reader stops in " << file << " with error " << error;
-      break;
-    }
-    if (error == CabrilloReader::kEndOfFile) break;
-    qso[f.name] = f.value;
-    if (error == CabrilloReader::kEndOfRecord) {
-      int number = 0;
-      reader.line(cab, &number);
-      qso["LINE"] = std::to_string(number);
-      result.qsos.push_back(qso);
-      qso.clear();
-    }
-  }
-  reader.end(&cab);
-  return result;
-}
-
 class CabrilloByTrustedQsl : public testing::Test {
  protected:
   void SetUp() override {
-    CommandResult r = runHelper("trustedqsl");
-    if (r.status == kCannotInstall) GTEST_SKIP() << r.err;
-    ASSERT_EQ(r.status, 0) << r.err;
-    reader_ = std::make_unique<CabrilloReader>(lines(r.out).at(0));
-    ASSERT_TRUE(reader_->usable()) << reader_->error();
-    // The library keeps its own files under TQSLDIR: the test's directory.
-    setenv("TQSLDIR", f_.dir.path().c_str(), 1);
-    ASSERT_EQ(reader_->init(), 0);
-    // The contest is not in the library's list: the worked call is field 8
-    // (QSO:, frequency, mode, date, time, own call, report, number, call).
-    for (const char* contest : {"SAC-CW", "SAC-SSB"})
-      ASSERT_EQ(reader_->setMapEntry(contest, 8, CabrilloReader::kHf), 0);
+    std::string cannotInstall;
+    reader_ = sacCabrilloReader(f_.dir.path(), cannotInstall);
+    if (!cannotInstall.empty()) GTEST_SKIP() << cannotInstall;
+    ASSERT_NE(reader_, nullptr);
   }
 
   LogFixture f_;
