@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "desk/header_panel.h"
 #include "desk/multi_one.h"
 #include "desk/partial_matches.h"
+#include "desk/station_entry.h"
 #include "entry_fixture.h"
 #include "support/fake_station_link.h"
 
@@ -193,11 +197,41 @@ TEST(MultiOne, MinutesBetweenRecordTimes) {
   EXPECT_FALSE(isMultiOne("SINGLE-SINGLE"));
 }
 
+// The entry for the organisers numbers the transmitters: the running
+// position 0 and the multiplier position 1 under the MULTI-ONE rule, by
+// name otherwise; every QSO of the station is in it once.
+TEST_F(StationSyncTest, TheStationEntryNumbersThePositionsTransmitters) {
+  logQso("SM5ABC", "20 ");
+  start();
+  receive(fromMult(1, 1, qsoRecord(1, "OH1AA", {.date = "221226", .time = "1203"})));
+  platform::QsoVersion m2 =
+      fromMult(1, 1, qsoRecord(1, "LA1X", {.date = "221226", .time = "1204"}));
+  m2.position = "M2";
+  receive(m2);
+  for (const auto& [role, expected] :
+       {std::tuple{StationRole::kRunning, std::vector<std::string_view>{"RUN", "M2", "MULT"}},
+        std::tuple{StationRole::kMultiplier, std::vector<std::string_view>{"M2", "RUN", "MULT"}},
+        std::tuple{StationRole::kNone, std::vector<std::string_view>{"M2", "MULT", "RUN"}}}) {
+    logger.station.role = role;
+    const std::optional<StationEntry> entry = stationEntry(logger);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->positions, expected);
+    std::vector<std::string> calls;
+    for (const EntryQso& q : entry->qsos) {
+      calls.push_back(q.record->call.str());
+      EXPECT_EQ(entry->positions.at(static_cast<size_t>(q.transmitter)), q.position);
+    }
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"LA1X", "OH1AA", "SM5ABC"}));
+  }
+}
+
 TEST_F(StationSyncTest, WithoutALinkNothingOfThisRuns) {
   logger.station.openLink = nullptr;
   logQso("SM5ABC", "20 ");
   start();
   EXPECT_FALSE(logger.station.active());
+  EXPECT_FALSE(stationEntry(logger).has_value());
   EXPECT_EQ(header(2), std::string(59, ' '));
   run({"SM5ABC", kSpace});
   EXPECT_EQ(bandPanelLine(4).substr(5, 4), "   1");
