@@ -9,14 +9,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "support/loopback.h"
+#include "support/path_files.h"
 
 namespace platform_linux_test {
+
+using testing_support::readFileAt;
+using testing_support::writeFileAt;
 
 namespace {
 
@@ -26,19 +28,6 @@ const std::string kCupsd = "/usr/sbin/cupsd";
 const std::string kCupsExec = "/usr/lib/cups/daemon/cups-exec";
 const std::string kTemplates = std::string(KALMO_SOURCE_DIR) + "/tests/cups";
 constexpr auto kPatience = std::chrono::seconds(30);
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
@@ -68,10 +57,10 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
   fs::create_symlink(kCupsExec, root_ + "/bin/daemon/cups-exec");
 
   port_ = testing_support::freeLoopbackPort();
-  writeFile(root_ + "/conf/cupsd.conf",
-            replaced(readFile(kTemplates + "/cupsd.conf.in"), "@PORT@", std::to_string(port_)));
-  writeFile(root_ + "/conf/cups-files.conf",
-            replaced(readFile(kTemplates + "/cups-files.conf.in"), "@ROOT@", root_));
+  writeFileAt(root_ + "/conf/cupsd.conf",
+              replaced(readFileAt(kTemplates + "/cupsd.conf.in"), "@PORT@", std::to_string(port_)));
+  writeFileAt(root_ + "/conf/cups-files.conf",
+              replaced(readFileAt(kTemplates + "/cups-files.conf.in"), "@ROOT@", root_));
 
   std::string conf = root_ + "/conf/cupsd.conf", files = root_ + "/conf/cups-files.conf";
   std::string output = root_ + "/log/cupsd.out";
@@ -86,7 +75,7 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
   auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!testing_support::acceptsConnections(port_)) {
     if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
-      std::string why = "the scheduler did not start: " + readFile(output) + readFile(log_);
+      std::string why = "the scheduler did not start: " + readFileAt(output) + readFileAt(log_);
       stop();
       throw std::runtime_error(why);
     }
@@ -124,7 +113,7 @@ void PrivateCupsScheduler::run(const std::vector<std::string>& argv) const {
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error(argv[0] + " failed; scheduler log:\n" + readFile(log_));
+    throw std::runtime_error(argv[0] + " failed; scheduler log:\n" + readFileAt(log_));
 }
 
 void PrivateCupsScheduler::addQueue(const std::string& queue, const std::string& driver) {
@@ -141,10 +130,10 @@ void PrivateCupsScheduler::disableQueue(const std::string& queue) {
 
 std::string PrivateCupsScheduler::waitForOutput(size_t size) const {
   auto deadline = std::chrono::steady_clock::now() + kPatience;
-  std::string bytes = readFile(outputFile());
+  std::string bytes = readFileAt(outputFile());
   while (bytes.size() < size && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    bytes = readFile(outputFile());
+    bytes = readFileAt(outputFile());
   }
   return bytes;
 }

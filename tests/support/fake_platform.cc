@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "support/path_files.h"
 
 namespace testing_support {
 
@@ -95,15 +95,11 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  writeFileAt(path_ + "/" + name, bytes);
 }
 
 std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return readFileAt(path_ + "/" + name);
 }
 
 bool TempDir::exists(const std::string& name) const {

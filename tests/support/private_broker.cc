@@ -10,12 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "support/loopback.h"
+#include "support/path_files.h"
 
 namespace testing_support {
 
@@ -27,19 +26,6 @@ const std::string kMosquitto = "/usr/sbin/mosquitto";
 const std::string kPasswd = "/usr/bin/mosquitto_passwd";
 const std::string kOpenssl = "/usr/bin/openssl";
 constexpr auto kPatience = std::chrono::seconds(20);
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
 
 }  // namespace
 
@@ -77,7 +63,7 @@ PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
       std::to_string(port_) + " 127.0.0.1\n";
   if (options_.tls) {
     std::string ca = root_ + "/ca", server = root_ + "/server";
-    writeFile(root_ + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    writeFileAt(root_ + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     run(kOpenssl + " req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=kalmo-test-ca -keyout " +
         ca + ".key -out " + ca + ".crt");
     run(kOpenssl + " req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " + server +
@@ -86,7 +72,7 @@ PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
         ".key -CAcreateserial -extfile " + root_ + "/san.ext -out " + server + ".crt");
     conf += "cafile " + ca + ".crt\ncertfile " + server + ".crt\nkeyfile " + server + ".key\n";
   }
-  writeFile(root_ + "/mosquitto.conf", conf);
+  writeFileAt(root_ + "/mosquitto.conf", conf);
   start();
 }
 
@@ -98,13 +84,13 @@ PrivateBroker::~PrivateBroker() {
 
 void PrivateBroker::run(const std::string& command) const {
   if (std::system((command + " >>" + root_ + "/setup.log 2>&1").c_str()) != 0)
-    throw std::runtime_error("failed: " + command + "\n" + readFile(root_ + "/setup.log"));
+    throw std::runtime_error("failed: " + command + "\n" + readFileAt(root_ + "/setup.log"));
 }
 
 std::string PrivateBroker::writePasswordFile(const std::string& name,
                                              const std::string& password) const {
   std::string path = root_ + "/" + name;
-  writeFile(path, password + "\n");
+  writeFileAt(path, password + "\n");
   ::chmod(path.c_str(), 0600);
   return path;
 }
@@ -123,8 +109,8 @@ void PrivateBroker::start() {
   while (!acceptsConnections(port_)) {
     if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
       pid_ = -1;
-      throw std::runtime_error("the broker did not start: " + readFile(output) +
-                               readFile(root_ + "/broker.log"));
+      throw std::runtime_error("the broker did not start: " + readFileAt(output) +
+                               readFileAt(root_ + "/broker.log"));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
