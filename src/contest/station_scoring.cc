@@ -21,7 +21,8 @@ long long timeKey(const QsoRecord& record) {
   const int day = twoDigits(date, 0), month = twoDigits(date, 2), year = twoDigits(date, 4);
   const int hour = twoDigits(time, 0), minute = twoDigits(time, 2);
   if (std::min({day, month, year, hour, minute}) < 0) return 0;
-  return (((year * 100LL + month) * 100 + day) * 100 + hour) * 100 + minute;
+  const long long fullYear = storedCentury(year) + year;
+  return (((fullYear * 100 + month) * 100 + day) * 100 + hour) * 100 + minute;
 }
 
 std::vector<StationQso> stationQsos(const LogTable& log, std::string_view ownPosition,

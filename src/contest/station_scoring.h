@@ -31,7 +31,8 @@ std::vector<StationQso> stationQsos(const LogTable& log, std::string_view ownPos
                                     const StationUnion& station);
 
 // The date and time of a record as one number that sorts in time order
-// (YYMMDDHHMM); 0 for texts that are not a date and a time.
+// (YYYYMMDDHHMM, the century as storedCentury gives it); 0 for texts that are
+// not a date and a time.
 long long timeKey(const QsoRecord& record);
 
 // Counts the whole station afresh in time order, as the log is counted when

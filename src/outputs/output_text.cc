@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/files.h"
+#include "record/qso_record.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -20,7 +21,8 @@ std::string storedDateYear(std::string_view ddmmyy) {
   std::string year = text::copyChars(ddmmyy, 5, 2);
   bool digits = year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
                 std::isdigit(static_cast<unsigned char>(year[1]));
-  return (digits && std::stoi(year) > 90 ? "19" : "20") + year;
+  const int century = digits ? storedCentury(std::stoi(year)) : 2000;
+  return std::to_string(century / 100) + year;
 }
 
 void writeContestFile(platform::Files& files, std::string_view contestName,

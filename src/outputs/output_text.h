@@ -28,9 +28,7 @@ class OutputText {
   std::string bytes_;
 };
 
-// The four-digit year of a QSO's stored DDMMYY date: two-digit years above 90
-// are 19YY, the others 20YY. (A date typed into the GMT window has a rule of
-// its own: there 50 and below is 20YY.)
+// The four-digit year of a QSO's stored DDMMYY date, in storedCentury.
 std::string storedDateYear(std::string_view ddmmyy);
 
 // The contest's file with the given extension (".CBR"), written whole and

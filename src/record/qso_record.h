@@ -60,6 +60,12 @@ struct QsoRecord {
 };
 static_assert(sizeof(QsoRecord) == QsoRecord::kSize, "QsoRecord must be 58 bytes");
 
+// The century of a QSO's stored two-digit year (DDMMYY): above 90 is 19xx, the
+// others 20xx. A date typed into the GMT window has a rule of its own.
+constexpr int storedCentury(int twoDigitYear) {
+  return twoDigitYear > 90 ? 1900 : 2000;
+}
+
 // The four FEh bytes a wiped QSO carries as its number.
 inline constexpr std::string_view kWipeMarker = "\xFE\xFE\xFE\xFE";
 

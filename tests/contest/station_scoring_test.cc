@@ -106,7 +106,10 @@ TEST_F(StationScoringTest, WipedQsosOfAnyPositionCountNothingButStillMakeDupes) 
 }
 
 TEST_F(StationScoringTest, TimeKeys) {
-  EXPECT_EQ(timeKey(qsoRecord(1, "X", {.date = "311226", .time = "2359"})), 2612312359LL);
+  EXPECT_EQ(timeKey(qsoRecord(1, "X", {.date = "311226", .time = "2359"})), 202612312359LL);
+  // A year above 90 is of the 1900s, as the outputs date it: 1999 comes before 2026.
+  EXPECT_LT(timeKey(qsoRecord(1, "X", {.date = "311299", .time = "2359"})),
+            timeKey(qsoRecord(1, "X", {.date = "010126", .time = "0000"})));
   EXPECT_LT(timeKey(qsoRecord(1, "X", {.date = "311226", .time = "2359"})),
             timeKey(qsoRecord(1, "X", {.date = "010127", .time = "0000"})));
   EXPECT_EQ(timeKey(qsoRecord(1, "X", {.date = "", .time = "1200"})), 0);
