@@ -4,7 +4,9 @@
 // of their own.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +18,14 @@
 namespace kalmo {
 
 // One QSO as the outputs write it: the record, the position that logged it,
-// its place in that position's log and the position's transmitter number.
+// its place in that position's log, the position's transmitter number and
+// the frequency it was worked on.
 struct EntryQso {
   const QsoRecord* record = nullptr;
   std::string_view position;
   int index = 0;
   int transmitter = 0;
+  uint64_t frequencyHz = 0;  // 0: not known
 };
 
 // The entry of a station of several positions: every position's QSOs, wiped
@@ -39,6 +43,9 @@ struct ContestView {
   const ScoringState& scoring;
   const StatisticsState& totals;             // the whole station's with a station entry
   std::optional<StationEntry> station = {};  // none: a single position
+  // The frequency of each of the log's QSOs by its index (0 unused); 0, or
+  // an index beyond the end: not known.
+  std::span<const uint64_t> frequenciesHz = {};
 };
 
 // The QSOs to write, wiped ones included: the station entry's, or else the
