@@ -5,6 +5,7 @@
 
 #include "desk/clock.h"
 #include "desk/commands.h"
+#include "desk/frequency_file.h"
 #include "desk/keyer_inputs_adapter.h"
 #include "desk/log_file.h"
 #include "desk/logger.h"
@@ -246,6 +247,7 @@ Step commit(Logger& logger) {
     r.qsoTime = qsoTimeNow(logger);
     r.qsoDate = qsoDateNow(logger);
     r.band = bandText(desk.currentBand);
+    setQsoFrequency(logger, log.currentIndex, radioFrequencyFor(logger, r));
     scoring.pointsByBand[bandNumber(desk.currentBand)] += r.points;
     writeOnLine(logger, log_column::kTime, r.qsoTime.str());
   }
@@ -312,6 +314,8 @@ void changeBand(Logger& logger, uint8_t scanCode) {
   // A record of no band steps onto the first band, or the last one down.
   const std::optional<Band> band = bandFromText(r.band.str());
   r.band = bandText(band ? step(*band) : up ? kAllBands.front() : kAllBands.back());
+  // It was not worked on the new band.
+  setQsoFrequency(logger, logger.log.currentIndex, 0);
 }
 
 void changeMode(Logger& logger, uint8_t scanCode) {

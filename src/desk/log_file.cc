@@ -7,6 +7,7 @@
 #include "contest/log_journal.h"
 #include "contest/scoring.h"
 #include "desk/entry_screen.h"
+#include "desk/frequency_file.h"
 #include "desk/logger.h"
 #include "desk/station_sync.h"
 #include "platform/files.h"
@@ -82,7 +83,10 @@ std::string patchedRecord(const Logger& logger, int index,
 uint64_t recoverLogFile(Logger& logger) {
   platform::Files& files = logger.platform.files;
   const std::string journal = journalFileName(logger);
-  if (!platform::files::exists(files, logger.logFileName)) return 0;
+  if (!platform::files::exists(files, logger.logFileName)) {
+    recoverFrequencyFile(logger, std::nullopt);
+    return 0;
+  }
   std::string log = platform::files::readAll(files, logger.logFileName);
   if (platform::files::exists(files, journal)) {
     const std::string bytes = platform::files::readAll(files, journal);
@@ -94,6 +98,7 @@ uint64_t recoverLogFile(Logger& logger) {
   }
   const uint64_t cut = log.size() % QsoRecord::kSize;
   if (cut != 0) platform::files::truncateSynced(files, logger.logFileName, log.size() - cut);
+  recoverFrequencyFile(logger, log.size() / QsoRecord::kSize);
   return cut;
 }
 
@@ -121,6 +126,7 @@ void loadLog(Logger& logger) {
   entry.rstSent = defaultReport(desk.currentMode);
   entry.rstReceived = defaultReport(desk.currentMode);
   logger.log = std::move(log);
+  loadFrequencies(logger);
   listLastRecords(logger);
 }
 
@@ -129,12 +135,12 @@ void storeQso(Logger& logger, int index) {
   std::string bytes = logger.log[index].toBytes();
   if (offset + bytes.size() <= logger.storedLog.size()) {
     rewriteInPlace(logger, {{offset, std::move(bytes)}});
-    publishQso(logger, index);
-    return;
+  } else {
+    platform::files::writeAtSynced(logger.platform.files, logger.logFileName, offset, bytes);
+    if (logger.storedLog.size() < offset) logger.storedLog.resize(offset, '\0');
+    logger.storedLog.replace(offset, bytes.size(), bytes);
   }
-  platform::files::writeAtSynced(logger.platform.files, logger.logFileName, offset, bytes);
-  if (logger.storedLog.size() < offset) logger.storedLog.resize(offset, '\0');
-  logger.storedLog.replace(offset, bytes.size(), bytes);
+  storeFrequency(logger, index);
   publishQso(logger, index);
 }
 
@@ -164,6 +170,7 @@ void rewriteLog(Logger& logger) {
     files.remove(platform::files::resolve(files, journalFileName(logger)));
   logger.storedLog = logBytes(logger.log);
   platform::files::replaceWhole(logger.platform.files, logger.logFileName, logger.storedLog);
+  rewriteFrequencyFile(logger);
 }
 
 }  // namespace kalmo

@@ -2,7 +2,9 @@
 // builds and passes by reference. A test builds it on a fake platform.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "contest/contest_parameters.h"
 #include "contest/log_table.h"
@@ -44,6 +46,10 @@ struct Logger {
   // The log file's bytes as last written or read: in-place rewrites are
   // made from it.
   std::string storedLog;
+  // The frequency each QSO was worked on, by its index (0: not known), and
+  // the frequency file's bytes as last written or read.
+  std::vector<uint64_t> frequencies;
+  std::string storedFrequencies;
   ContestParameters params;
   DeskState desk;
   ScoringState scoring;
@@ -67,8 +73,8 @@ struct Logger {
 // The contest as the outputs read it: with a station link, the whole
 // station's entry.
 inline ContestView contestView(const Logger& logger) {
-  return {logger.contestName, logger.log,   logger.params,
-          logger.scoring,     logger.stats, stationEntry(logger)};
+  return {logger.contestName, logger.log,           logger.params,     logger.scoring,
+          logger.stats,       stationEntry(logger), logger.frequencies};
 }
 
 }  // namespace kalmo

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "contest/station_scoring.h"
+#include "desk/frequency_file.h"
 #include "desk/logger.h"
 
 namespace kalmo {
@@ -29,6 +30,18 @@ std::vector<std::string_view> transmitterOrder(const StationState& station) {
   return order;
 }
 
+// The frequency a QSO was worked on: this position's from its own file, the
+// others' as their positions published it.
+uint64_t workedFrequency(const Logger& logger, const StationQso& q) {
+  if (q.own) return qsoFrequency(logger, q.index);
+  const auto& positions = logger.station.others.positions();
+  const auto position = positions.find(q.position);
+  const size_t at = static_cast<size_t>(q.index);
+  return position != positions.end() && at < position->second.size()
+             ? position->second[at].frequencyHz
+             : 0;
+}
+
 }  // namespace
 
 std::optional<StationEntry> stationEntry(const Logger& logger) {
@@ -38,8 +51,9 @@ std::optional<StationEntry> stationEntry(const Logger& logger) {
   entry.positions = transmitterOrder(station);
   for (const StationQso& q : stationQsos(logger.log, station.link->position(), station.others)) {
     const auto at = std::find(entry.positions.begin(), entry.positions.end(), q.position);
-    entry.qsos.push_back(
-        {q.record, q.position, q.index, static_cast<int>(at - entry.positions.begin())});
+    entry.qsos.push_back({q.record, q.position, q.index,
+                          static_cast<int>(at - entry.positions.begin()),
+                          workedFrequency(logger, q)});
   }
   return entry;
 }

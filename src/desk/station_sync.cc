@@ -7,6 +7,7 @@
 #include "contest/station_scoring.h"
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
+#include "desk/frequency_file.h"
 #include "desk/header_panel.h"
 #include "desk/logger.h"
 #include "desk/statistics.h"
@@ -110,7 +111,8 @@ void startStation(Logger& logger) {
 
 void publishQso(Logger& logger, int index) {
   if (!logger.station.active()) return;
-  logger.station.link->publish(static_cast<uint32_t>(index), linkRecord(logger.log[index]), 0);
+  logger.station.link->publish(static_cast<uint32_t>(index), linkRecord(logger.log[index]),
+                               qsoFrequency(logger, index));
 }
 
 void recountStation(Logger& logger) {
