@@ -4,15 +4,12 @@
 // was. Either way the log keeps its length and the journal is emptied.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "contest/log_journal.h"
 #include "desk/log_file.h"
-#include "desk/logger.h"
-#include "support/fake_platform.h"
-#include "support/memory_files.h"
+#include "memory_logger.h"
 #include "support/qso_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,15 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const kalmo::JournalEntry& entry : *entries)
       expected.replace(entry.offset, entry.record.size(), entry.record);
 
-  testing_support::FakePlatform fake;
-  testing_support::MemoryFiles memory;
+  fuzzing::MemoryLogger run;
+  testing_support::MemoryFiles& memory = run.memory;
   memory.put("TEST.LOG", log);
   memory.put("TEST.JNL", bytes);
-  platform::Platform machine{fake.screen, fake.keyboard,    fake.clock, fake.speaker, fake.capsLock,
-                             fake.ports,  fake.portDevices, memory,     &fake.ticks};
-  auto logger = std::make_unique<kalmo::Logger>(machine);
-  logger->contestName = "TEST";
-  logger->logFileName = "TEST.LOG";
+  kalmo::Logger* logger = run.logger.get();
   if (kalmo::recoverLogFile(*logger) != 0) __builtin_trap();
   if (memory.read("TEST.LOG") != expected || !memory.read("TEST.JNL").empty()) __builtin_trap();
   return 0;
