@@ -110,6 +110,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     real->connectRig(config);
     logger = std::make_unique<kalmo::Logger>(real->platform());
     logger->superCheckPartialSetting = config.get("scp.file").value_or("");
+    if (config.get("cabrillo.version") == "3") logger->cabrilloVersion = kalmo::CabrilloVersion::k3;
     logger->station.openLink = openStationLink;
     logger->station.role = role;
     outcome.exitCode = kalmo::runLogger(*logger, contest);

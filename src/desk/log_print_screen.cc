@@ -101,7 +101,7 @@ LogPrintDetails askLogPrintDetails(Logger& logger) {
 
 void printLog(Logger& logger) {
   LogPrintDetails details = askLogPrintDetails(logger);
-  writeCabrilloFile(logger.platform.files, contestView(logger), details);
+  writeCabrilloFile(logger.platform.files, contestView(logger), details, logger.cabrilloVersion);
   showStatusLine(logger, 20, "Contest log  OK -> " + logger.contestName + ".FIL !");
   showStatusLine(logger, 21, "Cabrillo file OK -> " + logger.contestName + ".CBR !");
   showStatusLine(logger, 22, "Send both file to organizers - pse!");

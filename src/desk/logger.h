@@ -20,6 +20,7 @@
 #include "desk/station_entry.h"
 #include "desk/station_sync.h"
 #include "keyer/keyer.h"
+#include "outputs/cabrillo.h"
 #include "outputs/contest_view.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
@@ -63,6 +64,8 @@ struct Logger {
   std::string superCheckPartialSetting;
   // Its calls; empty without the file.
   SuperCheckPartial superCheckPartial;
+  // cabrillo.version of the configuration: the version PRINTLOG writes.
+  CabrilloVersion cabrilloVersion = CabrilloVersion::k2;
   // The other positions of the station, when there is a link to them.
   StationState station;
   // Last, so that the ticks stop before what they read goes.

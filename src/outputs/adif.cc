@@ -16,6 +16,11 @@ std::string adifBand(std::string_view band) {
 
 }  // namespace
 
+std::string adifFrequencyMhz(uint64_t frequencyHz) {
+  std::string hz = std::to_string(frequencyHz % 1000000);
+  return std::to_string(frequencyHz / 1000000) + "." + std::string(6 - hz.size(), '0') + hz;
+}
+
 std::string adifField(std::string_view name, std::string_view data, std::string_view type) {
   std::string field = "<" + std::string(name) + ":" + std::to_string(data.size());
   if (!type.empty()) field += ":" + std::string(type);
@@ -39,11 +44,14 @@ std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
     // program's own.
     const std::string position =
         contest.station ? adifField("app_kalmo_position", q.position) : std::string();
+    const std::string frequency =
+        q.frequencyHz != 0 ? adifField("freq", adifFrequencyMhz(q.frequencyHz)) : std::string();
     // The whole call: a logbook reading the file would take a cut one
     // (OH0/SM5ABCD/M) for another station.
     out.line(adifField("call", text::withoutBlanks(r.call.str())) +
              adifField("qso_date", adifDate(r.qsoDate.str()), "d") +
-             adifField("time_on", r.qsoTime.str()) + adifField("band", adifBand(r.band.str())));
+             adifField("time_on", r.qsoTime.str()) + adifField("band", adifBand(r.band.str())) +
+             frequency);
     out.line(adifField("mode", text::withoutBlanks(r.mode.str())) +
              adifField("rst_sent", text::withoutBlanks(r.rstSent.str())) +
              adifField("rst_rcvd", text::withoutBlanks(r.rstReceived.str())) + position + "<eor>");

@@ -1,6 +1,7 @@
 // The ADIF export for other logbooks and QSL tools: contestName + ".ADI".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,13 @@ std::string adifField(std::string_view name, std::string_view data, std::string_
 // Stored DDMMYY as YYYYMMDD: years above 90 are 19YY, the others 20YY.
 std::string adifDate(std::string_view ddmmyy);
 
+// A frequency in MHz with the six decimals that hold every Hz: 7012300 Hz
+// is "7.012300".
+std::string adifFrequencyMhz(uint64_t frequencyHz);
+
 // The header line, dated todayDdmmyy, and two lines per logged QSO (wiped
-// ones left out).
+// ones left out); a QSO whose frequency is known has it in <freq> at the end
+// of its first line.
 std::string adifText(const ContestView& contest, std::string_view todayDdmmyy);
 void writeAdifFile(platform::Files& files, const ContestView& contest,
                    std::string_view todayDdmmyy);

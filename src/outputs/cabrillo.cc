@@ -1,6 +1,7 @@
 #include "outputs/cabrillo.h"
 
 #include <array>
+#include <cstdint>
 
 #include "outputs/contest_view.h"
 #include "outputs/output_text.h"
@@ -16,7 +17,11 @@ namespace {
 constexpr std::array<std::string_view, kAllBands.size()> kBandKhz{" 1800", " 3500", " 7000",
                                                                   "14000", "21000", "28000"};
 
-std::string frequencyField(std::string_view bandText) {
+// The frequency column: the whole kHz the QSO was worked on where that is
+// known (7012.3 kHz is 7012, the format's figure on the short-wave bands),
+// else the edge of its band.
+std::string frequencyField(std::string_view bandText, uint64_t frequencyHz) {
+  if (frequencyHz != 0) return text::rightJustified(std::to_string(frequencyHz / 1000), 5);
   const std::optional<Band> band = bandFromText(bandText);
   if (!band) return text::rightJustified(text::withoutBlanks(bandText), 5);  // a damaged record
   return std::string(kBandKhz[bandNumber(*band) - 1]);
@@ -35,13 +40,85 @@ std::string reportField3(std::string_view report) {
   return text::paddedRight(report, 3);
 }
 
-std::string qsoLine(const QsoRecord& r, std::string_view stationCall, int transmitter) {
-  std::string mode = modeFromText(r.mode.str()) == Mode::kSsb ? "PH" : "CW";
-  return "QSO: " + frequencyField(r.band.str()) + " " + mode + " " + cabrilloDate(r.qsoDate.str()) +
-         " " + r.qsoTime.str() + " " + callField13(stationCall) + " " +
-         reportField3(r.rstSent.str()) + " " + numberField6(r.qsoNumber.str()) + " " +
-         callField13(r.call.str()) + " " + reportField3(r.rstReceived.str()) + " " +
-         numberField6(r.numberReceived.str()) + " " + std::to_string(transmitter);
+// A call in 13 columns without its blanks, whole when it is longer: the
+// 3.0 format splits its lines at blanks, and a cut call is another station.
+std::string wholeCallField(std::string_view call) {
+  return text::paddedRight(text::withoutBlanks(call), 13);
+}
+
+// What the two versions lay out differently on a QSO line.
+struct QsoLayout {
+  bool workedFrequency;  // else every QSO at its band's edge
+  std::string (*callField)(std::string_view call);
+  bool transmitterColumn;
+};
+
+std::string qsoLine(const EntryQso& q, std::string_view stationCall, const QsoLayout& layout) {
+  const QsoRecord& r = *q.record;
+  const std::string mode = modeFromText(r.mode.str()) == Mode::kSsb ? "PH" : "CW";
+  std::string line =
+      "QSO: " + frequencyField(r.band.str(), layout.workedFrequency ? q.frequencyHz : 0) + " " +
+      mode + " " + cabrilloDate(r.qsoDate.str()) + " " + r.qsoTime.str() + " " +
+      layout.callField(stationCall) + " " + reportField3(r.rstSent.str()) + " " +
+      numberField6(r.qsoNumber.str()) + " " + layout.callField(r.call.str()) + " " +
+      reportField3(r.rstReceived.str()) + " " + numberField6(r.numberReceived.str());
+  if (layout.transmitterColumn) line += " " + std::to_string(q.transmitter);
+  return line;
+}
+
+std::string claimedScoreLine(const ContestView& contest) {
+  return "CLAIMED-SCORE: " + std::to_string(contest.totals.claimedScore());
+}
+
+std::string softwareText() {
+  return "TARVOLOG by ZEBRO ver " + std::string(kVersionText);
+}
+
+void nameAndAddressLines(OutputText& out, const ContestParameters& p) {
+  out.line("NAME: " + p.operatorName);
+  out.line("ADDRESS: " + p.homeAddress);
+  out.line("ADDRESS: ");
+}
+
+void equipmentLines(OutputText& out, const LogPrintDetails& details) {
+  out.line("SOAPBOX: RIG:" + details.rigDescription);
+  out.line("SOAPBOX: PWR:" + std::to_string(details.powerWatts));
+  out.line("SOAPBOX: ANT:" + details.antennaDescription);
+}
+
+void header2(OutputText& out, const ContestView& contest, const LogPrintDetails& details) {
+  const ContestParameters& p = contest.params;
+  out.line("START-OF-LOG: 2.0");
+  out.line("CALLSIGN: " + p.stationCall);
+  out.line("CATEGORY: " + p.category + " ALL " + std::string(powerClass(details.powerWatts)));
+  out.line("CATEGORY-OVERLAY: " + details.categoryOverlay);
+  out.line(claimedScoreLine(contest));
+  out.line("CLUB: " + details.club);
+  out.line("CONTEST: SAC-" + p.modeText);
+  nameAndAddressLines(out, p);
+  out.line("OPERATORS: " + details.operators);
+  equipmentLines(out, details);
+  out.line("SOAPBOX: SW:" + softwareText());
+}
+
+void header3(OutputText& out, const ContestView& contest, const LogPrintDetails& details) {
+  const ContestParameters& p = contest.params;
+  const std::string mode = p.mode() == Mode::kSsb ? "SSB" : "CW";
+  const CabrilloCategories categories = cabrilloCategories(p.category);
+  out.line("START-OF-LOG: 3.0");
+  out.line("CONTEST: SAC-" + mode);
+  out.line("CALLSIGN: " + p.stationCall);
+  out.line("CATEGORY-OPERATOR: " + std::string(categories.operatorCategory));
+  out.line("CATEGORY-BAND: ALL");
+  out.line("CATEGORY-POWER: " + std::string(powerClass(details.powerWatts)));
+  out.line("CATEGORY-MODE: " + mode);
+  out.line("CATEGORY-TRANSMITTER: " + std::string(categories.transmitterCategory));
+  out.line(claimedScoreLine(contest));
+  out.line("CLUB: " + details.club);
+  out.line("CREATED-BY: " + softwareText());
+  nameAndAddressLines(out, p);
+  out.line("OPERATORS: " + details.operators);
+  equipmentLines(out, details);
 }
 
 }  // namespace
@@ -60,35 +137,50 @@ std::string numberField6(std::string_view number) {
   return text::rightJustified(text::withoutBlanks(number.substr(0, 4)), 6);
 }
 
-std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details) {
-  const ContestParameters& p = contest.params;
+CabrilloCategories cabrilloCategories(std::string_view category) {
+  struct Entry {
+    std::string_view category;
+    CabrilloCategories categories;
+  };
+  static constexpr Entry kTable[] = {
+      {"SINGLE-SINGLE", {"SINGLE-OP", "ONE"}},
+      {"MULTI-SINGLE", {"MULTI-OP", "ONE"}},
+      {"MULTI-ONE", {"MULTI-OP", "ONE"}},
+      {"MULTI-TWO", {"MULTI-OP", "TWO", true}},
+      {"MULTI-MULTI", {"MULTI-OP", "UNLIMITED", true}},
+      {"SWL", {"SINGLE-OP", "SWL"}},
+      {"CHECKLOG", {"CHECKLOG", "ONE"}},
+  };
+  for (const Entry& e : kTable)
+    if (e.category == category) return e.categories;
+  return kTable[0].categories;
+}
+
+std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details,
+                         CabrilloVersion version) {
   OutputText out;
-  out.line("START-OF-LOG: 2.0");
-  out.line("CALLSIGN: " + p.stationCall);
-  out.line("CATEGORY: " + p.category + " ALL " + std::string(powerClass(details.powerWatts)));
-  out.line("CATEGORY-OVERLAY: " + details.categoryOverlay);
-  out.line("CLAIMED-SCORE: " + std::to_string(contest.totals.claimedScore()));
-  out.line("CLUB: " + details.club);
-  out.line("CONTEST: SAC-" + p.modeText);
-  out.line("NAME: " + p.operatorName);
-  out.line("ADDRESS: " + p.homeAddress);
-  out.line("ADDRESS: ");
-  out.line("OPERATORS: " + details.operators);
-  out.line("SOAPBOX: RIG:" + details.rigDescription);
-  out.line("SOAPBOX: PWR:" + std::to_string(details.powerWatts));
-  out.line("SOAPBOX: ANT:" + details.antennaDescription);
-  out.line("SOAPBOX: SW:TARVOLOG by ZEBRO ver " + std::string(kVersionText));
+  QsoLayout layout{false, callField13, true};
+  if (version == CabrilloVersion::k3) {
+    header3(out, contest, details);
+    // A station of several positions tells them apart, as a category of
+    // several transmitters does.
+    layout = {true, wholeCallField,
+              contest.station.has_value() ||
+                  cabrilloCategories(contest.params.category).severalTransmitters};
+  } else {
+    header2(out, contest, details);
+  }
   // A wiped QSO was deleted by the operator: submitting it would claim a
   // contact with the wipe marker as its serial number.
   for (const EntryQso& q : entryQsos(contest))
-    if (!q.record->isWiped()) out.line(qsoLine(*q.record, p.stationCall, q.transmitter));
+    if (!q.record->isWiped()) out.line(qsoLine(q, contest.params.stationCall, layout));
   out.line("END-OF-LOG:");
   return out.bytes();
 }
 
 void writeCabrilloFile(platform::Files& files, const ContestView& contest,
-                       const LogPrintDetails& details) {
-  writeContestFile(files, contest.contestName, ".CBR", cabrilloText(contest, details));
+                       const LogPrintDetails& details, CabrilloVersion version) {
+  writeContestFile(files, contest.contestName, ".CBR", cabrilloText(contest, details, version));
 }
 
 }  // namespace kalmo

@@ -1,4 +1,5 @@
-// The Cabrillo 2.0 entry for the contest robot: contestName + ".CBR".
+// The Cabrillo entry for the contest robot: contestName + ".CBR", in
+// version 2.0 of the format or, where the configuration asks for it, 3.0.
 #pragma once
 
 #include <string>
@@ -14,6 +15,8 @@ namespace kalmo {
 
 struct ContestView;
 
+enum class CabrilloVersion { k2, k3 };
+
 // "QRP" up to 5 W, "LOW" up to 100 W, "HIGH" above.
 std::string_view powerClass(unsigned powerWatts);
 // A call in 13 columns: cut to 13, blanks removed, padded on the right.
@@ -21,11 +24,26 @@ std::string callField13(std::string_view call);
 // A serial number in 6 columns: cut to 4, blanks removed, padded on the left.
 std::string numberField6(std::string_view number);
 
-// The whole file: fifteen header lines, one QSO line per logged QSO (wiped
-// ones left out; a station entry's in its time order, each with its
-// position's transmitter number in the last column) and "END-OF-LOG:".
-std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details);
+// The 3.0 header's operator and transmitter categories of the contest's
+// category (the README has the table); a text it does not know is taken as
+// SINGLE-SINGLE, the new-contest screen's first choice.
+struct CabrilloCategories {
+  std::string_view operatorCategory;
+  std::string_view transmitterCategory;
+  bool severalTransmitters = false;  // the QSO lines name their transmitter
+};
+CabrilloCategories cabrilloCategories(std::string_view category);
+
+// The whole file: the header lines of the version, one QSO line per logged
+// QSO (wiped ones left out; a station entry's in its time order, each with
+// its position's transmitter number in the last column) and "END-OF-LOG:".
+// Version 2.0 gives every QSO its band's edge, its calls in 13 columns and
+// a transmitter number; 3.0 the frequency it was worked on where it is
+// known, its calls whole, and the transmitter number in a station entry only.
+std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details,
+                         CabrilloVersion version = CabrilloVersion::k2);
 void writeCabrilloFile(platform::Files& files, const ContestView& contest,
-                       const LogPrintDetails& details);
+                       const LogPrintDetails& details,
+                       CabrilloVersion version = CabrilloVersion::k2);
 
 }  // namespace kalmo

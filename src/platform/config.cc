@@ -74,6 +74,10 @@ std::string checkNetRole(std::string_view v) {
                                                   : "\"run\" or \"mult\" (or \"none\")";
 }
 
+std::string checkCabrilloVersion(std::string_view v) {
+  return v == "2" || v == "3" ? std::string() : "2 (Cabrillo 2.0) or 3 (Cabrillo 3.0)";
+}
+
 std::string lowerCase(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -135,6 +139,8 @@ const std::vector<ConfigKey>& configKeys() {
        checkRigPollMs},
       {"rig.ptt", "\"cat\": PTT through the radio instead of the keying port's line", checkRigPtt},
       {"scp.file", "the super check partial file (default MASTER.SCP here), or \"none\""},
+      {"cabrillo.version", "the Cabrillo entry PRINTLOG writes: 2 (2.0, the default) or 3 (3.0)",
+       checkCabrilloVersion},
       {"net.broker",
        "HOST:PORT of the MQTT broker the station's positions share (unset: one station)",
        checkNetBroker},

@@ -246,5 +246,17 @@ TEST(PrintLog, WritesBothFilesThenTheThreeStatusLines) {
   EXPECT_NE(s.rowText(22).find("SEND BOTH FILE TO ORGANIZERS - PSE!"), std::string::npos);
 }
 
+// cabrillo.version = 3: the entry is written in Cabrillo 3.0, the printed
+// log and the messages as with 2.0.
+TEST(PrintLog, WritesTheCabrilloVersionOfTheConfiguration) {
+  SmallLogOnTheDesk f;
+  f.logger.cabrilloVersion = kalmo::CabrilloVersion::k3;
+  Answers a(f, answers({"100"}, {kDown, "\r"}, {"30"}));
+  kalmo::printLog(f.logger);
+  EXPECT_EQ(f.written(".CBR"), LogFixture::golden("small_v3.CBR"));
+  EXPECT_EQ(f.written(".FIL"), LogFixture::golden("small.FIL"));
+  EXPECT_NE(f.fake.screen.rowText(21).find("CABRILLO FILE OK -> SAC05.CBR !"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace desk_test

@@ -34,7 +34,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // The QSOs of an ADIF file as tcadif reads them, one line each:
-// CALL|QSO_DATE|TIME_ON|BAND|MODE|RST_SENT|RST_RCVD.
+// CALL|QSO_DATE|TIME_ON|BAND|MODE|RST_SENT|RST_RCVD|FREQ ("?": none).
 void readWithTcadif(const std::string& file, std::vector<std::string>& qsos) {
   CommandResult r = runOutputsHelper("adif " + file);
   if (r.status == kCannotInstallReader) GTEST_SKIP() << r.err;
@@ -43,23 +43,37 @@ void readWithTcadif(const std::string& file, std::vector<std::string>& qsos) {
 }
 
 // tcadif rejects a file whose records lack a required field or carry a
-// malformed date or time, or a band or mode outside the ADIF enumerations;
-// what it accepts must be the small log's QSOs exactly, the wiped one left
-// out.
+// malformed date or time, a band or mode outside the ADIF enumerations or a
+// frequency that is no number; what it accepts must be the small log's QSOs
+// exactly, the wiped one left out: without frequencies, and with them, each
+// known one to the Hz and none for the QSO without one.
 TEST(ExternalReaders, TcadifReadsTheAdifFile) {
-  LogFixture f;
-  fillSmallLog(f);
-  kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy());
-  std::vector<std::string> got;
-  readWithTcadif("SAC05.ADI", got);
-  if (IsSkipped() || HasFatalFailure()) return;
-  EXPECT_EQ(got, (std::vector<std::string>{
-                     "OH1AA|20050315|1200|160M|CW|599|599",
-                     "SM5AB|20050315|1201|80M|SSB|59|59",
-                     "LA9XYZ|20050315|1202|40M|CW|599|579",
-                     "OH9ABCDEFGHIJK|19991231|2359|15M|CW|599|599",
-                     "OH0Z|20900101|0005|10M|SSB|59|59",
-                 }));
+  struct Case {
+    bool frequencies;
+    std::vector<std::string> qsos;
+  };
+  for (const Case& c :
+       {Case{false,
+             {"OH1AA|20050315|1200|160M|CW|599|599|?", "SM5AB|20050315|1201|80M|SSB|59|59|?",
+              "LA9XYZ|20050315|1202|40M|CW|599|579|?",
+              "OH9ABCDEFGHIJK|19991231|2359|15M|CW|599|599|?",
+              "OH0Z|20900101|0005|10M|SSB|59|59|?"}},
+        Case{true,
+             {"OH1AA|20050315|1200|160M|CW|599|599|1.832999",
+              "SM5AB|20050315|1201|80M|SSB|59|59|3.799000",
+              "LA9XYZ|20050315|1202|40M|CW|599|579|7.012300",
+              "OH9ABCDEFGHIJK|19991231|2359|15M|CW|599|599|21.050500",
+              "OH0Z|20900101|0005|10M|SSB|59|59|?"}}}) {
+    SCOPED_TRACE(c.frequencies ? "with frequencies" : "without frequencies");
+    LogFixture f;
+    fillSmallLog(f);
+    if (c.frequencies) giveSmallLogFrequencies(f);
+    kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy());
+    std::vector<std::string> got;
+    readWithTcadif(f.dir.path() + "/SAC05.ADI", got);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(got, c.qsos);
+  }
 }
 
 TEST(ExternalReaders, TcadifReadsALongLog) {
@@ -70,8 +84,8 @@ TEST(ExternalReaders, TcadifReadsALongLog) {
   readWithTcadif("LONG.ADI", got);
   if (IsSkipped() || HasFatalFailure()) return;
   ASSERT_EQ(got.size(), 29u);
-  EXPECT_EQ(got.front(), "OH0AA|20260102|1201|40M|CW|599|599");
-  EXPECT_EQ(got.back(), "OZ3BB|20260102|1229|80M|CW|599|599");
+  EXPECT_EQ(got.front(), "OH0AA|20260102|1201|40M|CW|599|599|?");
+  EXPECT_EQ(got.back(), "OZ3BB|20260102|1229|80M|CW|599|599|?");
 }
 
 class CabrilloByTrustedQsl : public testing::Test {
@@ -97,27 +111,23 @@ std::vector<std::string> wordsOfLine(const std::string& file, int number) {
   return words;
 }
 
-TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
-  fillSmallLog(f_);
-  kalmo::writeCabrilloFile(f_.fake.files, f_.view(), smallLogDetails());
-  ReadCabrillo got = readCabrillo(*reader_, "SAC05.CBR");
+// One QSO as the reader and the file's words should give it.
+struct ExpectedQso {
+  const char *call, *band, *mode, *date, *time, *freq, *sent, *number, *received, *numberReceived;
+  int line;
+};
+
+// The QSOs the reader found in the small log's file, each against its
+// expected fields; the reports and numbers, which the reader does not keep,
+// against the words of its line, which ends in transmitter (none: no
+// transmitter column).
+void expectSmallLogQsos(const ReadCabrillo& got, const std::vector<ExpectedQso>& expected,
+                        const char* transmitter) {
   EXPECT_EQ(got.contest, "SAC-CW");
-  struct Expected {
-    const char *call, *band, *mode, *date, *time, *freq, *sent, *received;
-    int line;
-  };
-  // Lines 16.. follow the fifteen header lines; the wiped QSO has none.
-  const Expected expected[] = {
-      {"OH1AA", "160M", "CW", "2005-03-15", "1200", "1.800000", "599", "599", 16},
-      {"SM5AB", "80M", "SSB", "2005-03-15", "1201", "3.500000", "59", "59", 17},
-      {"LA9XYZ", "40M", "CW", "2005-03-15", "1202", "7.000000", "599", "579", 18},
-      {"OH9ABCDEFGHIJ", "15M", "CW", "1999-12-31", "2359", "21.000000", "599", "599", 19},
-      {"OH0Z", "10M", "SSB", "2090-01-01", "0005", "28.000000", "59", "59", 20},
-  };
-  ASSERT_EQ(got.qsos.size(), std::size(expected));
+  ASSERT_EQ(got.qsos.size(), expected.size());
   for (size_t i = 0; i < got.qsos.size(); ++i) {
-    const Expected& e = expected[i];
-    auto& q = got.qsos[i];
+    const ExpectedQso& e = expected[i];
+    std::map<std::string, std::string> q = got.qsos[i];
     SCOPED_TRACE(e.call);
     EXPECT_EQ(q["CALL"], e.call);
     EXPECT_EQ(q["BAND"], e.band);
@@ -127,11 +137,50 @@ TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
     EXPECT_EQ(q["FREQ"], e.freq);
     EXPECT_EQ(q["MYCALL"], "DL1ABC");
     EXPECT_EQ(q["LINE"], std::to_string(e.line));
-    std::vector<std::string> words = wordsOfLine("SAC05.CBR", e.line);
-    ASSERT_EQ(words.size(), 12u);
-    EXPECT_EQ(words[6], e.sent);
-    EXPECT_EQ(words[9], e.received);
+    const std::vector<std::string> words = wordsOfLine("SAC05.CBR", e.line);
+    ASSERT_GE(words.size(), 3u);
+    std::vector<std::string> expectedWords{"QSO:", words[1],   words[2],        e.date,
+                                           e.time, "DL1ABC",   e.sent,          e.number,
+                                           e.call, e.received, e.numberReceived};
+    if (transmitter != nullptr) expectedWords.push_back(transmitter);
+    EXPECT_EQ(words, expectedWords);
   }
+}
+
+// Cabrillo 2.0: every QSO at its band's edge, the 14-character call cut to
+// 13, transmitter 0 on every line. Lines 16.. follow the fifteen header
+// lines; the wiped QSO has none.
+TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
+  fillSmallLog(f_);
+  kalmo::writeCabrilloFile(f_.fake.files, f_.view(), smallLogDetails());
+  expectSmallLogQsos(
+      readCabrillo(*reader_, "SAC05.CBR"),
+      {{"OH1AA", "160M", "CW", "2005-03-15", "1200", "1.800000", "599", "1", "599", "001", 16},
+       {"SM5AB", "80M", "SSB", "2005-03-15", "1201", "3.500000", "59", "2", "59", "002", 17},
+       {"LA9XYZ", "40M", "CW", "2005-03-15", "1202", "7.000000", "599", "3", "579", "123", 18},
+       {"OH9ABCDEFGHIJ", "15M", "CW", "1999-12-31", "2359", "21.000000", "599", "5", "599", "1234",
+        19},
+       {"OH0Z", "10M", "SSB", "2090-01-01", "0005", "28.000000", "59", "1000", "59", "999", 20}},
+      "0");
+}
+
+// Cabrillo 3.0 with the frequencies the QSOs were worked on: the whole kHz,
+// or the band's edge where it is not known; the 14-character call whole; no
+// transmitter column on a single position of one transmitter. Lines 19..
+// follow the eighteen header lines.
+TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLogInVersion3) {
+  fillSmallLog(f_);
+  giveSmallLogFrequencies(f_);
+  kalmo::writeCabrilloFile(f_.fake.files, f_.view(), smallLogDetails(), kalmo::CabrilloVersion::k3);
+  expectSmallLogQsos(
+      readCabrillo(*reader_, "SAC05.CBR"),
+      {{"OH1AA", "160M", "CW", "2005-03-15", "1200", "1.832000", "599", "1", "599", "001", 19},
+       {"SM5AB", "80M", "SSB", "2005-03-15", "1201", "3.799000", "59", "2", "59", "002", 20},
+       {"LA9XYZ", "40M", "CW", "2005-03-15", "1202", "7.012000", "599", "3", "579", "123", 21},
+       {"OH9ABCDEFGHIJK", "15M", "CW", "1999-12-31", "2359", "21.050000", "599", "5", "599", "1234",
+        22},
+       {"OH0Z", "10M", "SSB", "2090-01-01", "0005", "28.000000", "59", "1000", "59", "999", 23}},
+      nullptr);
 }
 
 TEST_F(CabrilloByTrustedQsl, ReadsTheEmptyLog) {

@@ -9,6 +9,7 @@
 #include "outputs/cabrillo.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
+#include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "support/contest_logs.h"
 
@@ -85,6 +86,83 @@ TEST(BandFields, CabrilloFrequencyAndAdifBand) {
     std::string adif = kalmo::adifText(f.view(), "010126");
     EXPECT_NE(adif.find("<time_on:4>1234 " + std::string(c.adif) + "\r\n"), std::string::npos)
         << c.band;
+  }
+}
+
+// The 3.0 header's categories from the contest's category, mode and power,
+// and the transmitter column they call for on a single position.
+TEST(Cabrillo3Header, CategoriesOfTheContest) {
+  struct Case {
+    std::string_view category, modeText;
+    uint16_t watts;
+    std::string_view contest, categoryOperator, power, mode, transmitter;
+    bool transmitterColumn;
+  };
+  for (Case c :
+       {Case{"SINGLE-SINGLE", "CW ", 100, "SAC-CW", "SINGLE-OP", "LOW", "CW", "ONE", false},
+        Case{"MULTI-SINGLE", "SSB", 5, "SAC-SSB", "MULTI-OP", "QRP", "SSB", "ONE", false},
+        Case{"MULTI-ONE", "CW ", 101, "SAC-CW", "MULTI-OP", "HIGH", "CW", "ONE", false},
+        Case{"MULTI-TWO", "CW ", 6, "SAC-CW", "MULTI-OP", "LOW", "CW", "TWO", true},
+        Case{"MULTI-MULTI", "SSB", 1500, "SAC-SSB", "MULTI-OP", "HIGH", "SSB", "UNLIMITED", true},
+        Case{"SWL", "SSB", 1, "SAC-SSB", "SINGLE-OP", "QRP", "SSB", "SWL", false},
+        Case{"CHECKLOG", "CW ", 100, "SAC-CW", "CHECKLOG", "LOW", "CW", "ONE", false},
+        // A category of a damaged parameter file: the screen's first.
+        Case{"SINGLE", "CW ", 100, "SAC-CW", "SINGLE-OP", "LOW", "CW", "ONE", false}}) {
+    SCOPED_TRACE(c.category);
+    LogFixture f;
+    fillEmptyLog(f);
+    f.params.category = c.category;
+    f.params.modeText = c.modeText;
+    f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
+    kalmo::LogPrintDetails details = emptyLogDetails();
+    details.powerWatts = c.watts;
+    const std::vector<std::string> lines = platform::files::splitLines(
+        kalmo::cabrilloText(f.view(), details, kalmo::CabrilloVersion::k3));
+    ASSERT_GE(lines.size(), 20u);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 1, lines.begin() + 8),
+        (std::vector<std::string>{"CONTEST: " + std::string(c.contest), "CALLSIGN: G4ABC",
+                                  "CATEGORY-OPERATOR: " + std::string(c.categoryOperator),
+                                  "CATEGORY-BAND: ALL", "CATEGORY-POWER: " + std::string(c.power),
+                                  "CATEGORY-MODE: " + std::string(c.mode),
+                                  "CATEGORY-TRANSMITTER: " + std::string(c.transmitter)}));
+    EXPECT_EQ(lines[18].ends_with(" 001 0"), c.transmitterColumn) << lines[18];
+    EXPECT_TRUE(lines[18].ends_with(" 001") || lines[18].ends_with(" 001 0")) << lines[18];
+  }
+}
+
+// The frequency a QSO was worked on: Cabrillo 3.0 gives it in whole kHz
+// (cut, never rounded up past the band's top) where it is known, 2.0 always
+// the band's edge; ADIF gives it in MHz to the Hz.
+TEST(FrequencyFields, WhereTheFrequencyIsKnown) {
+  struct Case {
+    std::string_view band;
+    uint64_t hz;
+    std::string_view khz3, edge, adif;  // adif: the line from the band's data on
+  };
+  for (Case c : {Case{"40 ", 7012300, " 7012", " 7000", "40m <freq:8>7.012300 "},
+                 Case{"40 ", 7012999, " 7012", " 7000", "40m <freq:8>7.012999 "},
+                 Case{"160", 1800000, " 1800", " 1800", "160m <freq:8>1.800000 "},
+                 Case{"80 ", 3999999, " 3999", " 3500", "80m <freq:8>3.999999 "},
+                 Case{"10 ", 28000001, "28000", "28000", "10m <freq:9>28.000001 "},
+                 Case{"15 ", 21450000, "21450", "21000", "15m <freq:9>21.450000 "},
+                 // Not known: the band's edge and no ADIF field.
+                 Case{"20 ", 0, "14000", "14000", "20m "}}) {
+    SCOPED_TRACE(std::to_string(c.hz) + " Hz");
+    LogFixture f;
+    fillEmptyLog(f);
+    f.add({"   1", "211001", "1234", c.band, "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
+    f.frequenciesHz = {0, c.hz};
+    auto khz = [&](kalmo::CabrilloVersion version) {
+      const std::string cabrillo = kalmo::cabrilloText(f.view(), emptyLogDetails(), version);
+      const size_t qso = cabrillo.find("\r\nQSO: ");
+      return qso == std::string::npos ? std::string("no QSO line") : cabrillo.substr(qso + 7, 5);
+    };
+    EXPECT_EQ(khz(kalmo::CabrilloVersion::k3), c.khz3);
+    EXPECT_EQ(khz(kalmo::CabrilloVersion::k2), c.edge);
+    const std::string adif = kalmo::adifText(f.view(), "010126");
+    // The band field ends the tag; what follows it is the rest of the line.
+    EXPECT_NE(adif.find(">" + std::string(c.adif) + "\r\n<mode:"), std::string::npos) << adif;
   }
 }
 

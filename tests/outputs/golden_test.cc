@@ -28,15 +28,25 @@ namespace {
 //    the printed log and the RES listing;
 //  - 311299 (1999 in both Cabrillo and ADIF) and 010190 (2090);
 //  - the number "1000" filling numberField6 to "  1000".
-// Each writer of the small log against its file.
+// Each writer of the small log against its file, without the frequencies
+// the QSOs were worked on and with them: only Cabrillo 3.0 and ADIF write
+// them, every other file stays byte for byte as without.
 struct WriterCase {
   const char* golden;
   const char* extension;
   void (*write)(LogFixture&);
+  bool frequencies = false;
 };
+
+void PrintTo(const WriterCase& c, std::ostream* os) {
+  *os << c.golden << (c.frequencies ? " with frequencies" : "");
+}
 
 void writeCabrillo(LogFixture& f) {
   kalmo::writeCabrilloFile(f.fake.files, f.view(), smallLogDetails());
+}
+void writeCabrillo3(LogFixture& f) {
+  kalmo::writeCabrilloFile(f.fake.files, f.view(), smallLogDetails(), kalmo::CabrilloVersion::k3);
 }
 void writeAdif(LogFixture& f) {
   kalmo::writeAdifFile(f.fake.files, f.view(), f.todayDdmmyy());
@@ -53,6 +63,7 @@ class SmallLog : public testing::TestWithParam<WriterCase> {};
 TEST_P(SmallLog, MatchesItsGoldenFile) {
   LogFixture f;
   fillSmallLog(f);  // the clock says 16 March 2005
+  if (GetParam().frequencies) giveSmallLogFrequencies(f);
   GetParam().write(f);
   EXPECT_EQ(f.written(GetParam().extension), LogFixture::golden(GetParam().golden));
 }
@@ -61,7 +72,20 @@ INSTANTIATE_TEST_SUITE_P(GoldenFiles, SmallLog,
                          testing::Values(WriterCase{"small.CBR", ".CBR", writeCabrillo},
                                          WriterCase{"small.ADI", ".ADI", writeAdif},
                                          WriterCase{"small.FIL", ".FIL", writePrinted},
-                                         WriterCase{"small.RES", ".RES", writeRes}));
+                                         WriterCase{"small.RES", ".RES", writeRes},
+                                         WriterCase{"small_v3.CBR", ".CBR", writeCabrillo3},
+                                         WriterCase{"small.CBR", ".CBR", writeCabrillo, true},
+                                         WriterCase{"small_frq.ADI", ".ADI", writeAdif, true},
+                                         WriterCase{"small.FIL", ".FIL", writePrinted, true},
+                                         WriterCase{"small.RES", ".RES", writeRes, true},
+                                         WriterCase{"small_v3_frq.CBR", ".CBR", writeCabrillo3,
+                                                    true}),
+                         [](const testing::TestParamInfo<WriterCase>& info) {
+                           std::string name = info.param.golden;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name + (info.param.frequencies ? "_withFrequencies" : "");
+                         });
 
 // The fixed columns of a Cabrillo QSO line, as readers that go by column
 // take its fields: "QSO: ", each field at its first column with one blank
@@ -149,8 +173,8 @@ TEST(CabrilloColumns, ReportsOfAnyLengthFillTheirThreeColumns) {
   }
 }
 
-// The empty log: header-only Cabrillo and ADIF files, an empty RES file and
-// a printed log whose check list is a single rule of "=".
+// The empty log: header-only Cabrillo (2.0 and 3.0) and ADIF files, an
+// empty RES file and a printed log whose check list is a single rule of "=".
 TEST(GoldenFiles, EmptyLog) {
   LogFixture f;
   fillEmptyLog(f);
@@ -162,6 +186,8 @@ TEST(GoldenFiles, EmptyLog) {
   EXPECT_EQ(f.written(".ADI"), LogFixture::golden("empty.ADI"));
   EXPECT_EQ(f.written(".FIL"), LogFixture::golden("empty.FIL"));
   EXPECT_EQ(f.written(".RES"), LogFixture::golden("empty.RES"));
+  EXPECT_EQ(kalmo::cabrilloText(f.view(), emptyLogDetails(), kalmo::CabrilloVersion::k3),
+            LogFixture::golden("empty_v3.CBR"));
 }
 
 // With 30 lines to a page, 30 QSOs fill page 3 and leave an empty page 4

@@ -76,6 +76,16 @@ TEST_F(StationEntryFixture, CabrilloInTimeOrderWithTransmitterNumbers) {
             std::vector<std::string>{"CLAIMED-SCORE: 12"});
 }
 
+// Cabrillo 3.0 (tests/outputs/golden/make_goldens.py lays out the file):
+// the transmitter column on every line of a station entry, though its
+// category has one transmitter, and the frequency where it is known.
+TEST_F(StationEntryFixture, Cabrillo3NamesEachQsosTransmitter) {
+  for (kalmo::EntryQso& q : station.qsos)
+    if (q.record->call.str() == "LA1X") q.frequencyHz = 7095500;
+  EXPECT_EQ(kalmo::cabrilloText(view(), emptyLogDetails(), kalmo::CabrilloVersion::k3),
+            LogFixture::golden("station_v3.CBR"));
+}
+
 TEST_F(StationEntryFixture, AdifNamesEachPosition) {
   const std::string adi = kalmo::adifText(view(), "010126");
   EXPECT_EQ(linesStartingWith(adi, "<call:"),

@@ -85,7 +85,13 @@ TEST(Config, ValuesAreCheckedWhereTheyAreGiven) {
                         Case{"net.station = m2", true},
                         Case{"net.station = RUN1234", false},
                         Case{"net.station = R-1", false},
-                        Case{"net.station = R/1", false}}) {
+                        Case{"net.station = R/1", false},
+                        Case{"cabrillo.version = 2", true},
+                        Case{"cabrillo.version = 3", true},
+                        Case{"cabrillo.version = 3.0", false},
+                        Case{"cabrillo.version = 1", false},
+                        Case{"cabrillo.version = 4", false},
+                        Case{"cabrillo.version = three", false}}) {
     Config config;
     try {
       config.parse(std::string("# radio\n\n") + c.line + "\n", "kalmo.conf");

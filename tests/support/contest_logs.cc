@@ -97,6 +97,10 @@ void fillSmallLog(LogFixture& f) {
   f.fake.clock.set({2005, 3, 16, 9, 30, 0, 0});
 }
 
+void giveSmallLogFrequencies(LogFixture& f) {
+  f.frequenciesHz = {0, 1832999, 3799000, 7012300, 14012000, 21050500, 0};
+}
+
 kalmo::LogPrintDetails smallLogDetails() {
   return {"IC-7300", 100, "DIPOLE 20M", "DL1ABC", "BCC", "ROOKIE", 30};
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contest/contest_parameters.h"
 #include "contest/log_table.h"
@@ -30,7 +31,9 @@ class LogFixture {
   // The bytes of a file the logger wrote, and of an expected file.
   std::string written(std::string_view extension);
   static std::string golden(std::string_view name);
-  kalmo::ContestView view() const { return {contestName, log, params, scoring, stats}; }
+  kalmo::ContestView view() const {
+    return {contestName, log, params, scoring, stats, std::nullopt, frequenciesHz};
+  }
   // Today's date as a QSO stores it (DDMMYY), from the fake clock.
   std::string todayDdmmyy();
 
@@ -41,6 +44,7 @@ class LogFixture {
   kalmo::ContestParameters params;
   kalmo::ScoringState scoring;
   kalmo::StatisticsState stats;
+  std::vector<uint64_t> frequenciesHz;  // by QSO index, as the desk hands them
 };
 
 // The small CW log of DL1ABC with one QSO of every kind: every band, CW and
@@ -48,6 +52,10 @@ class LogFixture {
 // wiped QSO, a number above 999 and a date in 1999.
 void fillSmallLog(LogFixture& f);
 kalmo::LogPrintDetails smallLogDetails();
+// The frequencies the small log's QSOs were worked on, with fractions of a
+// kHz (1832.999, 3799, 7012.3, the wiped 14012, 21050.5 kHz), none for the
+// last QSO.
+void giveSmallLogFrequencies(LogFixture& f);
 
 // The SSB contest of G4ABC with no QSO.
 void fillEmptyLog(LogFixture& f);

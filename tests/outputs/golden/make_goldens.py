@@ -62,6 +62,86 @@ write("small.CBR", [
     "END-OF-LOG:",
 ])
 
+# Cabrillo 3.0: the same columns as 2.0, but the frequency is the one the
+# QSO was worked on in whole kHz where it is known (the band's edge
+# otherwise), a call longer than its 13 columns stays whole and moves the
+# later fields to the right, and the transmitter column t (82-) is there only
+# in a station entry of several positions or a category of several
+# transmitters.
+def qso3(khz, mode, date, time, mycall, sent, nr, call, rcvd, nrr, t=None):
+    line = "QSO: %5s %s %s %s %-13s %-3s %6s %-13s %-3s %6s" % (
+        khz, mode, date, time, mycall, sent, nr, call, rcvd, nrr)
+    return line if t is None else line + " %d" % t
+
+
+def header3(contest, call, operator, power, mode, transmitter, score, club, name, home,
+            operators, rig, watts, ant):
+    return [
+        "START-OF-LOG: 3.0",
+        "CONTEST: " + contest,
+        "CALLSIGN: " + call,
+        "CATEGORY-OPERATOR: " + operator,
+        "CATEGORY-BAND: ALL",
+        "CATEGORY-POWER: " + power,
+        "CATEGORY-MODE: " + mode,
+        "CATEGORY-TRANSMITTER: " + transmitter,
+        "CLAIMED-SCORE: %d" % score,
+        "CLUB: " + club,
+        "CREATED-BY: TARVOLOG by ZEBRO ver 4.02" + BETA,
+        "NAME: " + name,
+        "ADDRESS: " + home,
+        "ADDRESS: ",
+        "OPERATORS: " + operators,
+        "SOAPBOX: RIG:" + rig,
+        "SOAPBOX: PWR:%d" % watts,
+        "SOAPBOX: ANT:" + ant,
+    ]
+
+
+# The small log: no overlay line (its texts are no 3.0 values), the
+# contest's mode without its blank, one transmitter and so no t column.
+SMALL3_HEADER = header3("SAC-CW", "DL1ABC", "SINGLE-OP", "LOW", "CW", "ONE", 65, "BCC",
+                        "HANS MEIER", "BERLIN", "DL1ABC", "IC-7300", 100, "DIPOLE 20M")
+
+
+def small3(khz):
+    """The small log's 3.0 lines with the kHz figures of QSOs 1, 2, 3, 5, 6."""
+    return SMALL3_HEADER + [
+        qso3(khz[0], "CW", "2005-03-15", "1200", "DL1ABC", "599", "1", "OH1AA", "599", "001"),
+        qso3(khz[1], "PH", "2005-03-15", "1201", "DL1ABC", "59", "2", "SM5AB", "59", "002"),
+        qso3(khz[2], "CW", "2005-03-15", "1202", "DL1ABC", "599", "3", "LA9XYZ", "579", "123"),
+        # QSO 4 is wiped and left out; the 14-character call keeps its "K".
+        qso3(khz[3], "CW", "1999-12-31", "2359", "DL1ABC", "599", "5", "OH9ABCDEFGHIJK", "599",
+             "1234"),
+        qso3(khz[4], "PH", "2090-01-01", "0005", "DL1ABC", "59", "1000", "OH0Z", "59", "999"),
+        "END-OF-LOG:",
+    ]
+
+
+# Without frequencies every QSO is at its band's edge.
+write("small_v3.CBR", small3(["1800", "3500", "7000", "21000", "28000"]))
+# With the frequencies of contest_logs.cc (1832.999, 3799, 7012.3, the wiped
+# 14012 and 21050.5 kHz, none for QSO 6): the kHz are whole, cut, never
+# rounded up; QSO 6 stays at the band's edge.
+write("small_v3_frq.CBR", small3(["1832", "3799", "7012", "21050", "28000"]))
+
+# The empty SSB log of G4ABC: MULTI-SINGLE is a multi-operator entry with
+# one transmitter.
+write("empty_v3.CBR", header3("SAC-SSB", "G4ABC", "MULTI-OP", "QRP", "SSB", "ONE", 0, "",
+                              "JOHN SMITH", "LONDON", "", "", 5, "") + ["END-OF-LOG:"])
+
+# The station entry of tests/outputs/station_entry_test.cc: RUN (transmitter
+# 0, this position's log, its QSO at 1210 wiped) and MULT (transmitter 1,
+# LA1X worked on 7095.5 kHz), in time order, the t column on every line.
+write("station_v3.CBR", header3("SAC-SSB", "G4ABC", "MULTI-OP", "QRP", "SSB", "ONE", 12, "",
+                                "JOHN SMITH", "LONDON", "", "", 5, "") + [
+    qso3("14000", "PH", "2001-10-21", "1200", "G4ABC", "59", "1", "OH1AA", "59", "001", 0),
+    qso3("7095", "PH", "2001-10-21", "1205", "G4ABC", "59", "1", "LA1X", "59", "010", 1),
+    qso3("3500", "PH", "2001-10-21", "1215", "G4ABC", "59", "2", "OH1AA", "59", "011", 1),
+    qso3("14000", "PH", "2001-10-21", "1220", "G4ABC", "59", "3", "SM5AB", "59", "003", 0),
+    "END-OF-LOG:",
+])
+
 # ADIF, written on 16 March 2005.
 write("small.ADI", [
     "Export from RUNO ver 4.02" + BETA + " *** DL1ABC *** 160305 <eoh>",
@@ -74,6 +154,24 @@ write("small.ADI", [
     # QSO 4 is wiped and left out; the call of QSO 5 has all its 14.
     "<call:14>OH9ABCDEFGHIJK <qso_date:8:d>19991231 <time_on:4>2359 <band:3>15m ",
     "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>",
+    "<call:4>OH0Z <qso_date:8:d>20900101 <time_on:4>0005 <band:3>10m ",
+    "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 <eor>",
+])
+
+# ADIF with the same frequencies: <freq> in MHz with six decimals at the end
+# of the first line of each QSO whose frequency is known.
+write("small_frq.ADI", [
+    "Export from RUNO ver 4.02" + BETA + " *** DL1ABC *** 160305 <eoh>",
+    "<call:5>OH1AA <qso_date:8:d>20050315 <time_on:4>1200 <band:4>160m <freq:8>1.832999 ",
+    "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>",
+    "<call:5>SM5AB <qso_date:8:d>20050315 <time_on:4>1201 <band:3>80m <freq:8>3.799000 ",
+    "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 <eor>",
+    "<call:6>LA9XYZ <qso_date:8:d>20050315 <time_on:4>1202 <band:3>40m <freq:8>7.012300 ",
+    "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>579 <eor>",
+    "<call:14>OH9ABCDEFGHIJK <qso_date:8:d>19991231 <time_on:4>2359 <band:3>15m "
+    "<freq:9>21.050500 ",
+    "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>",
+    # QSO 6 has no frequency: its first line is as without any.
     "<call:4>OH0Z <qso_date:8:d>20900101 <time_on:4>0005 <band:3>10m ",
     "<mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 <eor>",
 ])
