@@ -103,6 +103,17 @@ bool waitUntil(PtyProcess& kalmo, const std::function<bool()>& holds,
   return true;
 }
 
+bool answerPrintLog(PtyProcess& kalmo) {
+  kalmo.sendKeys("PRINTLOG\r");
+  if (!kalmo.waitForText("TX/RX :")) return false;
+  kalmo.sendKeys("TS-590\r100\rDIPOLE\rG0DEMO\rCLUB\r");
+  if (!kalmo.waitForText("ENTER to set")) return false;
+  kalmo.sendKeys("\r");
+  if (!kalmo.waitForText("Lines / page")) return false;
+  kalmo.sendKeys("30\r");
+  return true;
+}
+
 bool skipToEntryCycle(PtyProcess& kalmo) {
   if (!kalmo.waitForText("H E L P")) return false;
   kalmo.sendKeys("\e");

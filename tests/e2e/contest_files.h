@@ -48,6 +48,11 @@ bool waitUntil(PtyProcess& kalmo, const std::function<bool()>& holds,
 // cycle, without waiting longer than the screen needs.
 bool skipToEntryCycle(PtyProcess& kalmo);
 
+// Types PRINTLOG in the CALL field and answers the log-print screen: rig
+// TS-590, 100 W, antenna DIPOLE, operators G0DEMO, club CLUB, no overlay, 30
+// lines a page. False when one of its questions does not come.
+bool answerPrintLog(PtyProcess& kalmo);
+
 // The screen row of the log window whose number column shows number, or 0.
 int logWindowRow(const PtyProcess& kalmo, int number);
 

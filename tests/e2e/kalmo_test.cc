@@ -210,6 +210,27 @@ TEST(Kalmo, ATermSignalReleasesAndReportsWithoutTheQuitsSaves) {
   EXPECT_FALSE(dir.exists("DEMO.LOG"));  // committed QSOs are on disk already; nothing else
 }
 
+// cabrillo.version reaches PRINTLOG: 3 gives a Cabrillo 3.0 entry; a
+// version the writer does not have is refused before anything is written.
+TEST(Kalmo, PrintLogWritesTheCabrilloVersionOfTheConfiguration) {
+  TempDir dir;
+  writeDemoContest(dir);
+  {
+    PtyProcess kalmo = startKalmo(dir, {"--set", "cabrillo.version=3.0", "DEMO"});
+    EXPECT_TRUE(kalmo.waitForText("cabrillo.version = 3.0: not 2")) << kalmo.terminal().dump();
+    EXPECT_EQ(kalmo.waitExit(), 2);
+    EXPECT_FALSE(dir.exists("DEMO.LOG"));
+  }
+  PtyProcess kalmo = startKalmo(dir, {"--set", "cabrillo.version=3", "DEMO"});
+  enterLog(kalmo);
+  ASSERT_TRUE(e2e::answerPrintLog(kalmo)) << kalmo.terminal().dump();
+  ASSERT_TRUE(kalmo.waitForText("CABRILLO FILE OK -> DEMO.CBR !")) << kalmo.terminal().dump();
+  const std::string cbr = dir.read("DEMO.CBR");
+  EXPECT_TRUE(cbr.starts_with("START-OF-LOG: 3.0\r\n")) << cbr;
+  EXPECT_NE(cbr.find("\r\nCATEGORY-POWER: LOW\r\n"), std::string::npos) << cbr;
+  EXPECT_TRUE(cbr.ends_with("\r\nEND-OF-LOG:\r\n")) << cbr;
+}
+
 TEST(Kalmo, AFatalFileErrorGivesTheTerminalBackWithTheReport) {
   TempDir dir;
   writeDemoContest(dir);

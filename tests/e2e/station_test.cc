@@ -142,13 +142,7 @@ TEST_F(StationEndToEnd, TheCombinedCabrilloHoldsEveryQsoOnce) {
   logQso(0, 2, "DL1ABC");
   expectEveryQsoEverywhere();
 
-  kalmo[1]->sendKeys("PRINTLOG\r");
-  ASSERT_TRUE(kalmo[1]->waitForText("TX/RX :")) << kalmo[1]->terminal().dump();
-  kalmo[1]->sendKeys("TS-590\r100\rDIPOLE\rG0DEMO\rCLUB\r");
-  ASSERT_TRUE(kalmo[1]->waitForText("ENTER to set")) << kalmo[1]->terminal().dump();
-  kalmo[1]->sendKeys("\r");
-  ASSERT_TRUE(kalmo[1]->waitForText("Lines / page")) << kalmo[1]->terminal().dump();
-  kalmo[1]->sendKeys("30\r");
+  ASSERT_TRUE(e2e::answerPrintLog(*kalmo[1])) << kalmo[1]->terminal().dump();
   ASSERT_TRUE(e2e::waitUntil(*kalmo[1], [&] {
     return dirs[1].exists("DEMO.CBR") &&
            dirs[1].read("DEMO.CBR").find("END-OF-LOG:") != std::string::npos;

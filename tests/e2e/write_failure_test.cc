@@ -176,13 +176,7 @@ void perform(PtyProcess& kalmo, Step step) {
       kalmo.sendKeys("y");
       break;
     case Step::kPrintLog:
-      kalmo.sendKeys("PRINTLOG\r");
-      ASSERT_TRUE(kalmo.waitForText("TX/RX :")) << kalmo.terminal().dump();
-      kalmo.sendKeys("TS-590\r100\rDIPOLE\rG0DEMO\rCLUB\r");
-      ASSERT_TRUE(kalmo.waitForText("ENTER to set")) << kalmo.terminal().dump();
-      kalmo.sendKeys("\r");
-      ASSERT_TRUE(kalmo.waitForText("Lines / page")) << kalmo.terminal().dump();
-      kalmo.sendKeys("30\r");
+      ASSERT_TRUE(e2e::answerPrintLog(kalmo)) << kalmo.terminal().dump();
       break;
     case Step::kAdif:
       kalmo.sendKeys("ADIF\r");
