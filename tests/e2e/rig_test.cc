@@ -143,6 +143,48 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
 
 namespace {
 
+// The frequency the radio was on when a QSO was logged reaches the outputs:
+// the ADIF record to the Hz and, with cabrillo.version = 3, the Cabrillo
+// entry in whole kHz.
+TEST(RigEndToEnd, TheOutputsCarryTheFrequencyOfEachQso) {
+  if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  Rigctld rigctld;
+  TempDir dir;
+  e2e::copyDemoContest(dir.path());
+  auto kalmo = e2e::startDemo(dir.path(), {{"KALMO_RIG_MODEL", "2"},
+                                           {"KALMO_RIG_DEVICE", rigctld.address()},
+                                           {"KALMO_RIG_POLL_MS", "50"},
+                                           {"KALMO_CABRILLO_VERSION", "3"}});
+  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+  rigctld.rigctl("F 7012300 M CW 0");
+  ASSERT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return entryBandAndMode(*kalmo) == "40 |CW "; }, 10s))
+      << kalmo->terminal().dump();
+  kalmo->sendKeys("SM5ABC\r\r\r007\r");
+  ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return e2e::logWindowRow(*kalmo, 2) != 0; }))
+      << kalmo->terminal().dump();
+
+  kalmo->sendKeys("ADIF\r");
+  ASSERT_TRUE(kalmo->waitForText("CONVERSION READY -> DEMO.ADI !")) << kalmo->terminal().dump();
+  const std::string adi = dir.read("DEMO.ADI");
+  EXPECT_NE(adi.find("<call:6>SM5ABC "), std::string::npos) << adi;
+  EXPECT_NE(adi.find(" <band:3>40m <freq:8>7.012300 \r\n"), std::string::npos) << adi;
+
+  ASSERT_TRUE(e2e::answerPrintLog(*kalmo)) << kalmo->terminal().dump();
+  ASSERT_TRUE(kalmo->waitForText("CABRILLO FILE OK -> DEMO.CBR !")) << kalmo->terminal().dump();
+  const std::string cbr = dir.read("DEMO.CBR");
+  EXPECT_TRUE(cbr.starts_with("START-OF-LOG: 3.0\r\n")) << cbr;
+  const size_t qso = cbr.find("\r\nQSO: ");
+  ASSERT_NE(qso, std::string::npos) << cbr;
+  EXPECT_EQ(cbr.substr(qso + 2, 13), "QSO:  7012 CW") << cbr;
+  EXPECT_NE(cbr.find(" SM5ABC ", qso), std::string::npos) << cbr;
+
+  kalmo->sendKeys("\x1bx");
+  ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
+  kalmo->sendKeys("y");
+  EXPECT_EQ(kalmo->waitExit(), 0);
+}
+
 TEST(RigEndToEnd, TheRigKeyingChoiceSendsTheMessagesAsTextThroughTheRadio) {
   if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
   Rigctld rigctld;
