@@ -86,6 +86,34 @@ void equipmentLines(OutputText& out, const LogPrintDetails& details) {
   out.line("SOAPBOX: ANT:" + details.antennaDescription);
 }
 
+// The 3.0 header's operator and transmitter categories of the contest's
+// category (the README has the table); a text it does not know is taken as
+// SINGLE-SINGLE, the new-contest screen's first choice.
+struct CabrilloCategories {
+  std::string_view operatorCategory;
+  std::string_view transmitterCategory;
+  bool severalTransmitters = false;  // the QSO lines name their transmitter
+};
+
+CabrilloCategories cabrilloCategories(std::string_view category) {
+  struct Entry {
+    std::string_view category;
+    CabrilloCategories categories;
+  };
+  static constexpr Entry kTable[] = {
+      {"SINGLE-SINGLE", {"SINGLE-OP", "ONE"}},
+      {"MULTI-SINGLE", {"MULTI-OP", "ONE"}},
+      {"MULTI-ONE", {"MULTI-OP", "ONE"}},
+      {"MULTI-TWO", {"MULTI-OP", "TWO", true}},
+      {"MULTI-MULTI", {"MULTI-OP", "UNLIMITED", true}},
+      {"SWL", {"SINGLE-OP", "SWL"}},
+      {"CHECKLOG", {"CHECKLOG", "ONE"}},
+  };
+  for (const Entry& e : kTable)
+    if (e.category == category) return e.categories;
+  return kTable[0].categories;
+}
+
 void header2(OutputText& out, const ContestView& contest, const LogPrintDetails& details) {
   const ContestParameters& p = contest.params;
   out.line("START-OF-LOG: 2.0");
@@ -135,25 +163,6 @@ std::string callField13(std::string_view call) {
 
 std::string numberField6(std::string_view number) {
   return text::rightJustified(text::withoutBlanks(number.substr(0, 4)), 6);
-}
-
-CabrilloCategories cabrilloCategories(std::string_view category) {
-  struct Entry {
-    std::string_view category;
-    CabrilloCategories categories;
-  };
-  static constexpr Entry kTable[] = {
-      {"SINGLE-SINGLE", {"SINGLE-OP", "ONE"}},
-      {"MULTI-SINGLE", {"MULTI-OP", "ONE"}},
-      {"MULTI-ONE", {"MULTI-OP", "ONE"}},
-      {"MULTI-TWO", {"MULTI-OP", "TWO", true}},
-      {"MULTI-MULTI", {"MULTI-OP", "UNLIMITED", true}},
-      {"SWL", {"SINGLE-OP", "SWL"}},
-      {"CHECKLOG", {"CHECKLOG", "ONE"}},
-  };
-  for (const Entry& e : kTable)
-    if (e.category == category) return e.categories;
-  return kTable[0].categories;
 }
 
 std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details,

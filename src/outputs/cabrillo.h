@@ -24,22 +24,13 @@ std::string callField13(std::string_view call);
 // A serial number in 6 columns: cut to 4, blanks removed, padded on the left.
 std::string numberField6(std::string_view number);
 
-// The 3.0 header's operator and transmitter categories of the contest's
-// category (the README has the table); a text it does not know is taken as
-// SINGLE-SINGLE, the new-contest screen's first choice.
-struct CabrilloCategories {
-  std::string_view operatorCategory;
-  std::string_view transmitterCategory;
-  bool severalTransmitters = false;  // the QSO lines name their transmitter
-};
-CabrilloCategories cabrilloCategories(std::string_view category);
-
 // The whole file: the header lines of the version, one QSO line per logged
 // QSO (wiped ones left out; a station entry's in its time order, each with
 // its position's transmitter number in the last column) and "END-OF-LOG:".
 // Version 2.0 gives every QSO its band's edge, its calls in 13 columns and
 // a transmitter number; 3.0 the frequency it was worked on where it is
-// known, its calls whole, and the transmitter number in a station entry only.
+// known, its calls whole, and the transmitter number only in a station
+// entry or for a category of several transmitters.
 std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details,
                          CabrilloVersion version = CabrilloVersion::k2);
 void writeCabrilloFile(platform::Files& files, const ContestView& contest,
