@@ -1,7 +1,7 @@
 // From the commit on one position to the QSO at another position's link, on
 // loopback through a private broker: publish on one link to takeReceived on
-// the other, polled every 0.1 ms (the desk takes what arrived at its next
-// wait for a key, within the terminal keyboard's 50 ms slice while idle).
+// the other, polled every 0.1 ms (station_commit_latency times it on to the
+// other desk's union).
 // Alone, and while three positions send 10 QSOs a second each. A plain
 // program: it prints p50 and p99 in ms.
 #include <chrono>

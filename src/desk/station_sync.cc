@@ -102,6 +102,8 @@ void startStation(Logger& logger) {
   StationState& station = logger.station;
   if (!station.openLink) return;
   station.link = station.openLink(logger.params.stationCall, logger.contestName);
+  // What the link brings is taken at once, not at the key wait's next turn.
+  station.link->setArrivalHook([&keyboard = logger.platform.keyboard] { keyboard.wake(); });
   readPositionFiles(logger);
   countStation(logger.scoring, logger.log, station.link->position(), station.others,
                logger.params.location);

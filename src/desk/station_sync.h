@@ -1,9 +1,10 @@
 // The position's side of a station of several positions: its QSOs go out on
 // the station link as they are committed, edited and wiped; the other
-// positions' QSOs come in while the desk waits for a key, are kept in their
-// files beside the log and count for the dupes, the worked-before panel, the
-// partial-call lists, the multipliers and the statistics. The log window and
-// its numbering stay the position's own. Without a link nothing of this runs.
+// positions' QSOs come in while the desk waits for a key (the link wakes the
+// wait as they arrive), are kept in their files beside the log and count for
+// the dupes, the worked-before panel, the partial-call lists, the multipliers
+// and the statistics. The log window and its numbering stay the position's
+// own. Without a link nothing of this runs.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +43,9 @@ struct StationState {
   bool active() const { return link != nullptr; }
 };
 
-// After the log is read: opens the link, reads the other positions' files,
-// sends every QSO of this position's log, and counts the whole station.
+// After the log is read: opens the link (whose arrivals wake the key wait),
+// reads the other positions' files, sends every QSO of this position's log,
+// and counts the whole station.
 void startStation(Logger& logger);
 
 // Sends the current version of record index (after its commit or wipe).

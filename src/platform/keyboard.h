@@ -27,7 +27,9 @@ constexpr uint8_t kAlt1 = 0x78, kAlt0 = 0x81;  // Alt-1..Alt-9 are 78h..80h, Alt
 
 // 16-bit key codes as readKeyCode gives them: a character 1..255, or
 // 256 x scan code for an extended key.
-constexpr uint16_t extendedKey(uint8_t scanCode) { return static_cast<uint16_t>(scanCode << 8); }
+constexpr uint16_t extendedKey(uint8_t scanCode) {
+  return static_cast<uint16_t>(scanCode << 8);
+}
 
 class Keyboard {
  public:
@@ -35,6 +37,10 @@ class Keyboard {
   // Blocks until a byte is available. The screen is shown while waiting.
   virtual uint8_t readKey() = 0;
   virtual bool keyPending() = 0;
+  // Safe from any thread, never blocks: the wait for a key now running (or
+  // the next one) does the program's idle work at once instead of at its
+  // next turn, for something another thread has brought.
+  virtual void wake() = 0;
 };
 
 }  // namespace platform

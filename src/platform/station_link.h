@@ -4,12 +4,14 @@
 // link stamps its own position and a version number on what it publishes,
 // so a position never speaks for another. Nothing here ever waits for the
 // network: publish queues, takeReceived and status only read what the
-// link's own thread has gathered.
+// link's own thread has gathered, and that thread tells through the arrival
+// hook when there is something new to read.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ class StationLink {
   // The other positions' versions received since the last call, in arrival order.
   virtual std::vector<QsoVersion> takeReceived() = 0;
   virtual StationLinkStatus status() const = 0;
+  // hook is called from the link's own thread, outside its lock, each time
+  // takeReceived or status have something new: a QSO, a dropped message, a
+  // change of the connection or of what waits. It must not block.
+  virtual void setArrivalHook(std::function<void()> hook) = 0;
 };
 
 }  // namespace platform

@@ -101,6 +101,26 @@ TEST_F(StationSyncTest, TheOthersQsosAreKeptInTheirFileAndCountForDupesAndStatis
   EXPECT_EQ(screenText(62, 16, 19), " #QSO           2  ");
 }
 
+TEST_F(StationSyncTest, AQsoTheLinkBringsIsTakenAtTheKeyWaitWithoutAKey) {
+  fake.keyboard.idle = [this] { pollStation(logger); };
+  start();
+  const QsoRecord theirs = qsoRecord(1, "SM5ABC", {.date = "221226", .time = "1203"});
+  // Put in without telling: the key wait has no reason to look before its
+  // next turn, which never comes here.
+  link->incoming.push_back(fromMult(1, 1, theirs));
+  run({});
+  EXPECT_FALSE(dir.exists("TEST-MULT.QSO"));
+  EXPECT_EQ(screenText(62, 16, 19), " #QSO           0  ");
+
+  // Told by the link: the wait takes it at once, no key pressed.
+  const QsoRecord second = qsoRecord(2, "OH2XX", {.date = "221226", .time = "1204"});
+  link->deliver(fromMult(2, 1, second));
+  run({});
+  EXPECT_EQ(dir.read("TEST-MULT.QSO"), theirs.toBytes() + second.toBytes());
+  EXPECT_EQ(screenText(62, 16, 19), " #QSO           2  ");
+  EXPECT_EQ(logger.station.others.knownCount(), 2);
+}
+
 TEST_F(StationSyncTest, ThePartialCallListsTakeTheOthersQsosAndTheListingNamesThePosition) {
   logQso("SM5ABC", "20 ");  // at 1200
   start();

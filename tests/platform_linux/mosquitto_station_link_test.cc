@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/station_message.h"
@@ -191,6 +193,36 @@ TEST_F(StationLinkTest, AHostilePublisherChangesNothingAndIsCounted) {
   EXPECT_EQ(run.got.size(), 1u);
   EXPECT_EQ(run.link->status().dropped, hostile.size());
   EXPECT_TRUE(run.connected());
+}
+
+// What the hook is told of is there to take when it is told, and the hook
+// may take it at once: a QSO, a dropped message, the loss of the broker.
+TEST_F(StationLinkTest, TheArrivalHookIsToldOfWhatCameAsItComes) {
+  PrivateBroker broker;
+  Position run(broker, "RUN"), mult(broker, "MULT");
+  ASSERT_TRUE(eventually([&] { return run.connected() && mult.connected(); }));
+  std::mutex mutex;
+  std::condition_variable told;
+  std::vector<QsoVersion> taken;
+  std::vector<StationLinkStatus> seen;
+  mult.link->setArrivalHook([&] {
+    std::lock_guard lock(mutex);
+    for (QsoVersion& q : mult.link->takeReceived()) taken.push_back(std::move(q));
+    seen.push_back(mult.link->status());
+    told.notify_all();
+  });
+  auto toldOf = [&](const std::function<bool()>& condition) {
+    std::unique_lock lock(mutex);
+    return told.wait_for(lock, std::chrono::seconds(15), condition);
+  };
+
+  run.link->publish(1, recordWith(1), 0);
+  EXPECT_TRUE(toldOf([&] { return taken.size() == 1 && taken[0].record == recordWith(1); }));
+  broker.publishRaw(stationTopicRoot(kCall, kContest) + "/RUN/2", "not a QSO");
+  EXPECT_TRUE(toldOf([&] { return !seen.empty() && seen.back().dropped == 1; }));
+  broker.stop();
+  EXPECT_TRUE(toldOf([&] { return !seen.empty() && !seen.back().connected; }));
+  mult.link->setArrivalHook(nullptr);
 }
 
 TEST_F(StationLinkTest, TlsWithTheStationsCa) {

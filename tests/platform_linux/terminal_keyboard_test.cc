@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <thread>
 
 #include "platform/linux/signals.h"
 #include "platform/linux/system_clock.h"
@@ -18,7 +21,11 @@ class TerminalKeyboardTest : public testing::Test {
   TerminalKeyboardTest() {
     if (pipe(fds_) != 0) throw std::runtime_error("pipe");
     keyboard_ = std::make_unique<TerminalKeyboard>(
-        fds_[0], [this] { ++idleCalls_; },
+        fds_[0],
+        [this] {
+          ++idleCalls_;
+          if (onIdle_) onIdle_();
+        },
         TerminalKeyboard::Options{{{"\eOd", 0x73}}, false, [this] { ++kittyReplies_; }});
   }
   ~TerminalKeyboardTest() override {
@@ -37,6 +44,7 @@ class TerminalKeyboardTest : public testing::Test {
 
   int fds_[2] = {-1, -1};
   int idleCalls_ = 0;
+  std::function<void()> onIdle_;  // after counting the call
   int kittyReplies_ = 0;
   std::unique_ptr<TerminalKeyboard> keyboard_;
 };
@@ -94,6 +102,41 @@ TEST_F(TerminalKeyboardTest, AnEndingSignalInterruptsTheKeyWait) {
   // Reported once: the next wait goes on.
   type("k");
   EXPECT_EQ(keyboard_->readKey(), 'k');
+}
+
+// Another thread wakes the wait from inside each of its idle calls, and the
+// last call types a key: every wake ends the wait at once, where waits that
+// ran to their slice would take kWakes slices at least.
+TEST_F(TerminalKeyboardTest, AWakeFromAnotherThreadEndsTheWaitAtOnce) {
+  constexpr int kWakes = 20;
+  onIdle_ = [this] {
+    if (idleCalls_ > kWakes) return type("w");
+    std::thread([this] { keyboard_->wake(); }).join();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(keyboard_->readKey(), 'w');
+  EXPECT_EQ(idleCalls_, kWakes + 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kWakes / 2 * TerminalKeyboard::kSlice);
+}
+
+TEST_F(TerminalKeyboardTest, WakesAreTakenOnceAndTheWaitDoesNotSpin) {
+  for (int i = 0; i < 3; ++i) keyboard_->wake();
+  // 300 ms of waiting: six slices, and one turn for all three wakes.
+  std::thread typist([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    type("s");
+  });
+  EXPECT_EQ(keyboard_->readKey(), 's');
+  typist.join();
+  EXPECT_GE(idleCalls_, 2);
+  EXPECT_LE(idleCalls_, 12);
+
+  // A wake that a look for a key took is seen at the next look.
+  keyboard_->wake();
+  const int before = idleCalls_;
+  keyboard_->keyPending();
+  keyboard_->keyPending();
+  EXPECT_GE(idleCalls_, before + 1);
 }
 
 TEST(SystemClock, ADelayKeepsTheScreenShownAndEndsOnASignal) {

@@ -24,6 +24,7 @@ void FakeKeyboard::type(std::string_view text) {
 
 uint8_t FakeKeyboard::readKey() {
   if (beforeRead) beforeRead();
+  if (woken_.exchange(false) && idle) idle();
   if (bytes_.empty()) throw NoMoreKeys();
   uint8_t b = bytes_.front();
   bytes_.pop_front();

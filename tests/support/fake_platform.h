@@ -2,6 +2,7 @@
 // a recording speaker, simulated port registers, CapsLock by hand.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,6 +26,16 @@ struct NoMoreKeys : std::runtime_error {
 
 class FakeKeyboard : public platform::Keyboard {
  public:
+  FakeKeyboard() = default;
+  // A test starts again on a fresh keyboard by assigning one.
+  FakeKeyboard& operator=(FakeKeyboard&& other) noexcept {
+    beforeRead = std::move(other.beforeRead);
+    idle = std::move(other.idle);
+    bytes_ = std::move(other.bytes_);
+    woken_ = other.woken_.load();
+    return *this;
+  }
+
   // Raw bytes as the BIOS gives them.
   void pushByte(uint8_t b) { bytes_.push_back(b); }
   // A 16-bit key code as readKeyCode returns it (extended keys as 0, scan).
@@ -34,13 +45,18 @@ class FakeKeyboard : public platform::Keyboard {
   // Called before every read, with the number of reads so far: a test hangs
   // tick driving or checks on it.
   std::function<void()> beforeRead;
+  // The program's idle work. Time does not pass in a wait here, so a read
+  // does it only after a wake, once for all wakes since the last read.
+  std::function<void()> idle;
 
   uint8_t readKey() override;
   bool keyPending() override { return !bytes_.empty(); }
+  void wake() override { woken_ = true; }
   size_t remaining() const { return bytes_.size(); }
 
  private:
   std::deque<uint8_t> bytes_;
+  std::atomic<bool> woken_{false};
 };
 
 class FakeClock : public platform::Clock {

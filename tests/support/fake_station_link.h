@@ -1,7 +1,9 @@
 // A station link for tests: it keeps what the position published, hands out
-// what the test puts in, and reports the status the test sets.
+// what the test puts in, and reports the status the test sets. What the test
+// delivers is put in and told to the arrival hook, as the link's thread does.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,10 +21,17 @@ class FakeStationLink : public platform::StationLink {
   }
   std::vector<platform::QsoVersion> takeReceived() override { return std::exchange(incoming, {}); }
   platform::StationLinkStatus status() const override { return linkStatus; }
+  void setArrivalHook(std::function<void()> hook) override { arrivalHook = std::move(hook); }
+
+  void deliver(const platform::QsoVersion& qso) {
+    incoming.push_back(qso);
+    if (arrivalHook) arrivalHook();
+  }
 
   std::vector<platform::QsoVersion> published;
   std::vector<platform::QsoVersion> incoming;
   platform::StationLinkStatus linkStatus{.connected = true};
+  std::function<void()> arrivalHook;
 
  private:
   std::string position_;

@@ -120,6 +120,9 @@ void MosquittoStationLink::run() {
     status_.connected = false;
     if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_REFUSED && rc != MOSQ_ERR_NO_CONN)
       status_.problem = std::string("unreachable: ") + mosquitto_strerror(rc);
+    lock.unlock();
+    tellArrival();
+    lock.lock();
     if (wake_.wait_for(lock, kRetryDelay, [this] { return stopping_; })) return;
     lock.unlock();
     rc = mosquitto_reconnect_async(client_);
@@ -147,50 +150,80 @@ void MosquittoStationLink::sendHeld(const QsoVersion& qso) {
 }
 
 void MosquittoStationLink::onConnect(int rc, int flags) {
-  std::lock_guard lock(mutex_);
-  if (rc != 0) {
-    status_.connected = false;
-    status_.problem = connackText(rc);
-    return;
+  {
+    std::lock_guard lock(mutex_);
+    if (rc != 0) {
+      status_.connected = false;
+      status_.problem = connackText(rc);
+    } else {
+      status_.connected = true;
+      status_.problem.clear();
+      bool sessionKept = flags & 1;
+      if (!sessionKept || !subscribedThisRun_) {
+        mosquitto_subscribe(client_, nullptr, stationSubscription(root_).c_str(), kQos);
+        subscribedThisRun_ = true;
+      }
+      if (!sessionKept)
+        for (const auto& [index, qso] : own_) waiting_[index] = qso.version;
+      inFlight_.clear();
+      for (const auto& [index, version] : waiting_) sendHeld(own_.at(index));
+    }
   }
-  status_.connected = true;
-  status_.problem.clear();
-  bool sessionKept = flags & 1;
-  if (!sessionKept || !subscribedThisRun_) {
-    mosquitto_subscribe(client_, nullptr, stationSubscription(root_).c_str(), kQos);
-    subscribedThisRun_ = true;
-  }
-  if (!sessionKept)
-    for (const auto& [index, qso] : own_) waiting_[index] = qso.version;
-  inFlight_.clear();
-  for (const auto& [index, version] : waiting_) sendHeld(own_.at(index));
+  tellArrival();
 }
 
 void MosquittoStationLink::onDisconnect(int rc) {
-  std::lock_guard lock(mutex_);
-  status_.connected = false;
-  if (rc != 0 && status_.problem.empty()) status_.problem = "lost the broker";
+  {
+    std::lock_guard lock(mutex_);
+    status_.connected = false;
+    if (rc != 0 && status_.problem.empty()) status_.problem = "lost the broker";
+  }
+  tellArrival();
 }
 
 void MosquittoStationLink::onPublish(int mid) {
-  std::lock_guard lock(mutex_);
-  auto it = inFlight_.find(mid);
-  if (it == inFlight_.end()) return;
-  auto [index, version] = it->second;
-  inFlight_.erase(it);
-  if (auto w = waiting_.find(index); w != waiting_.end() && w->second == version) waiting_.erase(w);
+  {
+    std::lock_guard lock(mutex_);
+    auto it = inFlight_.find(mid);
+    if (it == inFlight_.end()) return;
+    auto [index, version] = it->second;
+    inFlight_.erase(it);
+    auto w = waiting_.find(index);
+    if (w == waiting_.end() || w->second != version) return;
+    waiting_.erase(w);
+  }
+  tellArrival();
 }
 
 void MosquittoStationLink::onMessage(const mosquitto_message& message) {
   std::string_view payload(static_cast<const char*>(message.payload),
                            message.payload ? static_cast<size_t>(message.payloadlen) : 0);
   std::optional<QsoVersion> qso = decodeQsoMessage(root_, message.topic, payload);
-  std::lock_guard lock(mutex_);
-  if (!qso) {
-    ++status_.dropped;
-  } else if (qso->position != settings_.station) {  // its own come back from the broker
-    received_.push_back(std::move(*qso));
+  {
+    std::lock_guard lock(mutex_);
+    if (!qso) {
+      ++status_.dropped;
+    } else if (qso->position != settings_.station) {  // its own come back from the broker
+      received_.push_back(std::move(*qso));
+    } else {
+      return;
+    }
   }
+  tellArrival();
+}
+
+void MosquittoStationLink::setArrivalHook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  arrivalHook_ = std::move(hook);
+}
+
+void MosquittoStationLink::tellArrival() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = arrivalHook_;
+  }
+  if (hook) hook();
 }
 
 std::vector<QsoVersion> MosquittoStationLink::takeReceived() {

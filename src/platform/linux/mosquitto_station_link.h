@@ -13,6 +13,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,8 +47,11 @@ class MosquittoStationLink : public StationLink {
   void publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) override;
   std::vector<QsoVersion> takeReceived() override;
   StationLinkStatus status() const override;
+  void setArrivalHook(std::function<void()> hook) override;
 
  private:
+  // Tells the arrival hook; called without the lock held.
+  void tellArrival();
   void run();
   void sendHeld(const QsoVersion& qso);
   void onConnect(int rc, int flags);
@@ -69,6 +73,7 @@ class MosquittoStationLink : public StationLink {
   std::map<int, std::pair<uint32_t, uint64_t>> inFlight_;  // message id -> index, version
   std::vector<QsoVersion> received_;
   StationLinkStatus status_;
+  std::function<void()> arrivalHook_;
   std::thread thread_;
 };
 

@@ -1,11 +1,14 @@
 #include "platform/linux/terminal_keyboard.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "platform/linux/signals.h"
 #include "platform/runtime_error.h"
@@ -13,9 +16,25 @@
 namespace platform {
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> idle, const Options& options)
-    : fd_(fd), idle_(std::move(idle)), kittyKeys_(options.kittyKeys) {
+    : fd_(fd),
+      wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      idle_(std::move(idle)),
+      kittyKeys_(options.kittyKeys) {
+  if (wakeFd_ < 0)
+    throw std::runtime_error(std::string("keyboard: no eventfd: ") + std::strerror(errno));
   for (const TerminalKeyString& k : options.keyStrings) decoder_.addSequence(k.bytes, k.scanCode);
   if (options.rxvtKeys) decoder_.useRxvtKeys();
+}
+
+TerminalKeyboard::~TerminalKeyboard() {
+  close(wakeFd_);
+}
+
+void TerminalKeyboard::wake() {
+  // Adds to the eventfd's counter; it only fails when the counter is full,
+  // and then a wake is pending anyway.
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
 }
 
 uint8_t TerminalKeyboard::readKey() {
@@ -30,21 +49,29 @@ uint8_t TerminalKeyboard::readKey() {
 bool TerminalKeyboard::keyPending() {
   throwIfInterrupted();
   // Loops that only ask for keys still keep the screen shown.
-  if (std::chrono::steady_clock::now() - lastIdle_ >= kSlice) callIdle();
+  if (woken_ || std::chrono::steady_clock::now() - lastIdle_ >= kSlice) callIdle();
   if (!decoder_.hasKey()) poll(std::chrono::milliseconds{0});
   return decoder_.hasKey();
 }
 
 void TerminalKeyboard::callIdle() {
   lastIdle_ = std::chrono::steady_clock::now();
+  woken_ = false;
   if (idle_) idle_();
 }
 
 void TerminalKeyboard::poll(std::chrono::milliseconds timeout) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
-  int n = ::poll(fds, signalWakeFd() >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
+  // The signals' pipe last: it is there only while the handlers are.
+  pollfd fds[3] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+  int n = ::poll(fds, signalWakeFd() >= 0 ? 3 : 2, static_cast<int>(timeout.count()));
   if (n < 0 && errno != EINTR)
     throw RuntimeError(error_code::kDiskRead, "keyboard", strerror(errno));
+  if (n > 0 && (fds[1].revents & POLLIN)) {
+    // Every wake so far is taken by one turn of the idle hook.
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t got = read(wakeFd_, &count, sizeof count);
+    woken_ = true;
+  }
   auto now = std::chrono::steady_clock::now();
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buffer[256];

@@ -1,6 +1,7 @@
 // The keyboard of the terminal: bytes read from the tty, decoded into the
 // PC's key bytes. While it waits it calls the idle hook at least ten times a
-// second (the program shows the screen and the clock from it), and a signal
+// second (the program shows the screen and the clock from it), and at once
+// after a wake from another thread (an eventfd in the wait's poll); a signal
 // that asks the program to end raises Interrupted.
 #pragma once
 
@@ -26,18 +27,25 @@ class TerminalKeyboard : public Keyboard {
     std::function<void()> kittyKeys;  // the terminal takes the kitty protocol
   };
 
+  // Throws std::runtime_error when the wake's eventfd cannot be made.
   TerminalKeyboard(int fd, std::function<void()> idle, const Options& options);
+  ~TerminalKeyboard() override;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   uint8_t readKey() override;
   // Takes what the terminal has sent without waiting.
   bool keyPending() override;
+  void wake() override;
 
  private:
-  // Waits up to timeout for bytes (or a signal) and decodes them.
+  // Waits up to timeout for bytes, a signal or a wake, and decodes the bytes.
   void poll(std::chrono::milliseconds timeout);
   void callIdle();
 
   int fd_;
+  int wakeFd_;
+  bool woken_ = false;  // a wake was taken that the idle hook has not yet seen
   std::function<void()> idle_;
   std::function<void()> kittyKeys_;
   KeyDecoder decoder_;
