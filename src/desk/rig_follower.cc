@@ -1,6 +1,7 @@
 #include "desk/rig_follower.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "desk/commands.h"
@@ -70,6 +71,21 @@ void redraw(Logger& logger) {
   showStatistics(logger, logger.log.nextFreeIndex - 1);
 }
 
+// Puts the cursor back where the field editor had it (the log window's),
+// once the idle hook has drawn.
+class CursorKept {
+ public:
+  explicit CursorKept(platform::Screen& screen)
+      : screen_(screen), x_(screen.whereX()), y_(screen.whereY()) {}
+  ~CursorKept() { screen_.gotoXY(x_, y_); }
+  CursorKept(const CursorKept&) = delete;
+  CursorKept& operator=(const CursorKept&) = delete;
+
+ private:
+  platform::Screen& screen_;
+  int x_, y_;
+};
+
 }  // namespace
 
 std::optional<Band> bandOfFrequency(int64_t hz) {
@@ -87,6 +103,8 @@ int64_t defaultFrequency(Band band, Mode mode) {
 void followRig(Logger& logger) {
   platform::Rig* rig = logger.platform.rig;
   if (rig == nullptr) return;
+  std::optional<CursorKept> cursor;
+  if (mayDraw(logger)) cursor.emplace(logger.platform.screen);
   RigFollowState& follow = logger.rigFollow;
   const platform::RigState state = rig->state();
   if (state.version == follow.seenVersion) {

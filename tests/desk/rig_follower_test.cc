@@ -68,6 +68,26 @@ TEST_F(RigFollowerTest, SilenceIsReportedOnceAndTheReturnToo) {
   EXPECT_EQ(logger.desk.currentBand, Band::k40);  // the last band and mode stay meanwhile
 }
 
+// The radio's reports are drawn while the CALL field waits for a key: the
+// cursor stays in the field.
+TEST_F(RigFollowerTest, TheCursorStaysInTheFieldWhileTheDeskFollows) {
+  struct Case {
+    const char* what;
+    bool answering;
+    int64_t hz;
+  };
+  for (const Case& c : {Case{"another band", true, 7012300}, Case{"silent", false, 7012300},
+                        Case{"back", true, 21030000}, Case{"outside every band", true, 5357000}}) {
+    selectLogWindow(logger);
+    fake.screen.gotoXY(log_column::kCall + 3, 1);
+    report(c.answering, c.hz, RigMode::kCw);
+    EXPECT_EQ(fake.screen.whereX(), log_column::kCall + 3) << c.what;
+    EXPECT_EQ(fake.screen.whereY(), 1) << c.what;
+  }
+  EXPECT_EQ(logger.desk.currentBand, Band::k15);
+  EXPECT_NE(statusLine().find("RIG 5357.0 KHZ"), std::string::npos) << statusLine();
+}
+
 TEST_F(RigFollowerTest, NothingIsDrawnOverAWindowButTheStateFollows) {
   logger.ui.openWindow(10, 5, 40, 12, " N O T E ", 14, 15);
   const std::string before = logger.log[1].band.str();
