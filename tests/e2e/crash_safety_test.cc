@@ -5,7 +5,11 @@
 // rewrite. After every kill the files must hold every QSO whose commit had
 // returned (the screen had moved on) byte for byte, only whole well-formed
 // records, and each whole-file write the old or the new version; temporary
-// files of the whole-file writes must not pile up.
+// files of the whole-file writes must not pile up. With a radio (rigctld's
+// dummy on loopback, tuned to another frequency for each run), the
+// frequency file and the log agree after every kill: each QSO has the
+// frequency it was logged with, or (the one under way) none, never a wrong
+// one.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,15 +23,19 @@
 #include <thread>
 #include <vector>
 
+#include "contest/frequency_file.h"
 #include "contest/log_journal.h"
 #include "e2e/contest_files.h"
+#include "record/qso_record.h"
 #include "support/fake_platform.h"
+#include "support/rigctld.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using e2e::kRecordSize;
 using e2e::PtyProcess;
+using testing_support::Rigctld;
 using testing_support::TempDir;
 
 constexpr int kKills = 220;
@@ -96,10 +104,22 @@ std::vector<std::string> strayTemporaries(const std::string& directory) {
     const std::string name = entry.path().filename().string();
     if (entry.is_directory()) continue;
     if (name != "DEMO.PAR" && name != "DEMO.LOG" && name != "DEMO.NOT" && name != "DEFAULT.SET" &&
-        name != "DEMO.JNL")
+        name != "DEMO.JNL" && name != "DEMO.FRQ")
       names.push_back(name);
   }
   return names;
+}
+
+// An old line's record as its edit leaves it: the old one with the call and
+// the NRR of the new one.
+std::string editedRecord(std::string old, std::string_view now) {
+  for (size_t field : {e2e::record_field::kCall, e2e::record_field::kNrr}) {
+    const size_t size =
+        (field == e2e::record_field::kCall ? e2e::record_field::kRs : e2e::record_field::kMode) -
+        field;
+    old.replace(field, size, now.substr(field, size));
+  }
+  return old;
 }
 
 class CrashRun {
@@ -107,6 +127,7 @@ class CrashRun {
   explicit CrashRun(uint32_t seed) : random_(seed) {
     e2e::copyDemoContest(dir_.path());
     parameters_ = dir_.read("DEMO.PAR");
+    if (Rigctld::unavailableReason().empty()) rigctld_ = std::make_unique<Rigctld>();
   }
 
   // One start of kalmo that ends with a kill (or, now and then, a quit).
@@ -120,19 +141,22 @@ class CrashRun {
   int qsosLogged() const { return static_cast<int>(log_.size()); }
   size_t mostStrays() const { return mostStrays_; }
   int tornTails() const { return tornTails_; }
+  bool withRadio() const { return rigctld_ != nullptr; }
   // Where the kills fell, as the files tell it afterwards.
   std::string outcomes() const {
-    char text[400];
+    char text[520];
     std::snprintf(text, sizeof text,
                   "new QSO's commit: %d before the record was written, %d after; "
                   "old line's commit: %d before, %d after, %d in the journal (written into the "
                   "log by the next start); quit: %d before the saves, "
                   "%d inside a file's replacement (its temporary left), %d between .PAR and "
                   ".LOG, %d after both; setup save: %d before, %d after; notebook save: %d "
-                  "before, %d after; start-up: %d",
+                  "before, %d after; start-up: %d; frequency entries: %d new and %d "
+                  "rewritten ones killed between the record and the entry",
                   commitKills_[0], commitKills_[1], editKills_[0], editKills_[1], editKills_[2],
                   quitKills_[0], quitKills_[1], quitKills_[2], quitKills_[3], setupKills_[0],
-                  setupKills_[1], notebookKills_[0], notebookKills_[1], startupKills_);
+                  setupKills_[1], notebookKills_[0], notebookKills_[1], startupKills_,
+                  entryKills_[0], entryKills_[1]);
     return text;
   }
 
@@ -141,6 +165,7 @@ class CrashRun {
   struct Pending {
     std::optional<std::string> newCall, newNrr;  // a new QSO's commit
     int editedIndex = 0;                         // an old line's commit, with newNrr
+    std::string editedCall;                      // and its new call
     bool quit = false;
     bool setupSave = false;
     std::optional<std::string> notebookEntry;
@@ -172,19 +197,34 @@ class CrashRun {
     return nrr;
   }
 
+  std::unique_ptr<PtyProcess> start();
+  void tuneRadio();
+  bool waitForRadio(PtyProcess& kalmo);
   bool logQso(PtyProcess& kalmo);
   bool editOldLine(PtyProcess& kalmo, Pending& pending, bool killDuringCommit);
   bool addNotebookEntry(PtyProcess& kalmo, Pending& pending);
   void kill(PtyProcess& kalmo, std::chrono::microseconds delay);
   bool changeSpeed(PtyProcess& kalmo);
   void checkAfterKill(const Pending& pending);
+  void checkFrequencies(const Pending& pending, const std::string& logBytes);
   void countOutcome(const Pending& pending, bool recordReached, bool journalPending, size_t strays);
   std::string record(int index) const { return log_[static_cast<size_t>(index - 1)]; }
 
   TempDir dir_;
   std::mt19937 random_;
   std::vector<std::string> log_;  // the records whose commit returned
-  std::string parameters_;        // the .PAR as it is on disk
+  // With a radio: the frequency of each of them (0: not known), and the one
+  // the radio is on in this run.
+  std::unique_ptr<Rigctld> rigctld_;
+  std::vector<uint64_t> frequencies_;
+  struct RadioPlan {
+    const char* band;
+    uint64_t lowestHz;
+  };
+  RadioPlan plan_{};
+  uint64_t radioHz_ = 0;
+  int runs_ = 0;
+  std::string parameters_;  // the .PAR as it is on disk
   // The part of a record that a kill cut off at a page boundary, as the last
   // check found it at the end of the log.
   std::string tornTail_;
@@ -196,7 +236,7 @@ class CrashRun {
   ino_t logInode_ = 0, parInode_ = 0, setupInode_ = 0, notebookInode_ = 0;
   bool killed_ = false;
   int commitKills_[2] = {}, editKills_[3] = {}, quitKills_[4] = {}, setupKills_[2] = {},
-      notebookKills_[2] = {}, startupKills_ = 0;
+      notebookKills_[2] = {}, startupKills_ = 0, entryKills_[2] = {};
 };
 
 // Types a QSO and waits until the entry line has moved on, then takes the
@@ -222,7 +262,48 @@ bool CrashRun::logQso(PtyProcess& kalmo) {
   const std::string shownTime = kalmo.screenRow(e2e::logWindowRow(kalmo, index)).substr(9, 4);
   EXPECT_EQ(e2e::fieldText(stored, e2e::record_field::kTime), shownTime);
   log_.push_back(stored);
+  if (rigctld_) {
+    const std::string frequencies = dir_.exists("DEMO.FRQ") ? dir_.read("DEMO.FRQ") : "";
+    EXPECT_EQ(kalmo::frequencyOf(frequencies, index, kalmo::QsoRecord::fromBytes(stored)), radioHz_)
+        << "QSO " << index << " " << call;
+  }
+  frequencies_.push_back(radioHz_);
   return true;
+}
+
+std::unique_ptr<PtyProcess> CrashRun::start() {
+  if (!rigctld_) return e2e::startDemo(dir_.path());
+  return e2e::startDemo(dir_.path(), {{"KALMO_RIG_MODEL", "2"},
+                                      {"KALMO_RIG_DEVICE", rigctld_->address()},
+                                      {"KALMO_RIG_POLL_MS", "50"}});
+}
+
+// Before a start: tunes the radio to this run's frequency, on another band
+// than the one the entry line starts on (the last record's), so that the
+// entry line shows the radio's band only once kalmo has taken its report.
+void CrashRun::tuneRadio() {
+  if (!rigctld_) return;
+  constexpr RadioPlan kPlans[] = {{"40 ", 7'010'000}, {"20 ", 14'010'000}, {"15 ", 21'010'000}};
+  const std::string startBand =
+      log_.empty() ? "20 " : e2e::fieldText(log_.back(), e2e::record_field::kBand);
+  ++runs_;
+  plan_ = kPlans[runs_ % 3];
+  if (startBand == plan_.band) plan_ = kPlans[(runs_ + 1) % 3];
+  radioHz_ = plan_.lowestHz + 100 * static_cast<uint64_t>(runs_ % 1000);
+  rigctld_->rigctl("F " + std::to_string(radioHz_));
+}
+
+// Waits until the entry line has followed the radio: the run's QSOs are
+// logged on its frequency.
+bool CrashRun::waitForRadio(PtyProcess& kalmo) {
+  if (!rigctld_) return true;
+  const bool followed = e2e::waitUntil(kalmo, [&] {
+    const int row = e2e::logWindowRow(kalmo, qsosLogged() + 1);
+    return row != 0 && kalmo.screenRow(row).substr(29, 3) == plan_.band;
+  });
+  if (!followed)
+    ADD_FAILURE() << "the entry line stays off " << radioHz_ << " Hz\n" << kalmo.terminal().dump();
+  return followed;
 }
 
 // Moves up to a line still in the log window, types a new NRR and commits.
@@ -236,10 +317,15 @@ bool CrashRun::editOldLine(PtyProcess& kalmo, Pending& pending, bool killDuringC
     ADD_FAILURE() << "no move to line " << index << "\n" << kalmo.terminal().dump();
     return false;
   }
+  // The call gets one more letter (the field holds 14): its prefix, its
+  // score and its place stay, its frequency's entry is written again.
+  const std::string call = e2e::fieldText(record(index), e2e::record_field::kCall);
+  const std::string newCall = call.size() < 14 ? call + "Z" : call;
   const std::string nrr = nextNrr();
-  kalmo.sendKeys(std::string(" ") + kEnd + kBackspace + kBackspace + kBackspace + kBackspace + nrr +
-                 "\r");
+  kalmo.sendKeys(std::string(kEnd) + (newCall != call ? "Z" : "") + " " + kEnd + kBackspace +
+                 kBackspace + kBackspace + kBackspace + nrr + "\r");
   pending.editedIndex = index;
+  pending.editedCall = newCall;
   pending.newNrr = padded(nrr);
   if (killDuringCommit) return true;
   // The commit has returned once the cursor stands on the next line.
@@ -253,10 +339,16 @@ bool CrashRun::editOldLine(PtyProcess& kalmo, Pending& pending, bool killDuringC
     return false;
   }
   const std::string stored = dir_.read("DEMO.LOG").substr((index - 1) * kRecordSize, kRecordSize);
-  std::string expected = record(index);
-  expected.replace(e2e::record_field::kNrr, 5, stored.substr(e2e::record_field::kNrr, 5));
-  EXPECT_EQ(stored, expected) << "line " << index << ": only the NRR changes";
+  EXPECT_EQ(stored, editedRecord(record(index), stored))
+      << "line " << index << ": only the call and the NRR change";
+  EXPECT_EQ(e2e::fieldText(stored, e2e::record_field::kCall), newCall);
   EXPECT_EQ(e2e::fieldText(stored, e2e::record_field::kNrr), padded(nrr));
+  if (rigctld_) {
+    const std::string frequencies = dir_.exists("DEMO.FRQ") ? dir_.read("DEMO.FRQ") : "";
+    EXPECT_EQ(kalmo::frequencyOf(frequencies, index, kalmo::QsoRecord::fromBytes(stored)),
+              frequencies_[static_cast<size_t>(index - 1)])
+        << "line " << index << " keeps its frequency";
+  }
   log_[static_cast<size_t>(index - 1)] = stored;
   pending = {};
   return true;
@@ -334,7 +426,8 @@ void CrashRun::countOutcome(const Pending& pending, bool recordReached, bool jou
 
 void CrashRun::runOnce() {
   Pending pending;
-  std::unique_ptr<PtyProcess> kalmo = e2e::startDemo(dir_.path());
+  tuneRadio();
+  std::unique_ptr<PtyProcess> kalmo = start();
   if (chance(8)) {  // during the start-up: the files are being read
     kill(*kalmo, delay(150ms));
     ++startupKills_;
@@ -351,6 +444,7 @@ void CrashRun::runOnce() {
     ADD_FAILURE() << "not on the entry line\n" << kalmo->terminal().dump();
     return;
   }
+  if (!waitForRadio(*kalmo)) return;
 
   const int before = upTo(3);
   for (int i = 0; i < before; ++i)
@@ -428,9 +522,8 @@ void CrashRun::checkAfterKill(const Pending& pending) {
     const int index = static_cast<int>(i) + 1;
     if (index == pending.editedIndex && stored != log_[i]) {
       recordReached = true;
-      std::string expected = log_[i];
-      expected.replace(e2e::record_field::kNrr, 5, stored.substr(e2e::record_field::kNrr, 5));
-      ASSERT_EQ(stored, expected) << "the edited line " << index;
+      ASSERT_EQ(stored, editedRecord(log_[i], stored)) << "the edited line " << index;
+      ASSERT_EQ(e2e::fieldText(stored, e2e::record_field::kCall), pending.editedCall);
       ASSERT_EQ(e2e::fieldText(stored, e2e::record_field::kNrr), *pending.newNrr);
       log_[i] = stored;  // the edit's commit had reached the disk
     }
@@ -443,6 +536,8 @@ void CrashRun::checkAfterKill(const Pending& pending) {
     EXPECT_EQ(e2e::fieldText(stored, e2e::record_field::kNrr), *pending.newNrr);
     log_.push_back(stored);
   }
+  checkFrequencies(pending, logBytes);
+  if (testing::Test::HasFatalFailure()) return;
 
   const std::string parameters = dir_.read("DEMO.PAR");
   if (parameters != parameters_) {
@@ -471,16 +566,54 @@ void CrashRun::checkAfterKill(const Pending& pending) {
   countOutcome(pending, recordReached, journalPending, strays.size());
 }
 
+// The frequency file against the log as the next start reads it: every QSO
+// has the frequency it was logged with; the one whose commit was under way
+// may have none (its entry not yet written, or still the entry of its
+// record as it was), never another.
+void CrashRun::checkFrequencies(const Pending& pending, const std::string& logBytes) {
+  if (!rigctld_) {
+    ASSERT_FALSE(dir_.exists("DEMO.FRQ")) << "a frequency file without a radio";
+    frequencies_.resize(log_.size(), 0);
+    return;
+  }
+  const std::string frequencies = dir_.exists("DEMO.FRQ") ? dir_.read("DEMO.FRQ") : "";
+  for (size_t i = 0; i < log_.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    const uint64_t hz = kalmo::frequencyOf(
+        frequencies, index,
+        kalmo::QsoRecord::fromBytes(logBytes.substr(i * kRecordSize, kRecordSize)));
+    if (i == frequencies_.size()) {  // the new QSO, its record written
+      ASSERT_TRUE(hz == 0 || hz == radioHz_)
+          << "the new QSO " << index << " after kill " << kills_ << ": " << hz << " Hz";
+      if (hz == 0 && radioHz_ != 0) ++entryKills_[0];
+      frequencies_.push_back(hz);
+      continue;
+    }
+    if (index == pending.editedIndex && hz == 0 && frequencies_[i] != 0) {
+      ++entryKills_[1];  // its record rewritten, not yet its entry: lost, not wrong
+      frequencies_[i] = 0;
+    }
+    ASSERT_EQ(hz, frequencies_[i]) << "QSO " << index << " after kill " << kills_;
+  }
+}
+
 void CrashRun::quitAtLast() {
-  std::unique_ptr<PtyProcess> kalmo = e2e::startDemo(dir_.path());
+  std::unique_ptr<PtyProcess> kalmo = start();
   ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
   kalmo->sendKeys(kAltX);
   ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
   kalmo->sendKeys("y");
   ASSERT_EQ(kalmo->waitExit(), 0);
-  std::string expected;
-  for (const std::string& r : log_) expected += r;
+  std::string expected, entries;
+  for (size_t i = 0; i < log_.size(); ++i) {
+    expected += log_[i];
+    entries += kalmo::frequencyEntry(frequencies_[i], kalmo::QsoRecord::fromBytes(log_[i]));
+  }
   EXPECT_EQ(dir_.read("DEMO.LOG"), expected);
+  if (std::any_of(frequencies_.begin(), frequencies_.end(), [](uint64_t hz) { return hz != 0; }))
+    EXPECT_EQ(dir_.read("DEMO.FRQ"), entries);
+  else
+    EXPECT_FALSE(dir_.exists("DEMO.FRQ"));
   EXPECT_EQ(strayTemporaries(dir_.path()), std::vector<std::string>{});
 }
 
@@ -501,10 +634,11 @@ TEST(CrashSafety, KillNineAtRandomMomentsLosesNoCommittedQso) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
       "%d kills, %d quits, %d QSOs logged, %d QSO checks, at most %zu stray files, "
-      "%d records cut at a page boundary, %.1f s\n"
+      "%d records cut at a page boundary, %s, %.1f s\n"
       "%s\n",
       run.kills(), run.quits(), run.qsosLogged(), run.qsosChecked(), run.mostStrays(),
-      run.tornTails(), seconds, run.outcomes().c_str());
+      run.tornTails(), run.withRadio() ? "with a radio" : "without a radio (no rigctld)", seconds,
+      run.outcomes().c_str());
   EXPECT_EQ(run.kills(), kKills);
 }
 
