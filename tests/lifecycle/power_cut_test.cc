@@ -7,15 +7,20 @@
 // is left, and every file must be one that the uncut run had at some moment
 // no earlier than the last key read before the cut: every QSO, wipe and
 // save that had returned is there byte for byte, no record is torn, and the
-// parameters, notebook and setups are old or new, never mixed.
+// parameters, notebook and setups are old or new, never mixed. A radio
+// reports another frequency each time it is asked, and the frequency file
+// agrees with the log after every cut: each QSO has a frequency it had in
+// the uncut run around the cut, or at most one has none, never a wrong one.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
 
+#include "contest/frequency_file.h"
 #include "desk/logger_fixture.h"
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
+#include "support/fake_rig.h"
 #include "support/fault_injecting_files.h"
 #include "support/memory_files.h"
 #include "ui/ui.h"
@@ -34,7 +39,7 @@ constexpr uint16_t ext(uint8_t scanCode) {
 constexpr uint16_t kEnter = 13, kSpace = 32, kEsc = 27, kCtrlD = 4, kCtrlN = 14, kCtrlS = 19;
 constexpr uint16_t kUp = ui::key::kUp, kDown = ui::key::kDown;
 constexpr uint16_t kWipe = ext(platform::scan::kAltF1 + 7), kSsb = ext(platform::scan::kAltF1 + 2),
-                   kCw = ext(platform::scan::kAltF1 + 3);
+                   kCw = ext(platform::scan::kAltF1 + 3), kBandUp = ext(platform::scan::kAltF1);
 
 const char* const kTracked[] = {"TEST.LOG", "TEST.PAR", "TEST.NOT", "DEFAULT.SET", "OP1.SET"};
 
@@ -69,6 +74,8 @@ std::vector<Key> contestWork() {
     keys.insert(keys.end(), {kUp, kUp, kUp, kWipe, kDown, kDown, kDown});
     // The second's mode changed and committed: the line below, then back.
     keys.insert(keys.end(), {kUp, kUp, round % 2 == 0 ? kCw : kSsb, kSpace, kEnter, kDown});
+    // Once, the second moved to 15 m and committed: it loses its frequency.
+    if (round == 2) keys.insert(keys.end(), {kUp, kUp, kBandUp, kSpace, kEnter, kDown});
     logQso(calls[3]);
     keys.insert(keys.end(), {ext(platform::scan::kAltN), calls[3].c_str(), kEnter, "CALL LATER",
                              kEnter, kEsc, kCtrlN, kCtrlD});
@@ -78,11 +85,24 @@ std::vector<Key> contestWork() {
 }
 const std::vector<Key> kQuit = {ext(platform::scan::kAltX), "Y"};
 
+// A radio on 20 m that is 100 Hz higher each time it is asked: the same in
+// every run of the same keys.
+class SteppingRig : public testing_support::FakeRig {
+ public:
+  platform::RigState state() const override {
+    ++asked_;
+    return {.answering = true, .frequencyHz = 14'000'000 + 100 * asked_, .version = asked_};
+  }
+
+ private:
+  mutable int64_t asked_ = 0;
+};
+
 // One run of the logger on the files: a fake machine of its own.
 struct LoggerRun {
   explicit LoggerRun(platform::Files& files)
       : machine{fake.screen, fake.keyboard,    fake.clock, fake.speaker, fake.capsLock,
-                fake.ports,  fake.portDevices, files,      &fake.ticks},
+                fake.ports,  fake.portDevices, files,      &fake.ticks,  &rig},
         logger(machine) {
     fake.ports.lpt[0].device = "/dev/parport0";
   }
@@ -96,11 +116,24 @@ struct LoggerRun {
     }
   }
   testing_support::FakePlatform fake;
+  SteppingRig rig;
   platform::Platform machine;
   Logger logger;
 };
 
 using Contents = std::map<std::string, std::optional<std::string>>;
+
+// The frequency the files give each QSO of the log (QSO i at [i - 1]).
+std::vector<uint64_t> frequenciesIn(platform::Files& files) {
+  if (!files.exists("TEST.LOG")) return {};
+  const std::string log = files.read("TEST.LOG");
+  const std::string frequencies = files.exists("TEST.FRQ") ? files.read("TEST.FRQ") : "";
+  std::vector<uint64_t> result;
+  for (size_t at = 0; at + QsoRecord::kSize <= log.size(); at += QsoRecord::kSize)
+    result.push_back(frequencyOf(frequencies, static_cast<int>(result.size()) + 1,
+                                 QsoRecord::fromBytes(log.substr(at, QsoRecord::kSize))));
+  return result;
+}
 
 Contents contentsOf(platform::Files& files) {
   Contents contents;
@@ -136,6 +169,7 @@ class PowerCutTest : public LoggerTest {
         if (seen.empty() || seen.back() != bytes) seen.push_back(bytes);
         stateAfterStep_[name].push_back(static_cast<int>(seen.size()) - 1);
       }
+      frequenciesAfterStep_.push_back(frequenciesIn(memory));
     };
     record();
     disk.afterStep = record;
@@ -151,8 +185,8 @@ class PowerCutTest : public LoggerTest {
   }
 
   // The tracked files after the logger started again on what a cut at step
-  // (1-based) left, read at its first key.
-  Contents startAfterCut(int step, bool torn) {
+  // (1-based) left, read at its first key, and the frequencies they give.
+  Contents startAfterCut(int step, bool torn, std::vector<uint64_t>& frequencies) {
     MemoryFiles memory;
     seed(memory);
     FaultInjectingFiles disk(memory);
@@ -167,7 +201,9 @@ class PowerCutTest : public LoggerTest {
     Contents contents;
     LoggerRun again(disk);
     again.fake.keyboard.beforeRead = [&] {
-      if (contents.empty()) contents = contentsOf(memory);
+      if (!contents.empty()) return;
+      contents = contentsOf(memory);
+      frequencies = frequenciesIn(memory);
     };
     again.keys(kStart);
     again.keys(kQuit);
@@ -177,8 +213,9 @@ class PowerCutTest : public LoggerTest {
   }
 
   // Checks each file against the states of the uncut run from the last key
-  // read before the cut up to the next one after it.
-  void check(int step, bool torn, const Contents& left) {
+  // read before the cut up to the next one after it, and each QSO's
+  // frequency against those it had meanwhile.
+  void check(int step, bool torn, const Contents& left, const std::vector<uint64_t>& frequencies) {
     int before = 0, after = static_cast<int>(steps_.size());
     for (int steps : stepsAtKeyRead_) {
       if (steps <= step - 1) before = steps;
@@ -196,10 +233,25 @@ class PowerCutTest : public LoggerTest {
                          << ": " << ::testing::PrintToString(bytes) << "\nstates " << from << ".."
                          << to;
     }
+    int short_ = 0;
+    for (size_t i = 0; i < frequencies.size(); ++i) {
+      bool had = false;
+      for (int k = before; k <= after && !had; ++k) {
+        const std::vector<uint64_t>& then = frequenciesAfterStep_[k];
+        had = (i < then.size() ? then[i] : 0) == frequencies[i];
+      }
+      if (had) continue;
+      EXPECT_EQ(frequencies[i], 0u)
+          << "QSO " << i + 1 << " has a wrong frequency after a cut at step " << step
+          << (torn ? " (torn)" : "");
+      ++short_;
+    }
+    EXPECT_LE(short_, 1) << "frequencies lost by a cut at step " << step;
   }
 
   std::map<std::string, std::vector<std::optional<std::string>>> states_;
   std::map<std::string, std::vector<int>> stateAfterStep_;
+  std::vector<std::vector<uint64_t>> frequenciesAfterStep_;
   std::vector<int> stepsAtKeyRead_;
   std::vector<Step> steps_;
 };
@@ -212,7 +264,9 @@ TEST_F(PowerCutTest, EveryCutLeavesWhatHadReturnedAndNoFileMixed) {
   for (int step = 1; step <= static_cast<int>(steps_.size()); ++step) {
     for (bool tornWrite : {false, true}) {
       if (tornWrite && steps_[step - 1] != Step::kWrite) continue;
-      check(step, tornWrite, startAfterCut(step, tornWrite));
+      std::vector<uint64_t> frequencies;
+      const Contents left = startAfterCut(step, tornWrite, frequencies);
+      check(step, tornWrite, left, frequencies);
       if (HasFailure()) return;
       tornWrite ? ++torn : ++cuts[steps_[step - 1]];
     }
@@ -222,6 +276,10 @@ TEST_F(PowerCutTest, EveryCutLeavesWhatHadReturnedAndNoFileMixed) {
   EXPECT_EQ(states_["TEST.NOT"].size(), 6u);
   EXPECT_EQ(states_["DEFAULT.SET"].size(), 2u);  // absent, then the same text each time
   for (const char* name : {"TEST.PAR", "OP1.SET"}) EXPECT_EQ(states_[name].size(), 2u) << name;
+  // The QSOs logged with the radio have their frequencies; the one moved to
+  // 15 m and the three logged before the run have none.
+  const std::vector<uint64_t>& last = frequenciesAfterStep_.back();
+  EXPECT_EQ(std::count(last.begin(), last.end(), 0u), 4) << ::testing::PrintToString(last);
   std::printf(
       "%zu steps cut: %d writes (%d also torn), %d truncations, %d syncs, %d renames, "
       "%d directory syncs\n",
