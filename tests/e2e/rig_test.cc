@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "contest/frequency_file.h"
 #include "e2e/contest_files.h"
 #include "e2e/harness.h"
+#include "record/qso_record.h"
 #include "support/fake_platform.h"
 #include "support/rigctld.h"
 
@@ -183,6 +185,86 @@ TEST(RigEndToEnd, TheOutputsCarryTheFrequencyOfEachQso) {
   ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
   kalmo->sendKeys("y");
   EXPECT_EQ(kalmo->waitExit(), 0);
+}
+
+// A QSO logged on 7012.3 kHz keeps that frequency in DEMO.FRQ beside the
+// log, and a start without the radio reads it back: ADIF and the Cabrillo
+// 3.0 entry carry it, while a QSO logged without the radio has none.
+TEST(RigEndToEnd, TheFrequencyFileKeepsEachQsosFrequencyFromRunToRun) {
+  if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  Rigctld rigctld;
+  TempDir dir;
+  e2e::copyDemoContest(dir.path());
+  auto quit = [](PtyProcess& kalmo) {
+    kalmo.sendKeys("\x1bx");
+    ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
+    kalmo.sendKeys("y");
+    EXPECT_EQ(kalmo.waitExit(), 0);
+  };
+  auto record = [&](int index) {
+    return kalmo::QsoRecord::fromBytes(
+        dir.read("DEMO.LOG")
+            .substr(kalmo::QsoRecord::kSize * (index - 1), kalmo::QsoRecord::kSize));
+  };
+  {
+    auto kalmo = e2e::startDemo(dir.path(), {{"KALMO_RIG_MODEL", "2"},
+                                             {"KALMO_RIG_DEVICE", rigctld.address()},
+                                             {"KALMO_RIG_POLL_MS", "50"}});
+    ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+    rigctld.rigctl("F 7012300 M CW 0");
+    ASSERT_TRUE(e2e::waitUntil(
+        *kalmo, [&] { return entryBandAndMode(*kalmo) == "40 |CW "; }, 10s))
+        << kalmo->terminal().dump();
+    kalmo->sendKeys("SM5ABC\r\r\r007\r");
+    ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return e2e::cursorOnLine(*kalmo, 2); }))
+        << kalmo->terminal().dump();
+    // Synced with the commit: there before the quit.
+    ASSERT_TRUE(dir.exists("DEMO.FRQ"));
+    EXPECT_EQ(dir.read("DEMO.FRQ"), kalmo::frequencyEntry(7'012'300, record(1)));
+    quit(*kalmo);
+  }
+  const std::string frequencies = dir.read("DEMO.FRQ");
+  ASSERT_EQ(frequencies.size(), 8u);
+  EXPECT_EQ(frequencies.substr(0, 4), std::string("\xCC\xFF\x6A\x00", 4));  // 7012300 Hz
+  EXPECT_EQ(kalmo::frequencyOf(frequencies, 1, record(1)), 7'012'300u);
+
+  auto kalmo = e2e::startDemo(dir.path(), {{"KALMO_CABRILLO_VERSION", "3"}});
+  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+  kalmo->sendKeys("OH2XYZ\r\r\r012\r");
+  ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return e2e::cursorOnLine(*kalmo, 3); }))
+      << kalmo->terminal().dump();
+
+  kalmo->sendKeys("ADIF\r");
+  ASSERT_TRUE(kalmo->waitForText("CONVERSION READY -> DEMO.ADI !")) << kalmo->terminal().dump();
+  const std::string adi = dir.read("DEMO.ADI");
+  const size_t second = adi.find("<call:6>OH2XYZ ");
+  ASSERT_NE(second, std::string::npos) << adi;
+  const size_t first = adi.find("<call:6>SM5ABC ");
+  ASSERT_NE(first, std::string::npos) << adi;
+  EXPECT_NE(adi.substr(first, second - first).find(" <band:3>40m <freq:8>7.012300 \r\n"),
+            std::string::npos)
+      << adi;
+  EXPECT_EQ(adi.find("<freq:", second), std::string::npos) << adi;
+
+  ASSERT_TRUE(e2e::answerPrintLog(*kalmo)) << kalmo->terminal().dump();
+  ASSERT_TRUE(kalmo->waitForText("CABRILLO FILE OK -> DEMO.CBR !")) << kalmo->terminal().dump();
+  const std::string cbr = dir.read("DEMO.CBR");
+  EXPECT_TRUE(cbr.starts_with("START-OF-LOG: 3.0\r\n")) << cbr;
+  std::vector<std::string> qsoLines;
+  for (size_t at = cbr.find("\r\nQSO: "); at != std::string::npos;
+       at = cbr.find("\r\nQSO: ", at + 2))
+    qsoLines.push_back(cbr.substr(at + 2, cbr.find("\r\n", at + 2) - at - 2));
+  ASSERT_EQ(qsoLines.size(), 2u) << cbr;
+  EXPECT_TRUE(qsoLines[0].starts_with("QSO:  7012 CW")) << qsoLines[0];
+  EXPECT_NE(qsoLines[0].find(" SM5ABC "), std::string::npos) << qsoLines[0];
+  EXPECT_TRUE(qsoLines[1].starts_with("QSO:  7000 CW")) << qsoLines[1];  // the band's edge
+  EXPECT_NE(qsoLines[1].find(" OH2XYZ "), std::string::npos) << qsoLines[1];
+  quit(*kalmo);
+
+  // Written whole at the quit: the second QSO's entry holds for its record
+  // with no frequency.
+  EXPECT_EQ(dir.read("DEMO.FRQ"),
+            kalmo::frequencyEntry(7'012'300, record(1)) + kalmo::frequencyEntry(0, record(2)));
 }
 
 TEST(RigEndToEnd, TheRigKeyingChoiceSendsTheMessagesAsTextThroughTheRadio) {
