@@ -25,6 +25,7 @@ constexpr uint16_t kAltF1 = ext(scan::kAltF1), kAltF = ext(scan::kAltF);
 
 class FrequencyTest : public EntryTest {
  protected:
+  explicit FrequencyTest(int capacity = 60) : EntryTest(capacity) {}
   void tuneRadio(std::optional<int64_t> hz) {
     fake.platform.rig = &rig;
     rig.current.answering = true;
@@ -173,6 +174,31 @@ TEST_F(FrequencyTest, TheStartReadsWhatHoldsForEachRecordAndCutsTheRest) {
   loadLog(logger);
   EXPECT_EQ(std::vector<uint64_t>(logger.frequencies.begin(), logger.frequencies.begin() + 6),
             (std::vector<uint64_t>{0, 7'012'300, 0, 0, 7'001'000, 0}));
+}
+
+// A log longer than the table: the records it cannot hold are written back
+// at the quit, and so are their entries.
+class FullTableFrequencyTest : public FrequencyTest {
+ protected:
+  FullTableFrequencyTest() : FrequencyTest(3) {}
+};
+
+TEST_F(FullTableFrequencyTest, TheQuitKeepsTheEntriesOfTheRecordsBeyondTheTable) {
+  std::string log, frq;
+  for (int i = 1; i <= 5; ++i) {
+    const QsoRecord r = testing_support::qsoRecord(i, "SM5AB" + std::string(1, 'A' + i), {});
+    log += r.toBytes();
+    frq += frequencyEntry(14'020'000 + 1000 * i, r);
+  }
+  dir.write("TEST.LOG", log);
+  dir.write("TEST.FRQ", frq);
+  recoverLogFile(logger);
+  loadLog(logger);
+  ASSERT_EQ(logger.log.loggedCount(), 3);
+  EXPECT_EQ(qsoFrequency(logger, 3), 14'023'000u);
+  rewriteLog(logger);
+  EXPECT_EQ(dir.read("TEST.LOG").substr(3 * QsoRecord::kSize), log.substr(3 * QsoRecord::kSize));
+  EXPECT_EQ(dir.read("TEST.FRQ"), frq);
 }
 
 TEST_F(FrequencyTest, ANewLogNeverTakesAnOlderLogsFrequencies) {
