@@ -1,14 +1,18 @@
-// The logging desk on a full contest: reading and counting a 5000-QSO log,
-// rescoring it after an old line is committed, and the whole check of a call
-// (prefix lookup, worked-before panel with the dupe check, new multiplier)
-// against it.
+// The logging desk on a full contest: reading and counting a 5000-QSO log
+// (with and without the frequency file beside it), rescoring it after an
+// old line is committed, and the whole check of a call (prefix lookup,
+// worked-before panel with the dupe check, new multiplier) against it; and
+// the file writes of a new QSO's commit, with and without its frequency.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "contest/frequency_file.h"
+#include "contest/log_file.h"
 #include "contest/prefix_list.h"
 #include "contest/totals.h"
 #include "desk/entry_screen.h"
+#include "desk/frequency_file.h"
 #include "desk/log_file.h"
 #include "desk/logger.h"
 #include "desk/scoring.h"
@@ -57,6 +61,48 @@ void BM_LoadAndCountLog(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQsos);
 }
 BENCHMARK(BM_LoadAndCountLog)->Unit(benchmark::kMillisecond);
+
+// The same with a frequency for every QSO beside the log.
+void BM_LoadAndCountLogWithFrequencies(benchmark::State& state) {
+  Contest contest;
+  const LogTable log = readLog(bench::fullLogBytes(kQsos), kQsos);
+  std::string entries;
+  for (int i = 1; i <= kQsos; ++i) entries += frequencyEntry(14'000'000 + i, log[i]);
+  platform::files::replaceWhole(contest.logger.platform.files, "BENCH.FRQ", entries);
+  for (auto _ : state) {
+    contest.load();
+    benchmark::DoNotOptimize(contest.logger.frequencies.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kQsos);
+}
+BENCHMARK(BM_LoadAndCountLogWithFrequencies)->Unit(benchmark::kMillisecond);
+
+// storeQso of new QSOs on an empty log, each record synced, and with
+// radio = 1 its frequency's entry synced after it: what a commit waits for
+// on this machine's disk.
+void BM_StoreNewQso(benchmark::State& state) {
+  testing_support::TempDir dir;
+  testing_support::FakePlatform fake;
+  Logger logger{fake.platform};
+  logger.log.logCapacity = kQsos;
+  allocateTables(logger.log);
+  logger.contestName = "BENCH";
+  logger.logFileName = "BENCH.LOG";
+  const LogTable full = readLog(bench::fullLogBytes(kQsos), kQsos);
+  const bool radio = state.range(0) != 0;
+  int index = 0;
+  for (auto _ : state) {
+    ++index;
+    logger.log[index] = full[index];
+    logger.log.nextFreeIndex = index + 1;
+    // The entry is written whenever the frequency is not 0, whatever the
+    // record's band.
+    setQsoFrequency(logger, index, radio ? 14'025'000 : 0);
+    storeQso(logger, index);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StoreNewQso)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_RescoreLog(benchmark::State& state) {
   Contest contest;
