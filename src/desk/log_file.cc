@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "contest/journaled_file.h"
 #include "contest/log_file.h"
-#include "contest/log_journal.h"
 #include "contest/scoring.h"
 #include "desk/entry_screen.h"
 #include "desk/frequency_file.h"
@@ -47,24 +47,14 @@ std::string journalFileName(const Logger& logger) {
   return logger.contestName + ".JNL";
 }
 
-// Writes the entries' records at their places in the log, synced once.
-void writeIntoLog(Logger& logger, const std::vector<JournalEntry>& entries) {
-  std::vector<platform::files::Placed> pieces;
-  for (const JournalEntry& entry : entries) pieces.push_back({entry.offset, entry.record});
-  platform::files::writeAtSynced(logger.platform.files, logger.logFileName, pieces);
+JournaledFile journaledLog(const Logger& logger) {
+  return {logger.logFileName, journalFileName(logger)};
 }
 
-// Rewrites old records of the log in place: their new bytes and places go
-// to the journal first (synced), then into the log (synced), then the
-// journal is emptied. A cut anywhere leaves the old records, or a journal
-// that the next start writes into the log.
-void rewriteInPlace(Logger& logger, const std::vector<JournalEntry>& entries) {
-  if (entries.empty()) return;
-  platform::Files& files = logger.platform.files;
-  const std::string journal = journalFileName(logger);
-  platform::files::writeAtSynced(files, journal, 0, journalBytes(entries));
-  writeIntoLog(logger, entries);
-  platform::files::truncateSynced(files, journal, 0);
+// Rewrites old records of the log in place through the journal, and keeps
+// the stored bytes as the log now holds them.
+void rewriteLogInPlace(Logger& logger, const std::vector<JournalEntry>& entries) {
+  rewriteInPlace(logger.platform.files, journaledLog(logger), entries);
   for (const JournalEntry& entry : entries)
     logger.storedLog.replace(entry.offset, entry.record.size(), entry.record);
 }
@@ -81,25 +71,10 @@ std::string patchedRecord(const Logger& logger, int index,
 }  // namespace
 
 uint64_t recoverLogFile(Logger& logger) {
-  platform::Files& files = logger.platform.files;
-  const std::string journal = journalFileName(logger);
-  if (!platform::files::exists(files, logger.logFileName)) {
-    recoverFrequencyFile(logger, std::nullopt);
-    return 0;
-  }
-  std::string log = platform::files::readAll(files, logger.logFileName);
-  if (platform::files::exists(files, journal)) {
-    const std::string bytes = platform::files::readAll(files, journal);
-    if (std::optional<std::vector<JournalEntry>> entries = parseJournal(bytes);
-        entries && journalFitsLog(*entries, log.size())) {
-      writeIntoLog(logger, *entries);
-    }
-    if (!bytes.empty()) platform::files::truncateSynced(files, journal, 0);
-  }
-  const uint64_t cut = log.size() % QsoRecord::kSize;
-  if (cut != 0) platform::files::truncateSynced(files, logger.logFileName, log.size() - cut);
-  recoverFrequencyFile(logger, log.size() / QsoRecord::kSize);
-  return cut;
+  const std::optional<Recovery> recovered =
+      recoverJournaledFile(logger.platform.files, journaledLog(logger));
+  recoverFrequencyFile(logger, recovered ? std::optional(recovered->records) : std::nullopt);
+  return recovered ? recovered->cutBytes : 0;
 }
 
 std::string cutRecordText(const Logger& logger, uint64_t bytes) {
@@ -134,7 +109,7 @@ void storeQso(Logger& logger, int index) {
   const uint64_t offset = recordOffset(index);
   std::string bytes = logger.log[index].toBytes();
   if (offset + bytes.size() <= logger.storedLog.size()) {
-    rewriteInPlace(logger, {{offset, std::move(bytes)}});
+    rewriteLogInPlace(logger, {{offset, std::move(bytes)}});
   } else {
     platform::files::writeAtSynced(logger.platform.files, logger.logFileName, offset, bytes);
     if (logger.storedLog.size() < offset) logger.storedLog.resize(offset, '\0');
@@ -158,7 +133,7 @@ void storeRescoring(Logger& logger, int wipedIndex) {
     if (logger.storedLog.compare(offset, bytes.size(), bytes) != 0)
       changed.push_back({offset, std::move(bytes)});
   }
-  rewriteInPlace(logger, changed);
+  rewriteLogInPlace(logger, changed);
 }
 
 void rewriteLog(Logger& logger) {
