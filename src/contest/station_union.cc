@@ -7,6 +7,7 @@ namespace kalmo {
 namespace {
 
 constexpr std::string_view kPositionFileExtension = ".QSO";
+constexpr std::string_view kPositionJournalExtension = ".QJN";
 
 template <size_t N>
 bool fits(const ShortString<N>& s) {
@@ -34,6 +35,11 @@ bool isSoundRecord(const QsoRecord& r) {
 std::string positionFileName(std::string_view contestName, std::string_view position) {
   return std::string(contestName) + "-" + std::string(position) +
          std::string(kPositionFileExtension);
+}
+
+std::string positionJournalName(std::string_view contestName, std::string_view position) {
+  return std::string(contestName) + "-" + std::string(position) +
+         std::string(kPositionJournalExtension);
 }
 
 std::optional<std::string> positionOfFile(std::string_view contestName, std::string_view fileName) {

@@ -5,8 +5,10 @@
 //
 // Each position's QSOs are kept in a file of their own beside the log,
 // contestName + "-" + position + ".QSO", in the log's format (record k at
-// 58 x (k - 1)); a place not heard of yet holds 58 zero bytes. A version
-// read from the file is older than any the link brings.
+// 58 x (k - 1)); a place not heard of yet holds 58 zero bytes. Its old
+// records are rewritten in place through a journal of the log's format,
+// contestName + "-" + position + ".QJN". A version read from the file is
+// older than any the link brings.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ bool isSoundRecord(const QsoRecord& record);
 // The file of a position's QSOs, and the position of a file name when it is
 // such a file of this contest.
 std::string positionFileName(std::string_view contestName, std::string_view position);
+std::string positionJournalName(std::string_view contestName, std::string_view position);
 std::optional<std::string> positionOfFile(std::string_view contestName, std::string_view fileName);
 
 class StationUnion {

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "contest/journaled_file.h"
 #include "contest/station_scoring.h"
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
@@ -28,31 +29,45 @@ platform::LinkRecord linkRecord(const QsoRecord& record) {
   return bytes;
 }
 
-// The other positions' files of this contest in the current directory.
+JournaledFile positionFile(const Logger& logger, std::string_view position) {
+  return {positionFileName(logger.contestName, position),
+          positionJournalName(logger.contestName, position)};
+}
+
+// The other positions' files of this contest in the current directory, each
+// made whole first: its journal written into it, a partial record cut off.
 void readPositionFiles(Logger& logger) {
   StationState& station = logger.station;
+  platform::Files& files = logger.platform.files;
   for (const std::string& name :
-       platform::files::listMatching(logger.platform.files, logger.contestName + "-*.QSO")) {
+       platform::files::listMatching(files, logger.contestName + "-*.QSO")) {
     std::optional<std::string> position = positionOfFile(logger.contestName, name);
     if (!position || *position == station.link->position()) continue;
-    station.others.loadPosition(*position, platform::files::readAll(logger.platform.files, name));
+    recoverJournaledFile(files, positionFile(logger, *position));
+    const std::string bytes = platform::files::readAll(files, name);
+    station.storedSizes[*position] = bytes.size();
+    station.others.loadPosition(*position, bytes);
   }
 }
 
-// Writes what changed of each position into its file: one record at its
-// place, or the whole file when more came at once.
+// Writes what changed of each position into its file: the records that lie
+// inside it through its journal, those beyond its end after it (a place
+// skipped holds zero bytes), each part synced.
 void storePositions(Logger& logger, const std::map<std::string, std::set<uint32_t>>& changed) {
+  StationState& station = logger.station;
   for (const auto& [position, indexes] : changed) {
-    const std::string name = positionFileName(logger.contestName, position);
-    if (indexes.size() == 1) {
-      const uint32_t index = *indexes.begin();
-      platform::files::writeAtSynced(
-          logger.platform.files, name, StationUnion::offsetOf(index),
-          logger.station.others.positions().at(position)[index].record.toBytes());
-    } else {
-      platform::files::replaceWhole(logger.platform.files, name,
-                                    logger.station.others.positionBytes(position));
+    const StationUnion::PositionQsos& qsos = station.others.positions().at(position);
+    uint64_t& size = station.storedSizes[position];
+    std::vector<JournalEntry> inside, beyond;
+    for (const uint32_t index : indexes) {
+      JournalEntry entry{StationUnion::offsetOf(index), qsos[index].record.toBytes()};
+      (entry.offset + entry.record.size() <= size ? inside : beyond).push_back(std::move(entry));
     }
+    const JournaledFile file = positionFile(logger, position);
+    rewriteInPlace(logger.platform.files, file, inside);
+    if (beyond.empty()) continue;
+    writeRecords(logger.platform.files, file, beyond);
+    size = beyond.back().offset + QsoRecord::kSize;  // the indexes come in order
   }
 }
 

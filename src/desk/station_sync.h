@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ struct StationState {
   StationRole role = StationRole::kNone;
   std::unique_ptr<platform::StationLink> link;
   StationUnion others;
+  // The bytes each position's file holds: a record inside is rewritten
+  // through the journal, one beyond is appended.
+  std::map<std::string, uint64_t, std::less<>> storedSizes;
   // What the header panel and the status line show now.
   bool shownConnected = false;
   size_t shownWaiting = SIZE_MAX;
@@ -44,8 +48,9 @@ struct StationState {
 };
 
 // After the log is read: opens the link (whose arrivals wake the key wait),
-// reads the other positions' files, sends every QSO of this position's log,
-// and counts the whole station.
+// reads the other positions' files (each made whole first, as the log is
+// after a power cut), sends every QSO of this position's log, and counts the
+// whole station.
 void startStation(Logger& logger);
 
 // Sends the current version of record index (after its commit or wipe).

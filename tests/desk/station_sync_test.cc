@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "contest/log_journal.h"
 #include "desk/header_panel.h"
 #include "desk/multi_one.h"
 #include "desk/partial_matches.h"
@@ -146,6 +147,48 @@ TEST_F(StationSyncTest, ARestartedPositionReadsTheOthersFilesFirst) {
   start();
   EXPECT_EQ(logger.station.others.knownCount(), 2);
   EXPECT_EQ(logger.scoring.qsoCountByBand[bandNumber(Band::k20)], 2);
+}
+
+// A position's file as a power cut may leave it: a journal of an old record
+// rewritten in place, or an append cut short.
+TEST_F(StationSyncTest, APositionFileIsMadeWholeBeforeItIsRead) {
+  const std::string first = qsoRecord(1, "SM5ABC").toBytes();
+  const std::string edited = qsoRecord(1, "SM5ABD").toBytes();
+  const std::string second = qsoRecord(2, "OH2XX").toBytes();
+  dir.write("TEST-MULT.QSO", first + second + qsoRecord(3, "LA9CUT").toBytes().substr(0, 20));
+  dir.write("TEST-MULT.QJN", journalBytes({{0, edited}}));
+  std::string badJournal = journalBytes({{0, edited}});
+  badJournal[7] ^= 0x01;  // its checksum no longer holds
+  dir.write("TEST-M2.QSO", first);
+  dir.write("TEST-M2.QJN", badJournal);
+  start();
+  EXPECT_EQ(dir.read("TEST-MULT.QSO"), edited + second);
+  EXPECT_EQ(dir.read("TEST-MULT.QJN"), "");
+  EXPECT_EQ(dir.read("TEST-M2.QSO"), first);
+  EXPECT_EQ(dir.read("TEST-M2.QJN"), "");
+  EXPECT_EQ(logger.station.others.positions().at("MULT")[1].record.call.str(), "SM5ABD");
+  EXPECT_EQ(logger.station.others.knownCount(), 3);
+}
+
+// Several versions at once: those of records in the file through the
+// journal, the others after its end, a place not heard of as zero bytes.
+TEST_F(StationSyncTest, OldRecordsAreRewrittenThroughTheJournalNewOnesAppended) {
+  dir.write("TEST-MULT.QSO", qsoRecord(1, "SM5ABC").toBytes() + qsoRecord(2, "OH2XX").toBytes());
+  start();
+  const QsoRecord edited = qsoRecord(2, "OH2XY"), fourth = qsoRecord(4, "LA9ZZ");
+  link->incoming = {fromMult(2, 1, edited), fromMult(4, 1, fourth)};
+  pollStation(logger);
+  EXPECT_EQ(dir.read("TEST-MULT.QSO"), qsoRecord(1, "SM5ABC").toBytes() + edited.toBytes() +
+                                           std::string(58, '\0') + fourth.toBytes());
+  ASSERT_TRUE(dir.exists("TEST-MULT.QJN"));  // used, and emptied after
+  EXPECT_EQ(dir.read("TEST-MULT.QJN"), "");
+  const QsoRecord third = qsoRecord(3, "SM6AA");
+  receive(fromMult(3, 1, third));
+  EXPECT_EQ(dir.read("TEST-MULT.QSO").substr(2 * 58), third.toBytes() + fourth.toBytes());
+  // A new position's first QSO makes its file; no journal is needed there.
+  receive({"M2", 2, 1, 0, fromMult(2, 1, third).record});
+  EXPECT_EQ(dir.read("TEST-M2.QSO"), std::string(58, '\0') + third.toBytes());
+  EXPECT_FALSE(dir.exists("TEST-M2.QJN"));
 }
 
 TEST_F(StationSyncTest, BadRecordsAreDroppedCountedAndNeverReachAFile) {

@@ -11,9 +11,15 @@
 // reports another frequency each time it is asked, and the frequency file
 // agrees with the log after every cut: each QSO has a frequency it had in
 // the uncut run around the cut, or at most one has none, never a wrong one.
+// Meanwhile the station's multiplier position sends new QSOs and new
+// versions of old ones (alone and several at once): after every cut its
+// file holds whole records, each a version it had around the cut (or none
+// yet where none had come).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "contest/frequency_file.h"
@@ -21,8 +27,10 @@
 #include "lifecycle/startup.h"
 #include "platform/keyboard.h"
 #include "support/fake_rig.h"
+#include "support/fake_station_link.h"
 #include "support/fault_injecting_files.h"
 #include "support/memory_files.h"
+#include "support/qso_builder.h"
 #include "ui/ui.h"
 
 namespace kalmo {
@@ -41,7 +49,10 @@ constexpr uint16_t kUp = ui::key::kUp, kDown = ui::key::kDown;
 constexpr uint16_t kWipe = ext(platform::scan::kAltF1 + 7), kSsb = ext(platform::scan::kAltF1 + 2),
                    kCw = ext(platform::scan::kAltF1 + 3), kBandUp = ext(platform::scan::kAltF1);
 
-const char* const kTracked[] = {"TEST.LOG", "TEST.PAR", "TEST.NOT", "DEFAULT.SET", "OP1.SET"};
+constexpr const char* kPositionFile = "TEST-MULT.QSO";
+constexpr const char* kPositionJournal = "TEST-MULT.QJN";
+const char* const kTracked[] = {"TEST.LOG",    "TEST.PAR", "TEST.NOT",
+                                "DEFAULT.SET", "OP1.SET",  kPositionFile};
 
 struct Key {
   Key(const char* typed) : text(typed) {}
@@ -98,13 +109,46 @@ class SteppingRig : public testing_support::FakeRig {
   mutable int64_t asked_ = 0;
 };
 
-// One run of the logger on the files: a fake machine of its own.
+// What the multiplier position sends, a batch at every fifth key read: new
+// QSOs (one beyond a place not heard of), new versions of old ones, and
+// both at once. Each version is newer than the last.
+std::vector<platform::QsoVersion> fromMultAtRead(int read) {
+  static const std::vector<std::vector<uint32_t>> kBatches = {
+      {3}, {1}, {4, 5}, {2, 7}, {3}, {6}, {1, 8}, {4, 5, 9}, {2}, {10, 12}, {7, 11}};
+  if (read % 5 != 0 || read / 5 > static_cast<int>(kBatches.size())) return {};
+  const int batch = read / 5 - 1;
+  std::vector<platform::QsoVersion> versions;
+  for (uint32_t index : kBatches[batch]) {
+    const std::string call = "SM" + std::to_string(index % 8) + "V" +
+                             std::string(1, static_cast<char>('A' + batch % 26));
+    const std::string bytes =
+        testing_support::qsoRecord(static_cast<int>(index), call, {.date = "281126"}).toBytes();
+    platform::QsoVersion version{"MULT", index, static_cast<uint64_t>(read), 0, {}};
+    std::copy(bytes.begin(), bytes.end(), version.record.begin());
+    versions.push_back(version);
+  }
+  return versions;
+}
+
+// One run of the logger on the files: a fake machine of its own, a position
+// RUN of a station whose link the test drives.
 struct LoggerRun {
   explicit LoggerRun(platform::Files& files)
       : machine{fake.screen, fake.keyboard,    fake.clock, fake.speaker, fake.capsLock,
                 fake.ports,  fake.portDevices, files,      &fake.ticks,  &rig},
         logger(machine) {
     fake.ports.lpt[0].device = "/dev/parport0";
+    logger.station.openLink = [this](std::string_view, std::string_view) {
+      auto opened = std::make_unique<testing_support::FakeStationLink>("RUN");
+      link = opened.get();
+      return opened;
+    };
+    fake.keyboard.idle = [this] { onIdle(logger); };
+  }
+  // The multiplier position's batch for this key read, if any, arrives.
+  void receiveAtRead() {
+    ++reads;
+    for (const platform::QsoVersion& version : fromMultAtRead(reads)) link->deliver(version);
   }
   void keys(const std::vector<Key>& keys) {
     for (const Key& k : keys) {
@@ -119,6 +163,8 @@ struct LoggerRun {
   SteppingRig rig;
   platform::Platform machine;
   Logger logger;
+  testing_support::FakeStationLink* link = nullptr;
+  int reads = 0;
 };
 
 using Contents = std::map<std::string, std::optional<std::string>>;
@@ -155,6 +201,8 @@ class PowerCutTest : public LoggerTest {
     memory.put("TEST.LOG", logBytes(3));
     memory.put("TEST.NOT", std::string("\x06SM5OLD") + std::string(8, '\0') + "\x03OLD" +
                                std::string(16, '\0'));
+    memory.put(kPositionFile, testing_support::qsoRecord(1, "SM7OLD").toBytes() +
+                                  testing_support::qsoRecord(2, "OH8OLD").toBytes());
   }
 
   // The uncut run: every state each tracked file passes through, the state
@@ -170,12 +218,15 @@ class PowerCutTest : public LoggerTest {
         stateAfterStep_[name].push_back(static_cast<int>(seen.size()) - 1);
       }
       frequenciesAfterStep_.push_back(frequenciesIn(memory));
+      if (memory.exists(kPositionJournal) && !memory.read(kPositionJournal).empty())
+        positionJournalUsed_ = true;
     };
     record();
     disk.afterStep = record;
     LoggerRun run(disk);
     run.fake.keyboard.beforeRead = [&] {
       stepsAtKeyRead_.push_back(static_cast<int>(disk.steps().size()));
+      run.receiveAtRead();
     };
     run.keys(kStart);
     run.keys(contestWork());
@@ -192,6 +243,7 @@ class PowerCutTest : public LoggerTest {
     FaultInjectingFiles disk(memory);
     {
       LoggerRun run(disk);
+      run.fake.keyboard.beforeRead = [&] { run.receiveAtRead(); };
       run.keys(kStart);
       run.keys(contestWork());
       disk.cutAt(step, torn);
@@ -208,7 +260,8 @@ class PowerCutTest : public LoggerTest {
     again.keys(kStart);
     again.keys(kQuit);
     EXPECT_EQ(runLogger(again.logger, std::string("TEST")), 0);
-    EXPECT_TRUE(!memory.exists("TEST.JNL") || memory.read("TEST.JNL").empty());
+    for (const char* journal : {"TEST.JNL", kPositionJournal})
+      EXPECT_TRUE(!memory.exists(journal) || memory.read(journal).empty()) << journal;
     return contents;
   }
 
@@ -228,7 +281,11 @@ class PowerCutTest : public LoggerTest {
       const std::vector<std::optional<std::string>>& seen = states_[name];
       const int from = stateAfterStep_[name][before], to = stateAfterStep_[name][after];
       bool found = false;
-      for (int i = from; i <= to && !found; ++i) found = seen[i] == bytes;
+      if (name == kPositionFile) {
+        found = holdsVersionsOf(bytes, seen, from, to);
+      } else {
+        for (int i = from; i <= to && !found; ++i) found = seen[i] == bytes;
+      }
       EXPECT_TRUE(found) << name << " after a cut at step " << step << (torn ? " (torn)" : "")
                          << ": " << ::testing::PrintToString(bytes) << "\nstates " << from << ".."
                          << to;
@@ -249,11 +306,36 @@ class PowerCutTest : public LoggerTest {
     EXPECT_LE(short_, 1) << "frequencies lost by a cut at step " << step;
   }
 
+  // Whether the file holds whole records, each as one of the states from..to
+  // had it; a place that is zero bytes or beyond the end is a QSO not heard
+  // of yet.
+  static bool holdsVersionsOf(const std::optional<std::string>& file,
+                              const std::vector<std::optional<std::string>>& states, int from,
+                              int to) {
+    const std::string bytes = file.value_or("");
+    if (bytes.size() % QsoRecord::kSize != 0) return false;
+    auto recordOf = [](const std::optional<std::string>& state, size_t at) {
+      const std::string none(QsoRecord::kSize, '\0');
+      return state && at + QsoRecord::kSize <= state->size() ? state->substr(at, QsoRecord::kSize)
+                                                             : none;
+    };
+    size_t longest = bytes.size();
+    for (int i = from; i <= to; ++i) longest = std::max(longest, states[i].value_or("").size());
+    for (size_t at = 0; at < longest; at += QsoRecord::kSize) {
+      bool found = false;
+      for (int i = from; i <= to && !found; ++i)
+        found = recordOf(states[i], at) == recordOf(file, at);
+      if (!found) return false;
+    }
+    return true;
+  }
+
   std::map<std::string, std::vector<std::optional<std::string>>> states_;
   std::map<std::string, std::vector<int>> stateAfterStep_;
   std::vector<std::vector<uint64_t>> frequenciesAfterStep_;
   std::vector<int> stepsAtKeyRead_;
   std::vector<Step> steps_;
+  bool positionJournalUsed_ = false;
 };
 
 TEST_F(PowerCutTest, EveryCutLeavesWhatHadReturnedAndNoFileMixed) {
@@ -276,6 +358,13 @@ TEST_F(PowerCutTest, EveryCutLeavesWhatHadReturnedAndNoFileMixed) {
   EXPECT_EQ(states_["TEST.NOT"].size(), 6u);
   EXPECT_EQ(states_["DEFAULT.SET"].size(), 2u);  // absent, then the same text each time
   for (const char* name : {"TEST.PAR", "OP1.SET"}) EXPECT_EQ(states_[name].size(), 2u) << name;
+  // Every version the multiplier position sent reached its file, record by
+  // record; old records went through the journal.
+  size_t sent = 0;
+  for (int read = 1; read <= static_cast<int>(stepsAtKeyRead_.size()); ++read)
+    sent += fromMultAtRead(read).size();
+  EXPECT_EQ(states_[kPositionFile].size(), sent + 1);
+  EXPECT_TRUE(positionJournalUsed_);
   // The QSOs logged with the radio have their frequencies; the one moved to
   // 15 m and the three logged before the run have none.
   const std::vector<uint64_t>& last = frequenciesAfterStep_.back();
