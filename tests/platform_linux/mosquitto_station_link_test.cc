@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -223,6 +225,30 @@ TEST_F(StationLinkTest, TheArrivalHookIsToldOfWhatCameAsItComes) {
   broker.stop();
   EXPECT_TRUE(toldOf([&] { return !seen.empty() && !seen.back().connected; }));
   mult.link->setArrivalHook(nullptr);
+}
+
+// The program quits while the broker is down or going: the link ends at
+// every moment of its reconnecting (a hang here would keep the program from
+// ending; the watchdog turns it into a failure).
+TEST_F(StationLinkTest, ALinkEndsWhileItsBrokerIsGone) {
+  for (int afterMs : {0, 150, 300, 600, 1100}) {
+    PrivateBroker broker;
+    auto run = std::make_unique<Position>(broker, "RUN");
+    auto mult = std::make_unique<Position>(broker, "MULT");
+    ASSERT_TRUE(eventually([&] { return run->connected() && mult->connected(); }));
+    run->link->publish(1, recordWith(1), 0);
+    ASSERT_TRUE(eventually([&] { return mult->hasReceived("RUN", 1, recordWith(1)); }));
+    broker.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    auto ended = std::async(std::launch::async, [&] {
+      mult.reset();
+      run.reset();
+    });
+    if (ended.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the links did not end " << afterMs << " ms after the broker stopped";
+      std::abort();
+    }
+  }
 }
 
 TEST_F(StationLinkTest, TlsWithTheStationsCa) {

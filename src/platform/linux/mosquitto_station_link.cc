@@ -28,6 +28,20 @@ uint64_t microsecondsNow() {
                                    .count());
 }
 
+// What the library's loop gives when the connection it served went away or
+// the broker refused it, rather than a failure to reach the broker.
+bool endsAConnection(int rc) {
+  switch (rc) {
+    case MOSQ_ERR_CONN_LOST:
+    case MOSQ_ERR_CONN_REFUSED:
+    case MOSQ_ERR_NO_CONN:
+    case MOSQ_ERR_KEEPALIVE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Short enough for the status line.
 std::string connackText(int rc) {
   switch (rc) {
@@ -72,7 +86,6 @@ MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
   mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
   // A QSO is one small packet: it goes at once, not when the last one is acknowledged.
   mosquitto_int_option(client_, MOSQ_OPT_TCP_NODELAY, 1);
-  mosquitto_reconnect_delay_set(client_, 1, 2, false);
   if (!settings.user.empty())
     mosquitto_username_pw_set(client_, settings.user.c_str(),
                               settings.passwordFile.empty() ? nullptr : password.c_str());
@@ -107,18 +120,22 @@ MosquittoStationLink::~MosquittoStationLink() {
   mosquitto_destroy(client_);
 }
 
-// Connects and serves the connection; the library reconnects after a lost
-// connection, this loop after the errors on which the library gives up (a
-// name that does not resolve, a TLS failure).
+// Connects, serves the connection and connects again after it was lost or
+// refused, each second. The connection is served one pass of the library's
+// loop at a time (a second at most while nothing happens), so that a stop is
+// seen whatever the library is doing: its own reconnecting loop could undo
+// the disconnect of a stop that came while it was reconnecting.
 void MosquittoStationLink::run() {
   int rc =
       mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
   for (;;) {
-    if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_loop_forever(client_, 1000, 1);
+    while (rc == MOSQ_ERR_SUCCESS && !stopRequested()) rc = mosquitto_loop(client_, 1000, 1);
     std::unique_lock lock(mutex_);
     if (stopping_) return;
     status_.connected = false;
-    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_CONN_REFUSED && rc != MOSQ_ERR_NO_CONN)
+    // The first reason stays until the link is up again ("lost the broker",
+    // a refusal); the end of a served connection is no reason of its own.
+    if (status_.problem.empty() && !endsAConnection(rc))
       status_.problem = std::string("unreachable: ") + mosquitto_strerror(rc);
     lock.unlock();
     tellArrival();
@@ -127,6 +144,11 @@ void MosquittoStationLink::run() {
     lock.unlock();
     rc = mosquitto_reconnect_async(client_);
   }
+}
+
+bool MosquittoStationLink::stopRequested() const {
+  std::lock_guard lock(mutex_);
+  return stopping_;
 }
 
 void MosquittoStationLink::publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) {

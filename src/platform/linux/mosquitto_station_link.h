@@ -53,6 +53,7 @@ class MosquittoStationLink : public StationLink {
   // Tells the arrival hook; called without the lock held.
   void tellArrival();
   void run();
+  bool stopRequested() const;
   void sendHeld(const QsoVersion& qso);
   void onConnect(int rc, int flags);
   void onDisconnect(int rc);
