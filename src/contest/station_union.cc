@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "contest/frequency_file.h"
+
 namespace kalmo {
 
 namespace {
 
 constexpr std::string_view kPositionFileExtension = ".QSO";
 constexpr std::string_view kPositionJournalExtension = ".QJN";
+constexpr std::string_view kPositionFrequencyExtension = ".QFR";
 
 template <size_t N>
 bool fits(const ShortString<N>& s) {
@@ -23,6 +26,12 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return upper(x) == upper(y); });
 }
 
+// A file of the contest that belongs to a position.
+std::string positionFile(std::string_view contestName, std::string_view position,
+                         std::string_view extension) {
+  return std::string(contestName) + "-" + std::string(position) + std::string(extension);
+}
+
 }  // namespace
 
 bool isSoundRecord(const QsoRecord& r) {
@@ -33,13 +42,15 @@ bool isSoundRecord(const QsoRecord& r) {
 }
 
 std::string positionFileName(std::string_view contestName, std::string_view position) {
-  return std::string(contestName) + "-" + std::string(position) +
-         std::string(kPositionFileExtension);
+  return positionFile(contestName, position, kPositionFileExtension);
 }
 
 std::string positionJournalName(std::string_view contestName, std::string_view position) {
-  return std::string(contestName) + "-" + std::string(position) +
-         std::string(kPositionJournalExtension);
+  return positionFile(contestName, position, kPositionJournalExtension);
+}
+
+std::string positionFrequencyName(std::string_view contestName, std::string_view position) {
+  return positionFile(contestName, position, kPositionFrequencyExtension);
 }
 
 std::optional<std::string> positionOfFile(std::string_view contestName, std::string_view fileName) {
@@ -55,7 +66,8 @@ std::optional<std::string> positionOfFile(std::string_view contestName, std::str
   return position;
 }
 
-void StationUnion::loadPosition(const std::string& position, std::string_view bytes) {
+void StationUnion::loadPosition(const std::string& position, std::string_view bytes,
+                                std::string_view frequencyBytes) {
   PositionQsos& qsos = positions_[position];
   size_t count = bytes.size() / QsoRecord::kSize;
   static const std::string kUnknown(QsoRecord::kSize, '\0');
@@ -64,7 +76,7 @@ void StationUnion::loadPosition(const std::string& position, std::string_view by
     QsoRecord record = QsoRecord::fromBytes(bytesOfRecord);
     if (bytesOfRecord == kUnknown || !isSoundRecord(record)) continue;
     if (qsos.size() <= k) qsos.resize(k + 1);
-    qsos[k] = {true, record, 0, 0};
+    qsos[k] = {true, record, 0, frequencyOf(frequencyBytes, static_cast<int>(k), record)};
   }
 }
 

@@ -7,7 +7,9 @@
 // contestName + "-" + position + ".QSO", in the log's format (record k at
 // 58 x (k - 1)); a place not heard of yet holds 58 zero bytes. Its old
 // records are rewritten in place through a journal of the log's format,
-// contestName + "-" + position + ".QJN". A version read from the file is
+// contestName + "-" + position + ".QJN", and the frequencies the QSOs came
+// with are kept beside it in the log's frequency file format,
+// contestName + "-" + position + ".QFR". A version read from the files is
 // older than any the link brings.
 #pragma once
 
@@ -34,6 +36,7 @@ bool isSoundRecord(const QsoRecord& record);
 // such a file of this contest.
 std::string positionFileName(std::string_view contestName, std::string_view position);
 std::string positionJournalName(std::string_view contestName, std::string_view position);
+std::string positionFrequencyName(std::string_view contestName, std::string_view position);
 std::optional<std::string> positionOfFile(std::string_view contestName, std::string_view fileName);
 
 class StationUnion {
@@ -48,8 +51,10 @@ class StationUnion {
   using PositionQsos = std::vector<Qso>;
 
   // Takes a position's file as read: its whole records, all-zero ones not
-  // known. A partial record at the end is ignored.
-  void loadPosition(const std::string& position, std::string_view bytes);
+  // known, each with the frequency its entry in the frequency file's bytes
+  // gives it. A partial record at the end is ignored.
+  void loadPosition(const std::string& position, std::string_view bytes,
+                    std::string_view frequencyBytes = {});
 
   enum class Outcome {
     kChanged,    // a newer version with other bytes: the file and the score must follow

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "contest/frequency_file.h"
 #include "contest/journaled_file.h"
 #include "contest/station_scoring.h"
 #include "desk/commands.h"
@@ -34,8 +35,23 @@ JournaledFile positionFile(const Logger& logger, std::string_view position) {
           positionJournalName(logger.contestName, position)};
 }
 
+// A position's frequency file beside its QSO file of records records: its
+// whole entries, none beyond the records (cut so on the disk).
+std::string readPositionFrequencies(Logger& logger, std::string_view position, uint64_t records) {
+  platform::Files& files = logger.platform.files;
+  const std::string name = positionFrequencyName(logger.contestName, position);
+  if (!platform::files::exists(files, name)) return {};
+  std::string bytes = platform::files::readAll(files, name);
+  if (const uint64_t keep = frequencyFileLength(bytes.size(), records); keep != bytes.size()) {
+    platform::files::truncateSynced(files, name, keep);
+    bytes.resize(keep);
+  }
+  return bytes;
+}
+
 // The other positions' files of this contest in the current directory, each
-// made whole first: its journal written into it, a partial record cut off.
+// made whole first: its journal written into it, a partial record cut off,
+// its frequency file cut to its records.
 void readPositionFiles(Logger& logger) {
   StationState& station = logger.station;
   platform::Files& files = logger.platform.files;
@@ -45,8 +61,35 @@ void readPositionFiles(Logger& logger) {
     if (!position || *position == station.link->position()) continue;
     recoverJournaledFile(files, positionFile(logger, *position));
     const std::string bytes = platform::files::readAll(files, name);
-    station.storedSizes[*position] = bytes.size();
-    station.others.loadPosition(*position, bytes);
+    StationState::StoredPosition& stored = station.stored[*position];
+    stored.size = bytes.size();
+    stored.frequencies =
+        readPositionFrequencies(logger, *position, bytes.size() / QsoRecord::kSize);
+    station.others.loadPosition(*position, bytes, stored.frequencies);
+  }
+}
+
+// After the records: the entries of the frequency file that would give one
+// of the QSOs another frequency than the union holds, synced.
+void storePositionFrequencies(Logger& logger, const std::string& position,
+                              const std::set<uint32_t>& indexes) {
+  const StationUnion::PositionQsos& qsos = logger.station.others.positions().at(position);
+  std::string& stored = logger.station.stored[position].frequencies;
+  std::vector<std::pair<uint64_t, std::string>> entries;
+  for (const uint32_t index : indexes) {
+    const StationUnion::Qso& qso = qsos[index];
+    const int at = static_cast<int>(index);
+    if (frequencyOf(stored, at, qso.record) != qso.frequencyHz)
+      entries.emplace_back(frequencyEntryOffset(at), frequencyEntry(qso.frequencyHz, qso.record));
+  }
+  if (entries.empty()) return;
+  std::vector<platform::files::Placed> pieces;
+  for (const auto& [offset, entry] : entries) pieces.push_back({offset, entry});
+  platform::files::writeAtSynced(logger.platform.files,
+                                 positionFrequencyName(logger.contestName, position), pieces);
+  for (const auto& [offset, entry] : entries) {
+    if (stored.size() < offset) stored.resize(offset, '\0');
+    stored.replace(offset, entry.size(), entry);
   }
 }
 
@@ -57,7 +100,7 @@ void storePositions(Logger& logger, const std::map<std::string, std::set<uint32_
   StationState& station = logger.station;
   for (const auto& [position, indexes] : changed) {
     const StationUnion::PositionQsos& qsos = station.others.positions().at(position);
-    uint64_t& size = station.storedSizes[position];
+    uint64_t& size = station.stored[position].size;
     std::vector<JournalEntry> inside, beyond;
     for (const uint32_t index : indexes) {
       JournalEntry entry{StationUnion::offsetOf(index), qsos[index].record.toBytes()};
@@ -65,9 +108,10 @@ void storePositions(Logger& logger, const std::map<std::string, std::set<uint32_
     }
     const JournaledFile file = positionFile(logger, position);
     rewriteInPlace(logger.platform.files, file, inside);
-    if (beyond.empty()) continue;
-    writeRecords(logger.platform.files, file, beyond);
-    size = beyond.back().offset + QsoRecord::kSize;  // the indexes come in order
+    if (!beyond.empty()) {
+      writeRecords(logger.platform.files, file, beyond);
+      size = beyond.back().offset + QsoRecord::kSize;  // the indexes come in order
+    }
   }
 }
 
@@ -150,22 +194,27 @@ void recountStation(Logger& logger) {
 void pollStation(Logger& logger) {
   StationState& station = logger.station;
   if (!station.active()) return;
-  std::map<std::string, std::set<uint32_t>> changed;
+  // The QSOs whose record changed, and all that were taken (a version with
+  // the same record may bring the frequency the file lacks).
+  std::map<std::string, std::set<uint32_t>> changed, taken;
   for (const platform::QsoVersion& qso : station.link->takeReceived()) {
     switch (station.others.take(qso)) {
       case StationUnion::Outcome::kChanged:
         changed[qso.position].insert(qso.index);
+        taken[qso.position].insert(qso.index);
         break;
       case StationUnion::Outcome::kRefused:
         ++station.refused;
         break;
       case StationUnion::Outcome::kUnchanged:
+        taken[qso.position].insert(qso.index);
         break;
     }
   }
+  storePositions(logger, changed);
+  for (const auto& [position, indexes] : taken) storePositionFrequencies(logger, position, indexes);
   // Nothing is drawn over an open window; the next wait without one does it.
   if (!changed.empty()) {
-    storePositions(logger, changed);
     recountStation(logger);
     station.scoreShown = false;
   }

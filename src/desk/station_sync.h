@@ -31,9 +31,14 @@ struct StationState {
   StationRole role = StationRole::kNone;
   std::unique_ptr<platform::StationLink> link;
   StationUnion others;
-  // The bytes each position's file holds: a record inside is rewritten
-  // through the journal, one beyond is appended.
-  std::map<std::string, uint64_t, std::less<>> storedSizes;
+  // What each position's files hold: the size of its QSO file (a record
+  // inside is rewritten through the journal, one beyond is appended) and
+  // the bytes of its frequency file.
+  struct StoredPosition {
+    uint64_t size = 0;
+    std::string frequencies;
+  };
+  std::map<std::string, StoredPosition, std::less<>> stored;
   // What the header panel and the status line show now.
   bool shownConnected = false;
   size_t shownWaiting = SIZE_MAX;
@@ -48,9 +53,9 @@ struct StationState {
 };
 
 // After the log is read: opens the link (whose arrivals wake the key wait),
-// reads the other positions' files (each made whole first, as the log is
-// after a power cut), sends every QSO of this position's log, and counts the
-// whole station.
+// reads the other positions' files and their frequencies (each made whole
+// first, as the log and its frequency file are after a power cut), sends
+// every QSO of this position's log, and counts the whole station.
 void startStation(Logger& logger);
 
 // Sends the current version of record index (after its commit or wipe).

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "contest/frequency_file.h"
 #include "contest/log_journal.h"
 #include "desk/header_panel.h"
 #include "desk/multi_one.h"
@@ -189,6 +190,35 @@ TEST_F(StationSyncTest, OldRecordsAreRewrittenThroughTheJournalNewOnesAppended) 
   receive({"M2", 2, 1, 0, fromMult(2, 1, third).record});
   EXPECT_EQ(dir.read("TEST-M2.QSO"), std::string(58, '\0') + third.toBytes());
   EXPECT_FALSE(dir.exists("TEST-M2.QJN"));
+}
+
+TEST_F(StationSyncTest, TheOthersFrequenciesAreKeptBesideTheirFileAcrossARestart) {
+  start();
+  const QsoRecord first = qsoRecord(1, "SM5ABC"), second = qsoRecord(2, "OH2XX");
+  platform::QsoVersion withFrequency = fromMult(1, 1, first);
+  withFrequency.frequencyHz = 14'012'300;
+  receive(withFrequency);
+  receive(fromMult(2, 1, second));  // worked without a radio: no entry
+  EXPECT_EQ(dir.read("TEST-MULT.QFR"), frequencyEntry(14'012'300, first));
+  // An entry for QSO 2 of another record, and a piece of one beyond.
+  dir.write("TEST-MULT.QFR", dir.read("TEST-MULT.QFR") + frequencyEntry(7'001'000, first) +
+                                 frequencyEntry(7'002'000, first));
+
+  // Started again: QSO 1 has its frequency, QSO 2 none, the entry beyond the
+  // file's records is cut off.
+  StationState::LinkOpener opener = logger.station.openLink;
+  logger.station = StationState{};
+  logger.station.openLink = opener;
+  start();
+  const StationUnion::PositionQsos& mult = logger.station.others.positions().at("MULT");
+  EXPECT_EQ(mult[1].frequencyHz, 14'012'300u);
+  EXPECT_EQ(mult[2].frequencyHz, 0u);
+  EXPECT_EQ(dir.read("TEST-MULT.QFR").size(), 16u);
+  // A newer version on another frequency replaces its entry.
+  withFrequency = fromMult(1, 2, first);
+  withFrequency.frequencyHz = 14'013'000;
+  receive(withFrequency);
+  EXPECT_EQ(dir.read("TEST-MULT.QFR").substr(0, 8), frequencyEntry(14'013'000, first));
 }
 
 TEST_F(StationSyncTest, BadRecordsAreDroppedCountedAndNeverReachAFile) {
