@@ -14,7 +14,7 @@
 // Meanwhile the station's multiplier position sends new QSOs and new
 // versions of old ones (alone and several at once): after every cut its
 // file holds whole records, each a version it had around the cut (or none
-// yet where none had come).
+// yet where none had come), and no QSO of it has a wrong frequency.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +51,7 @@ constexpr uint16_t kWipe = ext(platform::scan::kAltF1 + 7), kSsb = ext(platform:
 
 constexpr const char* kPositionFile = "TEST-MULT.QSO";
 constexpr const char* kPositionJournal = "TEST-MULT.QJN";
+constexpr const char* kPositionFrequencies = "TEST-MULT.QFR";
 const char* const kTracked[] = {"TEST.LOG",    "TEST.PAR", "TEST.NOT",
                                 "DEFAULT.SET", "OP1.SET",  kPositionFile};
 
@@ -111,7 +112,8 @@ class SteppingRig : public testing_support::FakeRig {
 
 // What the multiplier position sends, a batch at every fifth key read: new
 // QSOs (one beyond a place not heard of), new versions of old ones, and
-// both at once. Each version is newer than the last.
+// both at once, each on a frequency of its own. Each version is newer than
+// the last.
 std::vector<platform::QsoVersion> fromMultAtRead(int read) {
   static const std::vector<std::vector<uint32_t>> kBatches = {
       {3}, {1}, {4, 5}, {2, 7}, {3}, {6}, {1, 8}, {4, 5, 9}, {2}, {10, 12}, {7, 11}};
@@ -123,11 +125,40 @@ std::vector<platform::QsoVersion> fromMultAtRead(int read) {
                              std::string(1, static_cast<char>('A' + batch % 26));
     const std::string bytes =
         testing_support::qsoRecord(static_cast<int>(index), call, {.date = "281126"}).toBytes();
-    platform::QsoVersion version{"MULT", index, static_cast<uint64_t>(read), 0, {}};
+    const uint64_t hz = 14'000'000 + 1000 * index + 10 * static_cast<uint64_t>(batch);
+    platform::QsoVersion version{"MULT", index, static_cast<uint64_t>(read), hz, {}};
     std::copy(bytes.begin(), bytes.end(), version.record.begin());
     versions.push_back(version);
   }
   return versions;
+}
+
+// How the frequencies the multiplier position's files give its QSOs agree
+// with those they were sent with: wrong ones, and QSOs without one.
+struct PositionFrequencies {
+  int wrong = 0;
+  int missing = 0;
+};
+
+PositionFrequencies positionFrequenciesIn(platform::Files& files) {
+  std::map<std::string, uint64_t> sent;
+  for (int read = 5; !fromMultAtRead(read).empty(); read += 5)
+    for (const platform::QsoVersion& version : fromMultAtRead(read))
+      sent[std::string(version.record.begin(), version.record.end())] = version.frequencyHz;
+  PositionFrequencies found;
+  if (!files.exists(kPositionFile)) return found;
+  const std::string qsos = files.read(kPositionFile);
+  const std::string frequencies =
+      files.exists(kPositionFrequencies) ? files.read(kPositionFrequencies) : std::string();
+  for (size_t at = 0; at + QsoRecord::kSize <= qsos.size(); at += QsoRecord::kSize) {
+    const auto it = sent.find(qsos.substr(at, QsoRecord::kSize));
+    if (it == sent.end()) continue;  // none yet, or one the seed made
+    const uint64_t hz = frequencyOf(frequencies, static_cast<int>(at / QsoRecord::kSize) + 1,
+                                    QsoRecord::fromBytes(it->first));
+    if (hz == 0) ++found.missing;
+    if (hz != 0 && hz != it->second) ++found.wrong;
+  }
+  return found;
 }
 
 // One run of the logger on the files: a fake machine of its own, a position
@@ -233,6 +264,8 @@ class PowerCutTest : public LoggerTest {
     ASSERT_EQ(runLogger(run.logger, std::string("TEST")), 0);
     steps_ = disk.steps();
     disk.afterStep = nullptr;
+    const PositionFrequencies atTheEnd = positionFrequenciesIn(memory);
+    EXPECT_EQ(atTheEnd.wrong + atTheEnd.missing, 0);
   }
 
   // The tracked files after the logger started again on what a cut at step
@@ -251,17 +284,23 @@ class PowerCutTest : public LoggerTest {
     }
     disk.restart();
     Contents contents;
+    PositionFrequencies positionFrequencies;
     LoggerRun again(disk);
     again.fake.keyboard.beforeRead = [&] {
       if (!contents.empty()) return;
       contents = contentsOf(memory);
       frequencies = frequenciesIn(memory);
+      positionFrequencies = positionFrequenciesIn(memory);
     };
     again.keys(kStart);
     again.keys(kQuit);
     EXPECT_EQ(runLogger(again.logger, std::string("TEST")), 0);
     for (const char* journal : {"TEST.JNL", kPositionJournal})
       EXPECT_TRUE(!memory.exists(journal) || memory.read(journal).empty()) << journal;
+    // The other position's QSOs never get a wrong frequency; those of the
+    // batch being stored at the cut may have none.
+    EXPECT_EQ(positionFrequencies.wrong, 0) << "after a cut at step " << step;
+    EXPECT_LE(positionFrequencies.missing, 3) << "after a cut at step " << step;
     return contents;
   }
 
