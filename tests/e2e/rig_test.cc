@@ -78,6 +78,11 @@ TEST(RigEndToEnd, PttThroughTheRadioWhileTheKeyerKeysThePort) {
 
 namespace {
 
+// The settings that bind kalmo to a rigctld, asked every 50 ms.
+std::map<std::string, std::string> rigctldSettings(const std::string& address) {
+  return {{"KALMO_RIG_MODEL", "2"}, {"KALMO_RIG_DEVICE", address}, {"KALMO_RIG_POLL_MS", "50"}};
+}
+
 // The BAND and MOD columns of the entry line (QSO 1 of an empty log).
 std::string entryBandAndMode(const PtyProcess& kalmo) {
   const int row = e2e::logWindowRow(kalmo, 1);
@@ -91,9 +96,7 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
   Rigctld rigctld;
   TempDir dir;
   e2e::copyDemoContest(dir.path());
-  auto kalmo = e2e::startDemo(dir.path(), {{"KALMO_RIG_MODEL", "2"},
-                                           {"KALMO_RIG_DEVICE", rigctld.address()},
-                                           {"KALMO_RIG_POLL_MS", "50"}});
+  auto kalmo = e2e::startDemo(dir.path(), rigctldSettings(rigctld.address()));
   ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
 
   struct Case {
@@ -141,10 +144,6 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
   EXPECT_EQ(kalmo->waitExit(), 0);
 }
 
-}  // namespace
-
-namespace {
-
 // The frequency the radio was on when a QSO was logged reaches the outputs:
 // the ADIF record to the Hz and, with cabrillo.version = 3, the Cabrillo
 // entry in whole kHz.
@@ -153,10 +152,9 @@ TEST(RigEndToEnd, TheOutputsCarryTheFrequencyOfEachQso) {
   Rigctld rigctld;
   TempDir dir;
   e2e::copyDemoContest(dir.path());
-  auto kalmo = e2e::startDemo(dir.path(), {{"KALMO_RIG_MODEL", "2"},
-                                           {"KALMO_RIG_DEVICE", rigctld.address()},
-                                           {"KALMO_RIG_POLL_MS", "50"},
-                                           {"KALMO_CABRILLO_VERSION", "3"}});
+  std::map<std::string, std::string> withCabrillo3 = rigctldSettings(rigctld.address());
+  withCabrillo3["KALMO_CABRILLO_VERSION"] = "3";
+  auto kalmo = e2e::startDemo(dir.path(), withCabrillo3);
   ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
   rigctld.rigctl("F 7012300 M CW 0");
   ASSERT_TRUE(e2e::waitUntil(
@@ -207,9 +205,7 @@ TEST(RigEndToEnd, TheFrequencyFileKeepsEachQsosFrequencyFromRunToRun) {
             .substr(kalmo::QsoRecord::kSize * (index - 1), kalmo::QsoRecord::kSize));
   };
   {
-    auto kalmo = e2e::startDemo(dir.path(), {{"KALMO_RIG_MODEL", "2"},
-                                             {"KALMO_RIG_DEVICE", rigctld.address()},
-                                             {"KALMO_RIG_POLL_MS", "50"}});
+    auto kalmo = e2e::startDemo(dir.path(), rigctldSettings(rigctld.address()));
     ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
     rigctld.rigctl("F 7012300 M CW 0");
     ASSERT_TRUE(e2e::waitUntil(
