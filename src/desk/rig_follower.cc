@@ -141,7 +141,7 @@ void followRig(Logger& logger) {
   const bool changed =
       *band != logger.desk.currentBand || (mode && *mode != logger.desk.currentMode);
   logger.desk.currentBand = *band;
-  if (mode) {
+  if (mode && *mode != logger.desk.currentMode) {
     // The ticks read the mode: on CW they key the PTT line with the key.
     Keyer::TicksHeld held(logger.keyer);
     logger.desk.currentMode = *mode;
