@@ -128,7 +128,7 @@ void multCommand(Logger& logger, const std::string&) {
   screen.gotoXY(20, 1);
   screen.writeLn("MULTIPLIERS WKD (" + std::string(bandText(band)) + "m)");
 
-  const int count = logger.scoring.filledMultSlots(static_cast<Band>(band));
+  const int count = logger.scoring.filledMultSlots(band);
   std::vector<std::pair<int, const std::string*>> listed;
   for (int slot = 0; slot < count; ++slot) {
     const std::string& mult = logger.scoring.workedMults[bandNumber(band)][slot];

@@ -8,8 +8,6 @@
 
 namespace kalmo {
 
-namespace {}  // namespace
-
 std::string notebookFileName(const Logger& logger) {
   return logger.contestName + ".NOT";
 }
