@@ -1,7 +1,6 @@
 #include "platform_linux/cups_scheduler.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "support/loopback.h"
 #include "support/path_files.h"
+#include "support/server_process.h"
 
 namespace platform_linux_test {
 
@@ -64,22 +64,12 @@ PrivateCupsScheduler::PrivateCupsScheduler() {
 
   std::string conf = root_ + "/conf/cupsd.conf", files = root_ + "/conf/cups-files.conf";
   std::string output = root_ + "/log/cupsd.out";
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    ::execl(kCupsd.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
-    ::_exit(127);
-  }
-  auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!testing_support::acceptsConnections(port_)) {
-    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
-      std::string why = "the scheduler did not start: " + readFileAt(output) + readFileAt(log_);
-      stop();
-      throw std::runtime_error(why);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pid_ = testing_support::startServer(kCupsd, {"-f", "-c", conf, "-s", files}, output, port_,
+                                      kPatience);
+  if (pid_ < 0) {
+    std::string why = "the scheduler did not start: " + readFileAt(output) + readFileAt(log_);
+    stop();
+    throw std::runtime_error(why);
   }
   ::setenv("CUPS_SERVER", server().c_str(), 1);
   cupsSetServer(nullptr);  // libcups reads CUPS_SERVER again
@@ -92,11 +82,7 @@ PrivateCupsScheduler::~PrivateCupsScheduler() {
 }
 
 void PrivateCupsScheduler::stop() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  testing_support::stopServer(pid_, SIGTERM);
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }

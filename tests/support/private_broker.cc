@@ -1,20 +1,18 @@
 #include "support/private_broker.h"
 
-#include <fcntl.h>
 #include <mosquitto.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 #include "support/loopback.h"
 #include "support/path_files.h"
+#include "support/server_process.h"
 
 namespace testing_support {
 
@@ -96,31 +94,15 @@ std::string PrivateBroker::writePasswordFile(const std::string& name,
 }
 
 void PrivateBroker::start() {
-  std::string conf = root_ + "/mosquitto.conf", output = root_ + "/broker.out";
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    ::execl(kMosquitto.c_str(), "mosquitto", "-c", conf.c_str(), nullptr);
-    ::_exit(127);
-  }
-  auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!acceptsConnections(port_)) {
-    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
-      pid_ = -1;
-      throw std::runtime_error("the broker did not start: " + readFileAt(output) +
-                               readFileAt(root_ + "/broker.log"));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  std::string output = root_ + "/broker.out";
+  pid_ = startServer(kMosquitto, {"-c", root_ + "/mosquitto.conf"}, output, port_, kPatience);
+  if (pid_ < 0)
+    throw std::runtime_error("the broker did not start: " + readFileAt(output) +
+                             readFileAt(root_ + "/broker.log"));
 }
 
 void PrivateBroker::stop() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  stopServer(pid_, SIGTERM);
 }
 
 void PrivateBroker::forget() {

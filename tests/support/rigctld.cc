@@ -1,12 +1,10 @@
 #include "support/rigctld.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 
 #include "support/command.h"
 #include "support/loopback.h"
+#include "support/server_process.h"
 
 namespace testing_support {
 
@@ -60,32 +59,14 @@ std::string Rigctld::address() const {
 
 void Rigctld::start() {
   std::string port = std::to_string(port_);
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    // The dummy radio, with PTT through CAT.
-    ::execl(kRigctld, "rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", port.c_str(),
-            nullptr);
-    ::_exit(127);
-  }
-  auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!acceptsConnections(port_)) {
-    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
-      kill();
-      throw std::runtime_error("rigctld did not start on port " + port);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // The dummy radio, with PTT through CAT.
+  pid_ = startServer(kRigctld, {"-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", port}, "/dev/null",
+                     port_, kPatience);
+  if (pid_ < 0) throw std::runtime_error("rigctld did not start on port " + port);
 }
 
 void Rigctld::kill() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  stopServer(pid_, SIGKILL);
 }
 
 std::string Rigctld::rigctl(const std::string& arguments) const {
