@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "contest/frequency_file.h"
@@ -25,16 +23,6 @@ using e2e::PtyProcess;
 using testing_support::Rigctld;
 using testing_support::TempDir;
 using namespace std::chrono_literals;
-
-// Polls until holds() is true; false after ten seconds.
-bool eventually(const std::function<bool()>& holds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 TEST(RigEndToEnd, PttThroughTheRadioWhileTheKeyerKeysThePort) {
   if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
@@ -57,7 +45,8 @@ TEST(RigEndToEnd, PttThroughTheRadioWhileTheKeyerKeysThePort) {
 
   for (const char* stop : {"\x1b", "\x1bx"}) {  // Esc, then Alt-X
     kalmo.sendKeys("\x1bOP");                   // F1: the long CQ
-    EXPECT_TRUE(eventually(radioTransmits)) << "F1 never switched the radio to transmit";
+    EXPECT_TRUE(e2e::waitUntil(kalmo, radioTransmits, 10s))
+        << "F1 never switched the radio to transmit";
     const std::vector<uint8_t> keyed = e2e::recordedPortValues(recording);
     EXPECT_TRUE(std::any_of(keyed.begin(), keyed.end(), [](uint8_t v) {
       return (v & e2e::kDtr) != 0;
@@ -68,15 +57,21 @@ TEST(RigEndToEnd, PttThroughTheRadioWhileTheKeyerKeysThePort) {
       kalmo.sendKeys("y");
       EXPECT_EQ(kalmo.waitExit(), 0);
     }
-    EXPECT_TRUE(eventually([&] { return !radioTransmits(); })) << "the radio was left on the air";
+    EXPECT_TRUE(e2e::waitUntil(
+        kalmo, [&] { return !radioTransmits(); }, 10s))
+        << "the radio was left on the air";
   }
   // The port's PTT line was never raised: the radio had the PTT.
   for (uint8_t v : e2e::recordedPortValues(recording)) EXPECT_EQ(v & e2e::kRts, 0);
 }
 
-}  // namespace
-
-namespace {
+// Alt-X, answered Y: kalmo ends with 0.
+void quit(PtyProcess& kalmo) {
+  kalmo.sendKeys("\x1bx");
+  ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
+  kalmo.sendKeys("y");
+  EXPECT_EQ(kalmo.waitExit(), 0);
+}
 
 // The settings that bind kalmo to a rigctld, asked every 50 ms.
 std::map<std::string, std::string> rigctldSettings(const std::string& address) {
@@ -120,12 +115,15 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
   // Alt-F1 (15 m to 10 m) on SSB: the radio goes to the band's SSB part;
   // Alt-F2 back: to the last frequency used on 15 m SSB; Alt-F4: CW there.
   kalmo->sendKeys("\x1b[1;3P");
-  EXPECT_TRUE(eventually([&] { return rigctld.rigctl("f") == "28500000"; }));
+  EXPECT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return rigctld.rigctl("f") == "28500000"; }, 10s));
   EXPECT_EQ(rigctld.rigctl("m").substr(0, 3), "USB");
   kalmo->sendKeys("\x1b[1;3Q");
-  EXPECT_TRUE(eventually([&] { return rigctld.rigctl("f") == "21300000"; }));
+  EXPECT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return rigctld.rigctl("f") == "21300000"; }, 10s));
   kalmo->sendKeys("\x1b[1;3S");
-  EXPECT_TRUE(eventually([&] { return rigctld.rigctl("f") == "21030000"; }));
+  EXPECT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return rigctld.rigctl("f") == "21030000"; }, 10s));
   EXPECT_TRUE(e2e::waitUntil(
       *kalmo, [&] { return entryBandAndMode(*kalmo) == "15 |CW "; }, 10s))
       << kalmo->terminal().dump();
@@ -138,10 +136,7 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
       << kalmo->terminal().dump();
   rigctld.start();
   EXPECT_TRUE(kalmo->waitForText("RIG OK", 15s)) << kalmo->terminal().dump();
-  kalmo->sendKeys("\x1bx");
-  ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
-  kalmo->sendKeys("y");
-  EXPECT_EQ(kalmo->waitExit(), 0);
+  quit(*kalmo);
 }
 
 // The frequency the radio was on when a QSO was logged reaches the outputs:
@@ -179,10 +174,7 @@ TEST(RigEndToEnd, TheOutputsCarryTheFrequencyOfEachQso) {
   EXPECT_EQ(cbr.substr(qso + 2, 13), "QSO:  7012 CW") << cbr;
   EXPECT_NE(cbr.find(" SM5ABC ", qso), std::string::npos) << cbr;
 
-  kalmo->sendKeys("\x1bx");
-  ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
-  kalmo->sendKeys("y");
-  EXPECT_EQ(kalmo->waitExit(), 0);
+  quit(*kalmo);
 }
 
 // A QSO logged on 7012.3 kHz keeps that frequency in DEMO.FRQ beside the
@@ -193,12 +185,6 @@ TEST(RigEndToEnd, TheFrequencyFileKeepsEachQsosFrequencyFromRunToRun) {
   Rigctld rigctld;
   TempDir dir;
   e2e::copyDemoContest(dir.path());
-  auto quit = [](PtyProcess& kalmo) {
-    kalmo.sendKeys("\x1bx");
-    ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
-    kalmo.sendKeys("y");
-    EXPECT_EQ(kalmo.waitExit(), 0);
-  };
   auto record = [&](int index) {
     return kalmo::QsoRecord::fromBytes(
         dir.read("DEMO.LOG")
@@ -283,10 +269,7 @@ TEST(RigEndToEnd, TheRigKeyingChoiceSendsTheMessagesAsTextThroughTheRadio) {
     EXPECT_EQ(sent.rfind("\\send_morse CQ", 0), 0u) << sent;
     kalmo->sendKeys("\x1b");  // Esc: the radio stops
     EXPECT_NE(standIn.waitForCommand("\\stop_morse"), "");
-    kalmo->sendKeys("\x1bx");
-    ASSERT_TRUE(kalmo->waitForText("Are you sure ?  (Y/N)")) << kalmo->terminal().dump();
-    kalmo->sendKeys("y");
-    EXPECT_EQ(kalmo->waitExit(), 0);
+    ASSERT_NO_FATAL_FAILURE(quit(*kalmo));
   }
   // Kept in the parameters: the next start keys through the radio again.
   const std::string par = dir.read("DEMO.PAR");
