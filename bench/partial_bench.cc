@@ -62,25 +62,23 @@ void BM_PartialMatchesPerKey(benchmark::State& state, std::string call) {
   state.SetLabel(text);
   state.SetItemsProcessed(state.iterations() * kQsos);
 }
+
+// Every text length from two letters to six, without and with the file.
+void perKeyArguments(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
+      ->ArgNames({"length", "scp"})
+      ->Unit(benchmark::kMicrosecond);
+}
 BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, logged_call, std::string("SM2DAX"))
-    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
-    ->ArgNames({"length", "scp"})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, new_call, std::string("OH0ZZZ"))
-    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
-    ->ArgNames({"length", "scp"})
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(perKeyArguments);
+BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, new_call, std::string("OH0ZZZ"))->Apply(perKeyArguments);
 
 // Calls of the file that the log does not hold, so the file's calls fill
 // the list: a prefix of the file, and letters its calls share widely.
 BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, file_call, std::string("ZL2ABC"))
-    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
-    ->ArgNames({"length", "scp"})
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(perKeyArguments);
 BENCHMARK_CAPTURE(BM_PartialMatchesPerKey, common_letters, std::string("AAAAAA"))
-    ->ArgsProduct({benchmark::CreateDenseRange(2, 6, 1), {0, 1}})
-    ->ArgNames({"length", "scp"})
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(perKeyArguments);
 
 // Typing a whole call, six keys, as the operator does.
 void BM_PartialMatchesTypingACall(benchmark::State& state) {
