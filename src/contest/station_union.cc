@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contest/frequency_file.h"
+#include "text/strings.h"
 
 namespace kalmo {
 
@@ -17,13 +18,8 @@ bool fits(const ShortString<N>& s) {
   return s.bytes[0] <= N;
 }
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
+  return text::upperCase(a) == text::upperCase(b);
 }
 
 // A file of the contest that belongs to a position.
@@ -60,10 +56,9 @@ std::optional<std::string> positionOfFile(std::string_view contestName, std::str
       fileName[contestName.size()] != '-' ||
       !equalIgnoringCase(fileName.substr(fileName.size() - tail), kPositionFileExtension))
     return std::nullopt;
-  std::string position(fileName.substr(head, fileName.size() - head - tail));
+  const std::string_view position = fileName.substr(head, fileName.size() - head - tail);
   if (!platform::isValidPositionName(position)) return std::nullopt;
-  std::transform(position.begin(), position.end(), position.begin(), upper);
-  return position;
+  return text::upperCase(position);
 }
 
 void StationUnion::loadPosition(const std::string& position, std::string_view bytes,
