@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qso_builder.h"
+
 namespace kalmo {
 namespace {
 
 QsoRecord qso(std::string_view call, std::string_view number = "1") {
-  QsoRecord r;
-  r.qsoNumber = number;
-  r.qsoDate = "140926";
-  r.qsoTime = "1203";
-  r.band = "20 ";
-  r.call = call;
-  r.rstSent = "599";
-  r.rstReceived = "599";
-  r.numberReceived = "001";
-  r.mode = "CW ";
-  r.points = 1;
-  return r;
+  return testing_support::qsoRecord(
+      {.number = number, .date = "140926", .time = "1203", .call = call});
 }
 
 platform::QsoVersion version(std::string position, uint32_t index, uint64_t v, const QsoRecord& r,
