@@ -4,7 +4,7 @@
 Every line below is laid out from the column rules of the file formats,
 independently of the writers under test; run it only to re-create the files
 after a deliberate change of a format, and review the difference by hand.
-The logs these files describe are built in tests/outputs/test_logs.cc.
+The logs these files describe are built in tests/support/contest_logs.cc.
 """
 import os
 
