@@ -28,13 +28,19 @@ std::string positionFile(std::string_view contestName, std::string_view position
   return std::string(contestName) + "-" + std::string(position) + std::string(extension);
 }
 
+// What a position's file holds at a place not heard of yet.
+std::string_view unheardRecord() {
+  static const std::string bytes(QsoRecord::kSize, '\0');
+  return bytes;
+}
+
 }  // namespace
 
 bool isSoundRecord(const QsoRecord& r) {
-  static const std::string kUnknown(QsoRecord::kSize, '\0');
-  return r.toBytes() != kUnknown && fits(r.qsoNumber) && fits(r.qsoDate) && fits(r.qsoTime) &&
-         fits(r.band) && fits(r.call) && fits(r.rstSent) && fits(r.rstReceived) &&
-         fits(r.numberReceived) && fits(r.mode) && fits(r.newMultiplier) && r.points <= 3;
+  return r.toBytes() != unheardRecord() && fits(r.qsoNumber) && fits(r.qsoDate) &&
+         fits(r.qsoTime) && fits(r.band) && fits(r.call) && fits(r.rstSent) &&
+         fits(r.rstReceived) && fits(r.numberReceived) && fits(r.mode) && fits(r.newMultiplier) &&
+         r.points <= 3;
 }
 
 std::string positionFileName(std::string_view contestName, std::string_view position) {
@@ -65,11 +71,10 @@ void StationUnion::loadPosition(const std::string& position, std::string_view by
                                 std::string_view frequencyBytes) {
   PositionQsos& qsos = positions_[position];
   size_t count = bytes.size() / QsoRecord::kSize;
-  static const std::string kUnknown(QsoRecord::kSize, '\0');
   for (size_t k = 1; k <= count && k <= platform::kMaxLinkIndex; ++k) {
-    std::string_view bytesOfRecord = bytes.substr((k - 1) * QsoRecord::kSize, QsoRecord::kSize);
-    QsoRecord record = QsoRecord::fromBytes(bytesOfRecord);
-    if (bytesOfRecord == kUnknown || !isSoundRecord(record)) continue;
+    QsoRecord record =
+        QsoRecord::fromBytes(bytes.substr((k - 1) * QsoRecord::kSize, QsoRecord::kSize));
+    if (!isSoundRecord(record)) continue;
     if (qsos.size() <= k) qsos.resize(k + 1);
     qsos[k] = {true, record, 0, frequencyOf(frequencyBytes, static_cast<int>(k), record)};
   }
@@ -102,7 +107,10 @@ std::string StationUnion::positionBytes(std::string_view position) const {
   std::string bytes;
   for (size_t k = 1; k < it->second.size(); ++k) {
     const Qso& q = it->second[k];
-    bytes += q.known ? q.record.toBytes() : std::string(QsoRecord::kSize, '\0');
+    if (q.known)
+      bytes += q.record.toBytes();
+    else
+      bytes += unheardRecord();
   }
   return bytes;
 }
