@@ -67,9 +67,8 @@ class StationUnion {
   // The known QSOs of every position.
   int knownCount() const;
 
-  // The bytes of a position's file, and where QSO index lies in it.
+  // The bytes of a position's file; QSO index lies in it at recordOffset(index).
   std::string positionBytes(std::string_view position) const;
-  static uint64_t offsetOf(uint32_t index) { return QsoRecord::kSize * (uint64_t{index} - 1); }
 
  private:
   std::map<std::string, PositionQsos, std::less<>> positions_;

@@ -6,6 +6,7 @@
 
 #include "contest/frequency_file.h"
 #include "contest/journaled_file.h"
+#include "contest/log_file.h"
 #include "contest/station_scoring.h"
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
@@ -103,7 +104,7 @@ void storePositions(Logger& logger, const std::map<std::string, std::set<uint32_
     uint64_t& size = station.stored[position].size;
     std::vector<JournalEntry> inside, beyond;
     for (const uint32_t index : indexes) {
-      JournalEntry entry{StationUnion::offsetOf(index), qsos[index].record.toBytes()};
+      JournalEntry entry{recordOffset(static_cast<int>(index)), qsos[index].record.toBytes()};
       (entry.offset + entry.record.size() <= size ? inside : beyond).push_back(std::move(entry));
     }
     const JournaledFile file = positionFile(logger, position);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/log_file.h"
 #include "support/qso_builder.h"
 
 namespace kalmo {
@@ -66,7 +67,7 @@ TEST(StationUnion, APositionsFileGoesThroughByteForByte) {
   std::string bytes = u.positionBytes("MULT");
   ASSERT_EQ(bytes.size(), 3 * QsoRecord::kSize);
   EXPECT_EQ(bytes.substr(QsoRecord::kSize, QsoRecord::kSize), std::string(QsoRecord::kSize, '\0'));
-  EXPECT_EQ(StationUnion::offsetOf(3), 2 * QsoRecord::kSize);
+  EXPECT_EQ(recordOffset(3), 2 * QsoRecord::kSize);  // the log's layout
 
   StationUnion read;
   read.loadPosition("MULT", bytes + "partial");
