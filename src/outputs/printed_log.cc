@@ -61,7 +61,7 @@ void writeBandSection(OutputText& out, const ScoringState& scoring, Band band) {
   std::string name = text::withoutBlanks(bandText(band));
   out.line(std::string(kRuleWidth, band == Band::k160 ? '=' : '-'));
   out.line(" PASMO " + name + " m :");
-  int count = scoring.filledMultSlots(static_cast<Band>(band));
+  int count = scoring.filledMultSlots(band);
   std::string text;
   for (int slot = 0; slot < count; ++slot) {
     text += " " + scoring.workedMults[bandNumber(band)][slot] + " ";
