@@ -23,7 +23,7 @@
 #include "record/qso_record.h"
 #include "support/command.h"
 #include "support/fake_platform.h"
-#include "text/strings.h"
+#include "support/qso_builder.h"
 
 namespace {
 
@@ -37,17 +37,9 @@ constexpr std::string_view kF3 = "\x1bOR", kF8 = "\x1b[19~";
 const runoqsl::OperatorData kUser{"SM5ABC", "IC-7300", "DIPOLE", "Olle"};
 
 kalmo::QsoRecord numberedQso(int n) {
-  kalmo::QsoRecord q;
-  q.qsoNumber = text::rightJustified(n, 4);
-  q.qsoDate = "211001";
-  q.qsoTime = "1234";
-  q.band = n % 3 == 0 ? "1G3" : "20 ";
-  q.call = "SM" + std::to_string(n) + "AB";
-  q.rstSent = "599";
-  q.rstReceived = "599";
-  q.numberReceived = "001";
-  q.mode = n % 2 == 0 ? "SSB" : "CW ";
-  return q;
+  return testing_support::qsoRecord(
+      n, "SM" + std::to_string(n) + "AB",
+      {.band = n % 3 == 0 ? "1G3" : "20 ", .mode = n % 2 == 0 ? "SSB" : "CW ", .points = 0});
 }
 
 void writeLogAndOperator(const TempDir& dir, int qsos) {
@@ -148,10 +140,9 @@ std::vector<PageWords> wordsOfPdf(const std::string& path) {
   std::string html =
       commandOutput("pdftotext -bbox-layout " + testing_support::shellQuoted(path) + " -");
   std::vector<PageWords> pages;
-  std::regex page("<page "),
-      word(
-          "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" "
-          "yMax=\"([-\\d.]+)\">([^<]*)</word>");
+  std::regex word(
+      "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" "
+      "yMax=\"([-\\d.]+)\">([^<]*)</word>");
   size_t at = 0;
   for (;;) {
     size_t start = html.find("<page ", at);
