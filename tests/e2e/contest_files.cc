@@ -93,6 +93,10 @@ std::unique_ptr<PtyProcess> startDemo(const std::string& directory,
                                       directory, env);
 }
 
+std::map<std::string, std::string> rigctldSettings(const std::string& address) {
+  return {{"KALMO_RIG_MODEL", "2"}, {"KALMO_RIG_DEVICE", address}, {"KALMO_RIG_POLL_MS", "50"}};
+}
+
 bool waitUntil(PtyProcess& kalmo, const std::function<bool()>& holds,
                std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

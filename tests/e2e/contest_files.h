@@ -1,6 +1,7 @@
 // What the end-to-end tests of the log's safety share: the demo contest to
-// start from, the way into the entry cycle, waiting for the log window, and
-// the checks of the log file's records.
+// start from, the way into the entry cycle, waiting for the log window, the
+// settings of a radio on the test's rigctld, and the checks of the log file's
+// records.
 #pragma once
 
 #include <chrono>
@@ -39,6 +40,10 @@ void copyDemoContest(const std::string& directory);
 // kalmo started on the contest DEMO in the directory, with no sound.
 std::unique_ptr<PtyProcess> startDemo(const std::string& directory,
                                       std::map<std::string, std::string> extraEnv = {});
+
+// The settings that bind kalmo to a rigctld at address (HOST:PORT), asked
+// every 50 ms.
+std::map<std::string, std::string> rigctldSettings(const std::string& address);
 
 // Reads the screen until holds() is true; false when the time runs out.
 bool waitUntil(PtyProcess& kalmo, const std::function<bool()>& holds,

@@ -273,9 +273,7 @@ bool CrashRun::logQso(PtyProcess& kalmo) {
 
 std::unique_ptr<PtyProcess> CrashRun::start() {
   if (!rigctld_) return e2e::startDemo(dir_.path());
-  return e2e::startDemo(dir_.path(), {{"KALMO_RIG_MODEL", "2"},
-                                      {"KALMO_RIG_DEVICE", rigctld_->address()},
-                                      {"KALMO_RIG_POLL_MS", "50"}});
+  return e2e::startDemo(dir_.path(), e2e::rigctldSettings(rigctld_->address()));
 }
 
 // Before a start: tunes the radio to this run's frequency, on another band

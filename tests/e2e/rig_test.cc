@@ -20,6 +20,7 @@
 namespace {
 
 using e2e::PtyProcess;
+using e2e::rigctldSettings;
 using testing_support::Rigctld;
 using testing_support::TempDir;
 using namespace std::chrono_literals;
@@ -71,11 +72,6 @@ void quit(PtyProcess& kalmo) {
   ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
   kalmo.sendKeys("y");
   EXPECT_EQ(kalmo.waitExit(), 0);
-}
-
-// The settings that bind kalmo to a rigctld, asked every 50 ms.
-std::map<std::string, std::string> rigctldSettings(const std::string& address) {
-  return {{"KALMO_RIG_MODEL", "2"}, {"KALMO_RIG_DEVICE", address}, {"KALMO_RIG_POLL_MS", "50"}};
 }
 
 // The BAND and MOD columns of the entry line (QSO 1 of an empty log).
