@@ -40,14 +40,20 @@ class StationEndToEnd : public ::testing::Test {
     broker = std::make_unique<PrivateBroker>(options);
   }
 
+  // The settings that link kalmo to the broker as the position, with the
+  // password in passwordFile.
+  std::map<std::string, std::string> linkSettings(const std::string& position,
+                                                  const std::string& passwordFile) const {
+    return {{"KALMO_NET_BROKER", "127.0.0.1:" + std::to_string(broker->port())},
+            {"KALMO_NET_STATION", position},
+            {"KALMO_NET_USER", PrivateBroker::kUser},
+            {"KALMO_NET_PASSWORD_FILE", passwordFile}};
+  }
+
   // Position i on its directory, past the help and the clock check, linked.
   void start(size_t i) {
     if (!dirs[i].exists("DEMO.PAR")) e2e::copyDemoContest(dirs[i].path());
-    kalmo[i] = e2e::startDemo(dirs[i].path(),
-                              {{"KALMO_NET_BROKER", "127.0.0.1:" + std::to_string(broker->port())},
-                               {"KALMO_NET_STATION", kPositions[i]},
-                               {"KALMO_NET_USER", PrivateBroker::kUser},
-                               {"KALMO_NET_PASSWORD_FILE", broker->passwordFile()}});
+    kalmo[i] = e2e::startDemo(dirs[i].path(), linkSettings(kPositions[i], broker->passwordFile()));
     ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo[i])) << kalmo[i]->terminal().dump();
   }
 
@@ -250,11 +256,7 @@ TEST_F(StationEndToEnd, AWrongPasswordIsRefusedAndSaidSo) {
   startBroker();
   e2e::copyDemoContest(dirs[0].path());
   const std::string wrong = broker->writePasswordFile("wrong", "not-this-one");
-  kalmo[0] = e2e::startDemo(dirs[0].path(),
-                            {{"KALMO_NET_BROKER", "127.0.0.1:" + std::to_string(broker->port())},
-                             {"KALMO_NET_STATION", "RUN"},
-                             {"KALMO_NET_USER", PrivateBroker::kUser},
-                             {"KALMO_NET_PASSWORD_FILE", wrong}});
+  kalmo[0] = e2e::startDemo(dirs[0].path(), linkSettings("RUN", wrong));
   ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo[0])) << kalmo[0]->terminal().dump();
   EXPECT_TRUE(kalmo[0]->waitForText("NET DOWN")) << kalmo[0]->terminal().dump();
   EXPECT_TRUE(kalmo[0]->waitForText("REFUSED", 10s)) << kalmo[0]->terminal().dump();
