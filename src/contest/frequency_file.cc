@@ -48,12 +48,15 @@ std::vector<uint64_t> readFrequencies(std::string_view bytes, const LogTable& lo
   return frequencies;
 }
 
+uint64_t frequencyAt(std::span<const uint64_t> frequenciesHz, int index) {
+  const size_t at = static_cast<size_t>(index);
+  return at < frequenciesHz.size() ? frequenciesHz[at] : 0;
+}
+
 std::string frequencyFileBytes(const LogTable& log, std::span<const uint64_t> frequenciesHz) {
   std::string bytes;
-  for (int index = 1; index < log.nextFreeIndex; ++index) {
-    const size_t at = static_cast<size_t>(index);
-    bytes += frequencyEntry(at < frequenciesHz.size() ? frequenciesHz[at] : 0, log[index]);
-  }
+  for (int index = 1; index < log.nextFreeIndex; ++index)
+    bytes += frequencyEntry(frequencyAt(frequenciesHz, index), log[index]);
   return bytes;
 }
 

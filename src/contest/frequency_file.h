@@ -41,6 +41,10 @@ uint64_t frequencyOf(std::string_view bytes, int index, const QsoRecord& record)
 // log.records; entries beyond the log are ignored.
 std::vector<uint64_t> readFrequencies(std::string_view bytes, const LogTable& log);
 
+// The frequency of QSO index among frequencies by index: 0 (not known) for
+// an index beyond the end.
+uint64_t frequencyAt(std::span<const uint64_t> frequenciesHz, int index);
+
 // The file's bytes for QSOs 1 .. nextFreeIndex - 1 with the frequencies by
 // index (an index beyond the end: not known).
 std::string frequencyFileBytes(const LogTable& log, std::span<const uint64_t> frequenciesHz);
