@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/station_message.h"
+
 namespace platform {
 
 namespace {
@@ -62,11 +64,7 @@ std::string checkNetBroker(std::string_view v) {
 }
 
 std::string checkNetStation(std::string_view v) {
-  if (!v.empty() && v.size() <= 6 &&
-      v.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") ==
-          std::string_view::npos)
-    return {};
-  return "1 to 6 letters or digits";
+  return isValidPositionName(v) ? std::string() : "1 to 6 letters or digits";
 }
 
 std::string checkNetRole(std::string_view v) {
