@@ -100,8 +100,20 @@ SoundSpeaker::SoundSpeaker(const Config& config) : wanted_(config.get("sound.dev
 
 void SoundSpeaker::open() {
   if (silent_) return;
-  if (!openingBegun_.exchange(true)) openDevice();
+  bool begunHere;
+  {
+    std::lock_guard<std::mutex> lock(openerMutex_);
+    begunHere = !openingBegun_.exchange(true);
+  }
+  if (begunHere) openDevice();
   finishOpening();
+}
+
+void SoundSpeaker::startOpener() {
+  // The flag and the opener change together, so a wait that sees the
+  // opening begun also finds the opener to join.
+  std::lock_guard<std::mutex> lock(openerMutex_);
+  if (!openingBegun_.exchange(true)) opener_ = std::thread([this] { openDevice(); });
 }
 
 void SoundSpeaker::finishOpening() {
@@ -156,11 +168,9 @@ SoundSpeaker::~SoundSpeaker() {
 void SoundSpeaker::toneOn(int hz) {
   hz_.store(hz, std::memory_order_relaxed);
   keyDown_.store(true, std::memory_order_release);
-  // The first tone opens the device, away from the tick thread.
-  if (!silent_ && hz > 0 && !openingBegun_.exchange(true)) {
-    std::lock_guard<std::mutex> lock(openerMutex_);
-    opener_ = std::thread([this] { openDevice(); });
-  }
+  // The first tone opens the device, away from the tick thread; every
+  // later one only reads the flag.
+  if (!silent_ && hz > 0 && !openingBegun_.load(std::memory_order_acquire)) startOpener();
 }
 
 void SoundSpeaker::toneOff() {

@@ -113,6 +113,8 @@ class SoundSpeaker : public Speaker {
   std::mutex openerMutex_;  // the first tone starts the opener, a wait joins it
   std::thread opener_;
   void openDevice();
+  // The first tone's opening of the device, on the opener thread.
+  void startOpener();
 };
 
 }  // namespace platform
