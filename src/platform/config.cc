@@ -162,6 +162,10 @@ std::string environmentName(std::string_view key) {
   return name;
 }
 
+ConfigError configErrorAt(const std::string& origin, const std::string& message) {
+  return ConfigError(origin.empty() ? message : origin + ": " + message);
+}
+
 std::optional<std::string> Config::get(std::string_view key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
@@ -181,8 +185,7 @@ void Config::set(std::string_view key, std::string value, std::string origin) {
   if (const ConfigKey* k = findKey(key); k != nullptr && k->check != nullptr) {
     std::string reason = k->check(value);
     if (!reason.empty())
-      throw ConfigError((origin.empty() ? std::string() : origin + ": ") + std::string(key) +
-                        " = " + value + ": not " + reason);
+      throw configErrorAt(origin, std::string(key) + " = " + value + ": not " + reason);
   }
   values_[std::string(key)] = {std::move(value), std::move(origin)};
 }

@@ -23,6 +23,11 @@ struct ConfigError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An error about the value that came from origin ("kalmo.conf:3",
+// "KALMO_COM1", "--set"): "ORIGIN: " and the message, the message alone when
+// the origin is not known.
+ConfigError configErrorAt(const std::string& origin, const std::string& message);
+
 // A key the configuration knows, with what it means (for --help), for a key
 // whose values are few a check that gives the reason a value is wrong, and
 // whether only the label printer reads it.

@@ -5,8 +5,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void refuse(const Config& config, const std::string& key, const std::string& why) {
-  std::string origin = config.origin(key);
-  throw ConfigError((origin.empty() ? std::string() : origin + ": ") + key + " " + why);
+  throw configErrorAt(config.origin(key), key + " " + why);
 }
 
 }  // namespace

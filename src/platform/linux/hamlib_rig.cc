@@ -131,9 +131,9 @@ std::vector<RigModel> rigModels() {
 void checkRigModel(const RigSettings& settings) {
   prepareHamlib();
   if (rig_get_caps(settings.model) == nullptr)
-    throw ConfigError((settings.modelOrigin.empty() ? "" : settings.modelOrigin + ": ") +
-                      "rig.model = " + std::to_string(settings.model) +
-                      ": hamlib knows no such radio (kalmo --list-rigs lists them)");
+    throw configErrorAt(settings.modelOrigin,
+                        "rig.model = " + std::to_string(settings.model) +
+                            ": hamlib knows no such radio (kalmo --list-rigs lists them)");
 }
 
 HamlibRig::HamlibRig(RigSettings settings) : settings_(std::move(settings)) {
