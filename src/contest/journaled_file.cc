@@ -21,18 +21,24 @@ void rewriteInPlace(platform::Files& files, const JournaledFile& file,
 
 std::optional<Recovery> recoverJournaledFile(platform::Files& files, const JournaledFile& file) {
   if (!platform::files::exists(files, file.name)) return std::nullopt;
-  const uint64_t size = platform::files::readAll(files, file.name).size();
+  std::string contents = platform::files::readAll(files, file.name);
+  const uint64_t size = contents.size();
   if (platform::files::exists(files, file.journal)) {
     const std::string bytes = platform::files::readAll(files, file.journal);
     if (std::optional<std::vector<JournalEntry>> entries = parseJournal(bytes);
         entries && journalFitsLog(*entries, size)) {
       writeRecords(files, file, *entries);
+      for (const JournalEntry& entry : *entries)
+        contents.replace(entry.offset, entry.record.size(), entry.record);
     }
     if (!bytes.empty()) platform::files::truncateSynced(files, file.journal, 0);
   }
-  const Recovery recovery{size / QsoRecord::kSize, size % QsoRecord::kSize};
-  if (recovery.cutBytes != 0)
+  Recovery recovery{size / QsoRecord::kSize, size % QsoRecord::kSize, {}};
+  if (recovery.cutBytes != 0) {
     platform::files::truncateSynced(files, file.name, size - recovery.cutBytes);
+    contents.resize(size - recovery.cutBytes);
+  }
+  recovery.bytes = std::move(contents);
   return recovery;
 }
 

@@ -34,13 +34,14 @@ void rewriteInPlace(platform::Files& files, const JournaledFile& file,
 struct Recovery {
   uint64_t records = 0;   // the whole records the file holds now
   uint64_t cutBytes = 0;  // of a partial record at its end
+  std::string bytes;      // what the file holds now
 };
 
 // Makes the file whole again after a crash or a power cut: a journal whose
 // checksum holds and whose records lie inside the file is written into it,
 // any other is ignored, and the journal is emptied; then a partial record at
 // the end (an append cut short) is cut off. None when there is no file (its
-// journal is then left alone).
+// journal is then left alone). The file is read once.
 std::optional<Recovery> recoverJournaledFile(platform::Files& files, const JournaledFile& file);
 
 }  // namespace kalmo

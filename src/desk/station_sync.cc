@@ -60,8 +60,10 @@ void readPositionFiles(Logger& logger) {
        platform::files::listMatching(files, logger.contestName + "-*.QSO")) {
     std::optional<std::string> position = positionOfFile(logger.contestName, name);
     if (!position || *position == station.link->position()) continue;
-    recoverJournaledFile(files, positionFile(logger, *position));
-    const std::string bytes = platform::files::readAll(files, name);
+    std::optional<Recovery> recovered =
+        recoverJournaledFile(files, positionFile(logger, *position));
+    if (!recovered) continue;
+    const std::string bytes = std::move(recovered->bytes);
     StationState::StoredPosition& stored = station.stored[*position];
     stored.size = bytes.size();
     stored.frequencies =
