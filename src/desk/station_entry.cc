@@ -14,16 +14,13 @@ namespace {
 // The positions at their transmitter numbers.
 std::vector<std::string_view> transmitterOrder(const StationState& station) {
   const std::string& own = station.link->position();
-  std::vector<std::string_view> others;
-  for (const auto& [position, qsos] : station.others.positions())
-    if (position != own) others.push_back(position);
   std::vector<std::string_view> order;
+  for (const auto& [position, qsos] : station.others.positions())
+    if (position != own) order.push_back(position);
   if (station.role == StationRole::kNone) {
-    order = others;
     order.insert(std::lower_bound(order.begin(), order.end(), std::string_view(own)), own);
     return order;
   }
-  order = others;
   const size_t ownAt =
       station.role == StationRole::kRunning ? 0 : std::min<size_t>(1, order.size());
   order.insert(order.begin() + static_cast<std::ptrdiff_t>(ownAt), own);
