@@ -8,8 +8,8 @@
 
 #include "keyer/keyer.h"
 #include "keyer/setup_text.h"
-#include "reader_fixture.h"
 #include "support/fake_keyer_inputs.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -43,14 +43,14 @@ bool sameSettings(Settings& a, Settings& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::ReaderFixture& fixture = fuzzing::readerFixture();
+  static testing_support::FakePlatform fake;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  Settings read(fixture.fake);
+  Settings read(fake);
   kalmo::applySetupText(read.keyer, read.accel, bytes);
   checkRanges(read);
 
   const std::string saved = kalmo::setupFileText(read.keyer.snapshot(), read.accel);
-  Settings reread(fixture.fake);
+  Settings reread(fake);
   kalmo::applySetupText(reread.keyer, reread.accel, saved);
   if (!sameSettings(read, reread)) abort();
   return 0;
