@@ -1,8 +1,8 @@
 // Every way out of kalmo while it keys the transmitter on COM1 leaves the
 // key up and PTT at receive, gives the terminal back (the key requests of
-// the start undone too) and ends with its own exit code. COM1 is bound to a recording port, so the
-// lines are read from its record of every change. The label printer's signals give its terminal
-// back too.
+// the start undone too) and ends with its own exit code. COM1 is bound to a
+// recording port, so the lines are read from its record of every change.
+// The label printer's signals give its terminal back too.
 #include <gtest/gtest.h>
 #include <signal.h>
 
