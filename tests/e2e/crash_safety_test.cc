@@ -288,19 +288,30 @@ void CrashRun::tuneRadio() {
   plan_ = kPlans[runs_ % 3];
   if (startBand == plan_.band) plan_ = kPlans[(runs_ + 1) % 3];
   radioHz_ = plan_.lowestHz + 100 * static_cast<uint64_t>(runs_ % 1000);
-  rigctld_->rigctl("F " + std::to_string(radioHz_));
+  // A rigctl that does not get through on a loaded machine is tried again:
+  // the run must start on its own frequency.
+  const std::string wanted = std::to_string(radioHz_);
+  bool tuned = false;
+  for (int attempt = 0; attempt < 5 && !tuned; ++attempt)
+    tuned = rigctld_->rigctl("F " + wanted + " f") == wanted;
+  ASSERT_TRUE(tuned) << "the radio does not take the run's frequency " << wanted;
 }
 
 // Waits until the entry line has followed the radio: the run's QSOs are
 // logged on its frequency.
 bool CrashRun::waitForRadio(PtyProcess& kalmo) {
   if (!rigctld_) return true;
-  const bool followed = e2e::waitUntil(kalmo, [&] {
-    const int row = e2e::logWindowRow(kalmo, qsosLogged() + 1);
-    return row != 0 && kalmo.screenRow(row).substr(29, 3) == plan_.band;
-  });
+  const bool followed = e2e::waitUntil(
+      kalmo,
+      [&] {
+        const int row = e2e::logWindowRow(kalmo, qsosLogged() + 1);
+        return row != 0 && kalmo.screenRow(row).substr(29, 3) == plan_.band;
+      },
+      15s);  // a start on a loaded machine, then the radio's first report
   if (!followed)
-    ADD_FAILURE() << "the entry line stays off " << radioHz_ << " Hz\n" << kalmo.terminal().dump();
+    ADD_FAILURE() << "the entry line stays off " << radioHz_ << " Hz (the radio is on "
+                  << rigctld_->rigctl("f") << " Hz)\n"
+                  << kalmo.terminal().dump();
   return followed;
 }
 
