@@ -53,8 +53,7 @@ void loadFrequencies(Logger& logger) {
 }
 
 uint64_t qsoFrequency(const Logger& logger, int index) {
-  const size_t at = static_cast<size_t>(index);
-  return at < logger.frequencies.size() ? logger.frequencies[at] : 0;
+  return frequencyAt(logger.frequencies, index);
 }
 
 void setQsoFrequency(Logger& logger, int index, uint64_t hz) {
