@@ -51,9 +51,10 @@ constexpr const char* kUsage =
     "the labels.sheet.* keys) offers C. SHEET in the DEVICE menu (F3): labels are\n"
     "collected on a sheet, which is printed when full and at F1, F7 and the quit, as\n"
     "one PDF job to printer.sheet = cups:QUEUE (through the queue's driver) and/or\n"
-    "into LOGNAME.PDF (printer.sheet = file, the default). labels.marks = file keeps\n"
-    "the marks of printed labels in LOGNAME.QSM for the next run. With either, F8\n"
-    "prints a batch: every QSO not yet marked, or a range of QSO numbers (Esc stops).\n"
+    "into LOGNAME-001.PDF (a new number each run; printer.sheet = file, the default).\n"
+    "The marks of printed labels are kept in LOGNAME.QSM for the next run\n"
+    "(labels.marks = run: for this run only). F8 prints a batch: every QSO not yet\n"
+    "marked, or a range of QSO numbers (Esc stops).\n"
     "\n";
 
 // LPT1 and LPT2 as the configuration binds them; "none" or nothing leaves
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
       options = runoqsl::labelOptionsFrom(config);
       if (!previewLog) printers = configuredPrinters(config);
       if (options.sheet && !options.sheet->queueName.empty())
-        options.sheet->queue = platform::makeSheetPrinter(options.sheet->queueName);
+        options.sheet->queue = platform::makeSheetPrinter(
+            options.sheet->queueName, runoqsl::mediaName(options.sheet->layout));
     }
   } catch (const platform::ConfigError& e) {
     platform::printReport(std::string("runoqsl: ") + e.what());

@@ -39,7 +39,7 @@ void chooseLogFile(LabelPrinter& lp) {
   }
   list.lastChoice = choice;
   const std::string& name = list.names[choice];
-  if (name != lp.logBaseName) forgetFiledSheets(lp);
+  forgetFiledSheets(lp);
   lp.logBaseName = name;
   lp.qslFileName = name + ".QSL";
   if (lp.settings.outputDevice == kFile)

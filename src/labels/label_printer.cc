@@ -213,9 +213,29 @@ void drawMainScreen(LabelPrinter& lp) {
   showOperatorInfo(lp);
 }
 
+namespace {
+
+// The file the sheets of this run go to, on the SELECTED box's bottom edge.
+void showSheetFileName(LabelPrinter& lp) {
+  constexpr int kBoxLeft = 1, kBoxWidth = 26, kBottom = 25;
+  constexpr uint8_t kBoxColour = 14;
+  platform::Screen& s = lp.screen;
+  fullScreen(s);
+  s.writeAt(kBoxLeft + 1, kBottom, std::string(kBoxWidth - 2, '\xCD'), kBoxColour);
+  bool shown = lp.settings.outputDevice == kSheet && lp.options.sheet->toFile;
+  std::string name = shown ? sheetFileName(lp) : "";
+  if (name.empty()) return;
+  name = " " + name + " ";
+  int column = kBoxLeft + (kBoxWidth - static_cast<int>(name.size())) / 2;
+  s.writeAt(column, kBottom, name, kBoxColour);
+}
+
+}  // namespace
+
 void showSelection(LabelPrinter& lp) {
   platform::Screen& s = lp.screen;
   const LabelSettings& st = lp.settings;
+  if (lp.options.sheet) showSheetFileName(lp);
   s.setTextBackground(0);
   s.setWindow(2, 21, 25, 24);
   s.clrScr();

@@ -37,14 +37,16 @@ struct OperatorData {
 };
 
 // The sheet in the printer while labels are collected on it, and the sheets
-// printed to LOGNAME.PDF since the log was chosen.
+// printed into this run's file (LOGNAME-001.PDF, -002, ...) since the log
+// was chosen.
 struct SheetState {
   int nextPlace = 0;  // the place the next label goes to
   SheetPage current;
   std::vector<SheetPage> filed;
-  bool fileBehind = false;  // LOGNAME.PDF lacks sheets of filed
+  std::string fileName;     // the file of filed, once it is written; empty before
+  bool fileBehind = false;  // the file lacks sheets of filed
   // QSOs whose labels are on printed sheets but not yet in the marks file:
-  // during a batch LOGNAME.PDF, and then the marks, are written at its end.
+  // during a batch the PDF file, and then the marks, are written at its end.
   std::vector<int> unsavedMarks;
   bool holdFile = false;
 };
@@ -90,7 +92,7 @@ struct LabelPrinter {
   std::string operatorFileName;
   FileNameList operatorFiles, logFiles;
   std::string logFileName, qslFileName;
-  std::string logBaseName;  // as listed: LOGNAME of LOGNAME.QSL, .QSM, .PDF, .PNG
+  std::string logBaseName;  // as listed: LOGNAME of LOGNAME.QSL, .QSM, -001.PDF, .PNG
 
   // The log read into memory; QSO i (1-based) is labelLog[i - 1].
   std::vector<kalmo::QsoRecord> labelLog;

@@ -141,9 +141,10 @@ void readDestinations(const platform::Config& config, SheetSetup& sheet) {
 
 LabelOptions labelOptionsFrom(const platform::Config& config) {
   LabelOptions options;
-  std::string marks = config.get("labels.marks").value_or("none");
-  if (marks != "none" && marks != "file")
-    throw ConfigError("labels.marks: " + quoted(marks) + " is neither file nor none");
+  // "none" is the older name of "run".
+  std::string marks = config.get("labels.marks").value_or("file");
+  if (marks != "run" && marks != "none" && marks != "file")
+    throw ConfigError("labels.marks: " + quoted(marks) + " is neither file nor run");
   options.keepMarks = marks == "file";
 
   bool anyCustom = config.get(kPageKey) || config.get(kColumnsKey) || config.get(kRowsKey);

@@ -2,8 +2,8 @@
 // printed labels, read from the configuration: which sheet (labels.sheet and,
 // for a sheet of its own, the labels.sheet.* keys), how many places of the
 // first sheet stay empty, where a sheet goes (printer.sheet) and whether the
-// marks are kept in a file beside the log (labels.marks). Without any of
-// these keys the label printer is as it always was.
+// marks are kept in a file beside the log (labels.marks, the default) or
+// for the run only. Without a sheet key there is no sheet output.
 #pragma once
 
 #include <memory>
@@ -19,14 +19,14 @@ namespace runoqsl {
 struct SheetSetup {
   SheetLayout layout;
   int skip = 0;                              // places left empty at the top of the first sheet
-  bool toFile = false;                       // LOGNAME.PDF
-  std::string queueName;  // the CUPS queue taking a PDF job a sheet, or empty
+  bool toFile = false;                       // LOGNAME-001.PDF, -002, ...
+  std::string queueName;                     // the CUPS queue taking a PDF job a sheet, or empty
   std::shared_ptr<platform::Printer> queue;  // that queue, as the program binds it
 };
 
 struct LabelOptions {
   std::optional<SheetSetup> sheet;
-  bool keepMarks = false;  // LOGNAME.QSM
+  bool keepMarks = true;  // LOGNAME.QSM; false: the marks last for the run
   // The batch (F8) comes with the sheet output or the kept marks.
   bool batch() const { return sheet.has_value() || keepMarks; }
 };

@@ -1,6 +1,7 @@
 #include "labels/sheet_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace runoqsl {
@@ -27,6 +28,26 @@ const std::vector<SheetLayout>& namedSheetLayouts() {
       {"letter-3x10", kLetterWidth, kLetterHeight, 3, 10, 66.675, 25.4, 69.85, 25.4, 12.7, 4.7625},
   };
   return layouts;
+}
+
+std::string mediaName(const SheetLayout& l) {
+  auto is = [&](double width, double height) {
+    return std::abs(l.pageWidth - width) < kTolerance &&
+           std::abs(l.pageHeight - height) < kTolerance;
+  };
+  if (is(kA4Width, kA4Height)) return "iso_a4_210x297mm";
+  if (is(kLetterWidth, kLetterHeight)) return "na_letter_8.5x11in";
+  // Hundredths of a millimetre, without trailing zeros.
+  auto mm = [](double v) {
+    std::string text = std::to_string(std::lround(v * 100));
+    text.insert(0, std::max<int>(0, 3 - static_cast<int>(text.size())), '0');
+    text.insert(text.size() - 2, ".");
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  };
+  std::string size = mm(l.pageWidth) + "x" + mm(l.pageHeight) + "mm";
+  return "custom_" + size + "_" + size;
 }
 
 const SheetLayout* findNamedSheetLayout(std::string_view name) {

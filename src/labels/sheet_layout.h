@@ -27,6 +27,10 @@ constexpr std::string_view kDefaultSheetName = "a4-3x7";
 const std::vector<SheetLayout>& namedSheetLayouts();
 const SheetLayout* findNamedSheetLayout(std::string_view name);
 
+// The page's paper by its PWG media name, as a print queue takes it:
+// iso_a4_210x297mm, na_letter_8.5x11in, or custom_WxHmm_WxHmm for others.
+std::string mediaName(const SheetLayout& layout);
+
 // Why the layout cannot be printed (labels off the page or overlapping, an
 // empty grid), or empty when it can.
 std::string sheetLayoutProblem(const SheetLayout& layout);

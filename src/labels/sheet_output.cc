@@ -17,6 +17,7 @@ namespace runoqsl {
 namespace {
 
 constexpr double kPreviewDpi = 150;
+constexpr int kMaxSheetFiles = 999;  // LOGNAME-001.PDF .. LOGNAME-999.PDF
 
 const SheetLayout& layoutOf(const LabelPrinter& lp) {
   return lp.options.sheet->layout;
@@ -40,7 +41,13 @@ void printOnQueue(LabelPrinter& lp, platform::Printer& queue, const SheetPage& p
 }  // namespace
 
 std::string sheetFileName(const LabelPrinter& lp) {
-  return lp.logBaseName + ".PDF";
+  if (!lp.sheet.fileName.empty()) return lp.sheet.fileName;
+  for (int n = 1; n <= kMaxSheetFiles; ++n) {
+    std::string number = std::to_string(n);
+    std::string name = lp.logBaseName + "-" + std::string(3 - number.size(), '0') + number + ".PDF";
+    if (!platform::files::exists(lp.files, name)) return name;
+  }
+  return {};
 }
 
 std::string previewFileName(const LabelPrinter& lp) {
@@ -75,7 +82,9 @@ void printSheet(LabelPrinter& lp) {
 void commitSheets(LabelPrinter& lp) {
   SheetState& st = lp.sheet;
   if (st.fileBehind) {
-    platform::files::replaceWhole(lp.files, sheetFileName(lp), pdfOf(lp, st.filed));
+    // The file of this run is never one that an earlier run printed into.
+    if (st.fileName.empty()) st.fileName = sheetFileName(lp);
+    platform::files::replaceWhole(lp.files, st.fileName, pdfOf(lp, st.filed));
     st.fileBehind = false;
   }
   saveMarks(lp, st.unsavedMarks);
@@ -84,6 +93,7 @@ void commitSheets(LabelPrinter& lp) {
 
 void forgetFiledSheets(LabelPrinter& lp) {
   lp.sheet.filed.clear();
+  lp.sheet.fileName.clear();
   lp.sheet.fileBehind = false;
 }
 

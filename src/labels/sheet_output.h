@@ -1,7 +1,9 @@
 // The sheet output: labels collected on the sheet in the printer, each full
 // sheet (or the one in hand at F1, F7 and the quit) printed as one PDF job
-// to the configured CUPS queue and/or into LOGNAME.PDF, and the preview of
-// the next sheet as LOGNAME.PNG.
+// to the configured CUPS queue and/or into the file of this run, and the
+// preview of the next sheet as LOGNAME.PNG. Each choice of a log prints into
+// a file of its own, LOGNAME-001.PDF, -002, ..., the first number no file
+// has, so a file that holds printed (and marked) labels is never replaced.
 #pragma once
 
 #include <string>
@@ -18,10 +20,10 @@ void putOnSheet(LabelPrinter& lp, int qso);
 // Prints the sheet in hand, if it holds any label; the next sheet starts at
 // its first place.
 void printSheet(LabelPrinter& lp);
-// Writes LOGNAME.PDF when it lacks sheets, then the marks of the printed
-// sheets' labels.
+// Writes the run's PDF file when it lacks sheets, then the marks of the
+// printed sheets' labels.
 void commitSheets(LabelPrinter& lp);
-// A new log: LOGNAME.PDF starts again with its first sheet.
+// Another log, or the same one chosen again: the next sheet starts a new file.
 void forgetFiledSheets(LabelPrinter& lp);
 
 // The next sheet as a batch of all labels would fill it: the labels in
@@ -42,7 +44,9 @@ std::string writeSheetPreview(LabelPrinter& lp);
 std::string previewSheetOfLog(platform::Files& files, const LabelOptions& options,
                               platform::LabelSheetDrawing& drawing, std::string_view logName);
 
-std::string sheetFileName(const LabelPrinter& lp);    // LOGNAME.PDF
+// The run's PDF file: the one written, or before that the first free name
+// (empty when all 999 are taken).
+std::string sheetFileName(const LabelPrinter& lp);
 std::string previewFileName(const LabelPrinter& lp);  // LOGNAME.PNG
 
 }  // namespace runoqsl

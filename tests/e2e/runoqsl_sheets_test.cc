@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -233,7 +234,7 @@ TEST_P(SheetPdfTest, EveryLabelWhereTheLayoutPutsItAndTheSkippedPlacesEmpty) {
   std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, settings);
   printBatch(*p, qsos);
   quit(*p);
-  std::string pdf = dir.path() + "/SAC.PDF";
+  std::string pdf = dir.path() + "/SAC-001.PDF";
   ASSERT_EQ(pdfPages(pdf), 2);
   expectSheets(pdf, layout, 2, qsos);
 }
@@ -274,7 +275,7 @@ TEST(RunoqslSheetQueue, EachSheetArrivesAsOnePdfJobThroughTheQueuesDriver) {
       {{"CUPS_SERVER", scheduler.server()}});
   printBatch(*p, 50);
   quit(*p);
-  EXPECT_FALSE(dir.exists("SAC.PDF")) << "the sheets went to the queue only";
+  EXPECT_FALSE(dir.exists("SAC-001.PDF")) << "the sheets went to the queue only";
   EXPECT_EQ(platform::files::splitLines(dir.read("SAC.QSM")).size(), 50u);
 
   // 21 + 21 + 8 labels: three jobs, each one PDF of one page.
@@ -327,32 +328,52 @@ std::vector<std::string> marksLines(const TempDir& dir) {
   return platform::files::splitLines(dir.read("SAC.QSM"));
 }
 
+// How many times each call of the numbered QSOs stands in the PDF files.
+std::map<std::string, int> callsInPdfs(const std::vector<std::string>& paths) {
+  std::map<std::string, int> calls;
+  std::regex call("\\bSM\\d+AB\\b");  // not the sender SM5ABC
+  for (const std::string& path : paths) {
+    std::string text = commandOutput("pdftotext " + testing_support::shellQuoted(path) + " -");
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+      ++calls[it->str()];
+  }
+  return calls;
+}
+
+// Each run prints into a file of its own, named on the screen: the second
+// run's batch leaves the first run's sheets as they were, and the two files
+// hold every marked label once.
 TEST(RunoqslBatch, SevenThousandLabelsThenASecondRunSkipsTheMarkedOnes) {
   TempDir dir;
   writeLogAndOperator(dir, 7000);
-  const std::vector<std::string> settings = {"labels.sheet=a4-3x7", "printer.sheet=file",
-                                             "labels.marks=file"};
+  const std::vector<std::string> settings = {"labels.sheet=a4-3x7", "printer.sheet=file"};
   {
     std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, settings);
+    EXPECT_NE(p->screenRow(25).find(" SAC-001.PDF "), std::string::npos) << p->terminal().dump();
     printBatch(*p, 3000, "1\r3000\r");
     quit(*p);
   }
-  EXPECT_EQ(pdfPages(dir.path() + "/SAC.PDF"), 143);  // 3000 labels, 21 a sheet
+  EXPECT_EQ(pdfPages(dir.path() + "/SAC-001.PDF"), 143);  // 3000 labels, 21 a sheet
   std::vector<std::string> marks = marksLines(dir);
   ASSERT_EQ(marks.size(), 3000u);
   EXPECT_EQ(marks.back(), "3000 SM3000AB");
 
   std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, settings);
   EXPECT_EQ(p->screenRow(3).find("<--QSL"), std::string::npos) << "6992 and on: not marked";
+  EXPECT_NE(p->screenRow(25).find(" SAC-002.PDF "), std::string::npos) << p->terminal().dump();
   printBatch(*p, 4000);
   quit(*p);
-  std::string pdf = dir.path() + "/SAC.PDF";
+  std::string pdf = dir.path() + "/SAC-002.PDF";
+  EXPECT_EQ(pdfPages(dir.path() + "/SAC-001.PDF"), 143);
   EXPECT_EQ(pdfPages(pdf), 191);  // 4000 labels
   std::string firstPage =
       commandOutput("pdftotext -f 1 -l 1 " + testing_support::shellQuoted(pdf) + " -");
   EXPECT_NE(firstPage.find("SM3001AB"), std::string::npos) << firstPage;
   EXPECT_EQ(firstPage.find("SM3000AB"), std::string::npos);
   EXPECT_EQ(marksLines(dir).size(), 7000u);
+  std::map<std::string, int> calls = callsInPdfs({dir.path() + "/SAC-001.PDF", pdf});
+  EXPECT_EQ(calls.size(), 7000u);
+  for (const auto& [call, times] : calls) EXPECT_EQ(times, 1) << call;
 }
 
 // A run killed while its batch writes labels to the label file one by one:

@@ -177,7 +177,8 @@ TEST_F(RunTest, F6PreviewClosesOnAKey) {
   EXPECT_EQ(fake.screen.rowText(7, 17, 40), "                        ");  // back to the list box
 }
 
-TEST_F(RunTest, F1ClearsEveryPrintedMark) {
+TEST_F(RunTest, WithMarksForTheRunF1ClearsEveryPrintedMark) {
+  configure("labels.marks = run\n");
   writeLog("CONTEST", numberedQsos(3));
   key(key::kEnter);
   type("Y");

@@ -156,12 +156,33 @@ platform::Config configOf(std::string_view text) {
   return c;
 }
 
-TEST(SheetConfig, WithoutTheKeysNothingIsOffered) {
+TEST(SheetConfig, WithoutTheKeysTheMarksAreKeptAndNoSheetIsOffered) {
   runoqsl::LabelOptions o = runoqsl::labelOptionsFrom(configOf("printer.lpt1 = cups:X\n"));
   EXPECT_FALSE(o.sheet);
-  EXPECT_FALSE(o.keepMarks);
-  EXPECT_FALSE(o.batch());
-  EXPECT_TRUE(runoqsl::labelOptionsFrom(configOf("labels.marks = file\n")).batch());
+  EXPECT_TRUE(o.keepMarks);
+  EXPECT_TRUE(o.batch());
+  for (std::string_view forTheRun : {"labels.marks = run\n", "labels.marks = none\n"}) {
+    runoqsl::LabelOptions run = runoqsl::labelOptionsFrom(configOf(forTheRun));
+    EXPECT_FALSE(run.keepMarks) << forTheRun;
+    EXPECT_FALSE(run.batch()) << forTheRun;
+  }
+}
+
+TEST(SheetConfig, MediaNamesOfThePages) {
+  struct Case {
+    double width, height;
+    std::string_view media;
+  } cases[] = {
+      {210, 297, "iso_a4_210x297mm"},
+      {215.9, 279.4, "na_letter_8.5x11in"},
+      {100, 150, "custom_100x150mm_100x150mm"},
+      {101.6, 152.45, "custom_101.6x152.45mm_101.6x152.45mm"},
+  };
+  for (const Case& c : cases) {
+    SheetLayout l;
+    l.pageWidth = c.width, l.pageHeight = c.height;
+    EXPECT_EQ(runoqsl::mediaName(l), c.media);
+  }
 }
 
 TEST(SheetConfig, NamedAndCustomSheetsAndWhereTheyGo) {

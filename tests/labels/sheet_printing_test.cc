@@ -112,10 +112,11 @@ TEST_F(SheetTest, LabelsCollectFromTheSkippedPlacesAndTheSheetPrintsAtTheQuit) {
   EXPECT_EQ(doc.pageHeight, 297);
   ASSERT_EQ(doc.pages.size(), 1u);
   expectPage(doc.pages[0], {{5, 2}, {4, 3}});
-  EXPECT_EQ(dir.read("CONTEST.PDF"), RecordingSheetDrawing::bytesOf(false, 1));
+  EXPECT_EQ(dir.read("CONTEST-001.PDF"), RecordingSheetDrawing::bytesOf(false, 1));
   EXPECT_EQ(fake.speaker.events, (std::vector<testing_support::ToneEvent>{{400}, {0}, {400}, {0}}))
       << "a beep for each label put on the sheet";
-  EXPECT_FALSE(dir.exists("CONTEST.QSM")) << "marks are kept only with labels.marks";
+  EXPECT_EQ(marksFileLines(), (std::vector<std::string>{"4 SM4AB", "5 SM5AB"}))
+      << "the marks are kept by default";
 }
 
 TEST_F(SheetTest, TheBatchSendsEachFullSheetToTheQueueAsOnePdfJobAndMarksItsLabels) {
@@ -136,7 +137,7 @@ TEST_F(SheetTest, TheBatchSendsEachFullSheetToTheQueueAsOnePdfJobAndMarksItsLabe
   std::vector<std::pair<int, int>> third;
   for (int n = 43; n <= 50; ++n) third.push_back({n, n - 43});
   expectPage(drawing.documents[2]->pages[0], third);
-  EXPECT_FALSE(dir.exists("CONTEST.PDF"));
+  EXPECT_FALSE(dir.exists("CONTEST-001.PDF"));
   std::vector<std::string> marks = marksFileLines();
   ASSERT_EQ(marks.size(), 50u);
   EXPECT_EQ(marks[0], "1 SM1AB");
@@ -159,8 +160,8 @@ TEST_F(SheetTest, EscHalfWayKeepsTheMarksOfThePrintedLabelsOnlyAndTheNextRunSkip
   ASSERT_EQ(marks.size(), 146 * 24u) << "the labels of the sheets printed";
   EXPECT_EQ(marks.back(), "3504 SM3504AB");
   ASSERT_EQ(drawing.documents.size(), 147u) << "a document for each job, one for the file";
-  EXPECT_EQ(drawing.documents.back()->pages.size(), 146u) << "LOGNAME.PDF written at the end";
-  EXPECT_EQ(dir.read("CONTEST.PDF"), RecordingSheetDrawing::bytesOf(false, 146));
+  EXPECT_EQ(drawing.documents.back()->pages.size(), 146u) << "the PDF file written at the end";
+  EXPECT_EQ(dir.read("CONTEST-001.PDF"), RecordingSheetDrawing::bytesOf(false, 146));
 
   // The next run reads the marks and prints the other 3496.
   runoqsl::LabelPrinter next{fake.platform, ui, printers};
@@ -186,9 +187,13 @@ TEST_F(SheetTest, EscHalfWayKeepsTheMarksOfThePrintedLabelsOnlyAndTheNextRunSkip
   EXPECT_EQ(drawing.documents[0]->pages[0][0].text, "To radio :      SM3505AB");
   EXPECT_EQ(drawing.documents.back()->pages.size(), 146u);
   EXPECT_EQ(marksFileLines().size(), 7000u);
+  EXPECT_EQ(dir.read("CONTEST-001.PDF"), RecordingSheetDrawing::bytesOf(false, 146))
+      << "the first run's sheets are kept";
+  EXPECT_EQ(dir.read("CONTEST-002.PDF"), RecordingSheetDrawing::bytesOf(false, 146));
 }
 
-TEST_F(SheetTest, WithoutTheNewKeysF8DoesNothing) {
+TEST_F(SheetTest, WithoutASheetAndWithMarksForTheRunF8DoesNothing) {
+  configure("labels.marks = run\n");
   writeLog("CONTEST", numberedQsos(3));
   key(key::f(8));
   later([&] {

@@ -56,6 +56,27 @@ TEST_F(CupsPrinterTest, JobsReachTheBackendThenAStoppedQueueIsNotReady) {
   EXPECT_EQ(scheduler->waitForOutput(0), expected);
 }
 
+// A sheet is a PDF job on the sheet's paper, unscaled: a queue whose default
+// is other paper, or that fits pages to it, cannot move the labels.
+TEST_F(CupsPrinterTest, SheetJobsSayTheirPaperAndThatNothingIsScaled) {
+  scheduler->addQueue("SHEETS", "pdf-sheets.ppd");
+  const std::string pdf = "%PDF-1.5\n%test\n";
+  for (std::string media : {"iso_a4_210x297mm", "na_letter_8.5x11in"}) {
+    std::unique_ptr<platform::Printer> sheets = platform::makeSheetPrinter("SHEETS", media);
+    print(*sheets, pdf);
+  }
+  std::vector<std::string> jobs = scheduler->waitForJobOptions(2);
+  ASSERT_EQ(jobs.size(), 2u) << scheduler->log();
+  const std::string medias[] = {"media=iso_a4_210x297mm", "media=na_letter_8.5x11in"};
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    std::string options = " " + jobs[i] + " ";
+    EXPECT_NE(options.find(" " + medias[i] + " "), std::string::npos) << options;
+    EXPECT_NE(options.find(" print-scaling=none "), std::string::npos) << options;
+    EXPECT_NE(options.find(" nofit-to-page "), std::string::npos)
+        << "fit-to-page=false: " << options;
+  }
+}
+
 TEST_F(CupsPrinterTest, UnknownQueueIsNotReady) {
   std::string error;
   std::unique_ptr<platform::Printer> missing = platform::makePrinter("cups:NOSUCHQUEUE", error);

@@ -114,6 +114,23 @@ void PrivateCupsScheduler::disableQueue(const std::string& queue) {
   run({"cupsdisable", queue});
 }
 
+std::vector<std::string> PrivateCupsScheduler::waitForJobOptions(size_t count) const {
+  auto lines = [&] {
+    std::vector<std::string> result;
+    std::string text = readFileAt(outputFile() + ".options");
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      result.push_back(text.substr(at, end - at));
+    return result;
+  };
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  std::vector<std::string> options = lines();
+  while (options.size() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    options = lines();
+  }
+  return options;
+}
+
 std::string PrivateCupsScheduler::waitForOutput(size_t size) const {
   auto deadline = std::chrono::steady_clock::now() + kPatience;
   std::string bytes = readFileAt(outputFile());

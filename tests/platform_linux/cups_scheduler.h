@@ -23,6 +23,9 @@ class PrivateCupsScheduler {
   void addQueue(const std::string& queue, const std::string& driver = "");
   void disableQueue(const std::string& queue);
   std::string outputFile() const { return root_ + "/labels.out"; }
+  // The options of every job the backend took, one line a job, once it
+  // has taken count jobs (or as many as it took in a generous wait).
+  std::vector<std::string> waitForJobOptions(size_t count) const;
   // The output file's bytes once it holds at least size bytes (or whatever
   // it holds when the scheduler gave up after a generous wait).
   std::string waitForOutput(size_t size) const;

@@ -99,7 +99,12 @@ uint8_t CupsPrinter::status() {
 
 std::unique_ptr<PrintJob> CupsPrinter::startJob(std::string_view title) {
   std::string t(title);
-  int id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), t.c_str(), 0, nullptr);
+  cups_option_t* options = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : options_)
+    count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+  int id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), t.c_str(), count, options);
+  cupsFreeOptions(count, options);
   if (id <= 0) throw RuntimeError(error_code::kDiskWrite, name(), cupsLastErrorString());
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), id, t.c_str(), format_.c_str(), 1) !=
       HTTP_STATUS_CONTINUE) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/printer.h"
@@ -26,9 +27,11 @@ uint8_t statusFromQueueState(const QueueState& q);
 class CupsPrinter : public Printer {
  public:
   // The scheduler is the one libcups finds (CUPS_SERVER, client.conf, local).
-  // format: the MIME type of the jobs' documents.
-  explicit CupsPrinter(std::string queue, std::string format = kRawFormat)
-      : queue_(std::move(queue)), format_(std::move(format)) {}
+  // format: the MIME type of the jobs' documents; options: the job
+  // attributes every job carries (name and value, as lp -o takes them).
+  using JobOptions = std::vector<std::pair<std::string, std::string>>;
+  explicit CupsPrinter(std::string queue, std::string format = kRawFormat, JobOptions options = {})
+      : queue_(std::move(queue)), format_(std::move(format)), options_(std::move(options)) {}
 
   static constexpr const char* kRawFormat = "application/vnd.cups-raw";
   static constexpr const char* kPdfFormat = "application/pdf";
@@ -44,6 +47,7 @@ class CupsPrinter : public Printer {
  private:
   std::string queue_;
   std::string format_;
+  JobOptions options_;
 };
 
 }  // namespace platform

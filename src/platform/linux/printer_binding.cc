@@ -22,8 +22,12 @@ std::unique_ptr<Printer> makePrinter(std::string_view binding, std::string& erro
   return nullptr;
 }
 
-std::unique_ptr<Printer> makeSheetPrinter(std::string_view queue) {
-  return std::make_unique<CupsPrinter>(std::string(queue), CupsPrinter::kPdfFormat);
+std::unique_ptr<Printer> makeSheetPrinter(std::string_view queue, std::string_view media) {
+  // The page as drawn, never scaled or put on other paper by the queue
+  // (fit-to-page for schedulers older than print-scaling).
+  CupsPrinter::JobOptions options = {
+      {"media", std::string(media)}, {"print-scaling", "none"}, {"fit-to-page", "false"}};
+  return std::make_unique<CupsPrinter>(std::string(queue), CupsPrinter::kPdfFormat, options);
 }
 
 }  // namespace platform

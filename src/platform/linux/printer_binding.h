@@ -16,7 +16,8 @@ namespace platform {
 std::unique_ptr<Printer> makePrinter(std::string_view binding, std::string& error);
 
 // The CUPS queue a sheet of labels goes to as one PDF job, which the queue
-// prints through its own driver.
-std::unique_ptr<Printer> makeSheetPrinter(std::string_view queue);
+// prints through its own driver on the sheet's paper (media: its PWG name,
+// such as iso_a4_210x297mm), unscaled.
+std::unique_ptr<Printer> makeSheetPrinter(std::string_view queue, std::string_view media);
 
 }  // namespace platform
