@@ -119,8 +119,9 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     outcome = {1, e.report()};
   } catch (const platform::Interrupted& e) {
     std::string report = platform::signalReport(e.signo);
-    if (logger && e.signo == SIGHUP) {
-      // The line is gone: save as the confirmed quit would.
+    if (logger && (e.signo == SIGHUP || e.signo == SIGTERM)) {
+      // The line is gone, or the machine shuts down: save as the confirmed
+      // quit would.
       try {
         kalmo::shutdown(*logger);
       } catch (const platform::RuntimeError& saveError) {

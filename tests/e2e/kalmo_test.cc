@@ -188,27 +188,31 @@ TEST(Kalmo, AltXInTheUnambiguousFormsAsksToQuit) {
   EXPECT_EQ(kalmo.waitExit(), 0) << kalmo.terminal().dump();
 }
 
-TEST(Kalmo, AHangUpSavesAsTheQuitDoesAndReportsTheSignal) {
+// A hang-up and the SIGTERM of a shutdown both save as the confirmed quit
+// does (the quit writes the whole log), then report the signal.
+struct SavingSignal {
+  int signo;
+  const char* name;
+};
+
+class KalmoSavingSignalTest : public testing::TestWithParam<SavingSignal> {};
+
+TEST_P(KalmoSavingSignalTest, SavesAsTheQuitDoesAndReportsTheSignal) {
   TempDir dir;
   writeDemoContest(dir);
   PtyProcess kalmo = startKalmo(dir, {"DEMO"});
   enterLog(kalmo);
-  kalmo.signal(SIGHUP);
-  EXPECT_EQ(kalmo.waitExit(), 128 + SIGHUP);
-  EXPECT_TRUE(kalmo.terminal().contains("Runtime error 255 at SIGHUP")) << kalmo.terminal().dump();
+  kalmo.signal(GetParam().signo);
+  EXPECT_EQ(kalmo.waitExit(), 128 + GetParam().signo);
+  EXPECT_TRUE(kalmo.terminal().contains(std::string("Runtime error 255 at ") + GetParam().name))
+      << kalmo.terminal().dump();
   EXPECT_TRUE(dir.exists("DEMO.LOG"));
 }
 
-TEST(Kalmo, ATermSignalReleasesAndReportsWithoutTheQuitsSaves) {
-  TempDir dir;
-  writeDemoContest(dir);
-  PtyProcess kalmo = startKalmo(dir, {"DEMO"});
-  enterLog(kalmo);
-  kalmo.signal(SIGTERM);
-  EXPECT_EQ(kalmo.waitExit(), 128 + SIGTERM);
-  EXPECT_TRUE(kalmo.terminal().contains("Runtime error 255 at SIGTERM")) << kalmo.terminal().dump();
-  EXPECT_FALSE(dir.exists("DEMO.LOG"));  // committed QSOs are on disk already; nothing else
-}
+INSTANTIATE_TEST_SUITE_P(Signals, KalmoSavingSignalTest,
+                         testing::Values(SavingSignal{SIGHUP, "SIGHUP"},
+                                         SavingSignal{SIGTERM, "SIGTERM"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // cabrillo.version reaches PRINTLOG: 3 gives a Cabrillo 3.0 entry; a
 // version the writer does not have is refused before anything is written.
