@@ -33,12 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (topic != platform::qsoTopic(root, *qso) || !platform::isValidPositionName(qso->position) ||
       platform::encodeQsoMessage(*qso) != payload)
     __builtin_trap();
+  kalmo::ScoringState scoring;
+  scoring.prefixTable = kalmo::parsePrefixList({"SM  SM5,SM6,", "OH  OH1,OH2,"});
+  const kalmo::RecordCheck check{scoring, kalmo::Location::kEurope};
   kalmo::StationUnion station;
-  if (station.take(*qso) == kalmo::StationUnion::Outcome::kRefused) return 0;
+  if (station.take(check, *qso) == kalmo::StationUnion::Outcome::kRefused) return 0;
   const kalmo::StationUnion::Qso& taken = station.positions().at(qso->position)[qso->index];
-  if (!kalmo::isSoundRecord(taken.record)) __builtin_trap();
+  if (!kalmo::isSoundRecord(taken.record, qso->index, check)) __builtin_trap();
   kalmo::StationUnion read;
-  read.loadPosition(qso->position, station.positionBytes(qso->position));
+  read.loadPosition(check, qso->position, station.positionBytes(qso->position));
   if (read.positionBytes(qso->position) != station.positionBytes(qso->position)) __builtin_trap();
   return 0;
 }

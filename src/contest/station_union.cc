@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contest/frequency_file.h"
+#include "contest/record_time.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -12,6 +13,21 @@ namespace {
 constexpr std::string_view kPositionFileExtension = ".QSO";
 constexpr std::string_view kPositionJournalExtension = ".QJN";
 constexpr std::string_view kPositionFrequencyExtension = ".QFR";
+
+bool isDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isCallCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || isDigit(c) || c == '/';
+}
+
+// Digits, of which a two-digit report is followed by a blank ("59 ").
+bool isReport(std::string_view report) {
+  const std::string_view digits = report.substr(0, report.find_last_not_of(' ') + 1);
+  return !digits.empty() && report.size() - digits.size() <= 1 &&
+         std::all_of(digits.begin(), digits.end(), isDigit);
+}
 
 template <size_t N>
 bool fits(const ShortString<N>& s) {
@@ -34,13 +50,34 @@ std::string_view unheardRecord() {
   return bytes;
 }
 
+// The highest index of a position's known QSOs; 0 for none.
+size_t highestKnown(const StationUnion::PositionQsos& qsos) {
+  for (size_t k = qsos.size(); k-- > 1;)
+    if (qsos[k].known) return k;
+  return 0;
+}
+
 }  // namespace
 
-bool isSoundRecord(const QsoRecord& r) {
-  return r.toBytes() != unheardRecord() && fits(r.qsoNumber) && fits(r.qsoDate) &&
-         fits(r.qsoTime) && fits(r.band) && fits(r.call) && fits(r.rstSent) &&
-         fits(r.rstReceived) && fits(r.numberReceived) && fits(r.mode) && fits(r.newMultiplier) &&
-         r.points <= 3;
+bool isSoundRecord(const QsoRecord& r, uint32_t index, const RecordCheck& check) {
+  if (r.toBytes() == unheardRecord() || !fits(r.qsoNumber) || !fits(r.qsoDate) ||
+      !fits(r.qsoTime) || !fits(r.band) || !fits(r.call) || !fits(r.rstSent) ||
+      !fits(r.rstReceived) || !fits(r.numberReceived) || !fits(r.mode) || !fits(r.newMultiplier))
+    return false;
+  const std::optional<Band> band = bandFromText(r.band.str());
+  if (!band || !modeFromText(r.mode.str())) return false;
+  if (!r.isWiped() && r.qsoNumber.str() != text::rightJustified(static_cast<long>(index), 4))
+    return false;
+  if (recordMinutes(r.qsoDate.str(), r.qsoTime.str()) == std::nullopt) return false;
+  const std::string call = r.call.str();
+  if (call.empty() || !std::all_of(call.begin(), call.end(), isCallCharacter)) return false;
+  if (!isReport(r.rstSent.str()) || !isReport(r.rstReceived.str()) ||
+      !std::all_of(r.numberReceived.bytes.begin() + 1,
+                   r.numberReceived.bytes.begin() + 1 + r.numberReceived.length(), isDigit))
+    return false;
+  const CallClass earned = classify(check.scoring, check.location, call, band);
+  const std::string mark = r.newMultiplier.str();
+  return (r.points == 0 || r.points == earned.points) && (mark.empty() || mark == earned.mult);
 }
 
 std::string positionFileName(std::string_view contestName, std::string_view position) {
@@ -67,29 +104,33 @@ std::optional<std::string> positionOfFile(std::string_view contestName, std::str
   return text::upperCase(position);
 }
 
-void StationUnion::loadPosition(const std::string& position, std::string_view bytes,
-                                std::string_view frequencyBytes) {
+void StationUnion::loadPosition(const RecordCheck& check, const std::string& position,
+                                std::string_view bytes, std::string_view frequencyBytes) {
   PositionQsos& qsos = positions_[position];
   size_t count = bytes.size() / QsoRecord::kSize;
   for (size_t k = 1; k <= count && k <= platform::kMaxLinkIndex; ++k) {
     QsoRecord record =
         QsoRecord::fromBytes(bytes.substr((k - 1) * QsoRecord::kSize, QsoRecord::kSize));
-    if (!isSoundRecord(record)) continue;
+    if (!isSoundRecord(record, static_cast<uint32_t>(k), check)) continue;
     if (qsos.size() <= k) qsos.resize(k + 1);
     qsos[k] = {true, record, 0, frequencyOf(frequencyBytes, static_cast<int>(k), record)};
   }
 }
 
-StationUnion::Outcome StationUnion::take(const platform::QsoVersion& qso) {
+StationUnion::Outcome StationUnion::take(const RecordCheck& check,
+                                         const platform::QsoVersion& qso) {
   QsoRecord record = QsoRecord::fromBytes(
       std::string_view(reinterpret_cast<const char*>(qso.record.data()), qso.record.size()));
-  if (!isSoundRecord(record)) return Outcome::kRefused;
+  if (!isSoundRecord(record, qso.index, check)) return Outcome::kRefused;
+  auto known = positions_.find(qso.position);
+  const size_t highest = known == positions_.end() ? 0 : highestKnown(known->second);
+  if (qso.index > highest + kMaxIndexAhead) return Outcome::kRefused;
   PositionQsos& qsos = positions_[qso.position];
   if (qsos.size() <= qso.index) qsos.resize(qso.index + 1);
-  Qso& known = qsos[qso.index];
-  if (known.known && known.version >= qso.version) return Outcome::kUnchanged;
-  bool same = known.known && known.record.toBytes() == record.toBytes();
-  known = {true, record, qso.version, qso.frequencyHz};
+  Qso& place = qsos[qso.index];
+  if (place.known && place.version >= qso.version) return Outcome::kUnchanged;
+  bool same = place.known && place.record.toBytes() == record.toBytes();
+  place = {true, record, qso.version, qso.frequencyHz};
   return same ? Outcome::kUnchanged : Outcome::kChanged;
 }
 

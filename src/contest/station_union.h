@@ -20,17 +20,35 @@
 #include <string_view>
 #include <vector>
 
+#include "contest/scoring.h"
 #include "platform/station_link.h"
 #include "platform/station_message.h"
 #include "record/qso_record.h"
 
 namespace kalmo {
 
-// Whether a record from another position may be taken: each text's length
-// byte within its field and at most 3 points, as every record this program
-// writes is, and not 58 zero bytes (which its file keeps for a place not
-// heard of).
-bool isSoundRecord(const QsoRecord& record);
+// What the receiving position recomputes of another position's record: the
+// prefix table and the station's location its points and multiplier mark
+// come from.
+struct RecordCheck {
+  const ScoringState& scoring;
+  Location location;
+};
+
+// Whether a record from another position may be taken as QSO index of its
+// owner's log: only what this program's entry writes. Each text's length
+// byte within its field; the number index right-justified, or the wipe
+// marker; a date DDMMYY that is a day of the calendar and a time HHMM of
+// the day; a band and a mode of the contest; a call of letters, digits and
+// '/'; reports of digits (and the blank a two-digit report ends with), the
+// number received of digits; the points 0 or what the call earns on the
+// band, the multiplier mark empty or the call's multiplier. Never 58 zero
+// bytes, which a position's file keeps for a place not heard of.
+bool isSoundRecord(const QsoRecord& record, uint32_t index, const RecordCheck& check);
+
+// How far past the highest QSO known of a position the link may bring one:
+// an owner logs its QSOs in order, so a place further on is no QSO of its.
+inline constexpr uint32_t kMaxIndexAhead = 32;
 
 // The file of a position's QSOs, and the position of a file name when it is
 // such a file of this contest.
@@ -50,18 +68,18 @@ class StationUnion {
   // QSO k of a position at [k]; [0] unused.
   using PositionQsos = std::vector<Qso>;
 
-  // Takes a position's file as read: its whole records, all-zero ones not
-  // known, each with the frequency its entry in the frequency file's bytes
-  // gives it. A partial record at the end is ignored.
-  void loadPosition(const std::string& position, std::string_view bytes,
+  // Takes a position's file as read: its whole sound records (all-zero ones
+  // are not known), each with the frequency its entry in the frequency
+  // file's bytes gives it. A partial record at the end is ignored.
+  void loadPosition(const RecordCheck& check, const std::string& position, std::string_view bytes,
                     std::string_view frequencyBytes = {});
 
   enum class Outcome {
     kChanged,    // a newer version with other bytes: the file and the score must follow
     kUnchanged,  // an older version, or a newer one with the same bytes
-    kRefused,    // a record that fails isSoundRecord
+    kRefused,    // a record that fails isSoundRecord, or a place far past the owner's QSOs
   };
-  Outcome take(const platform::QsoVersion& qso);
+  Outcome take(const RecordCheck& check, const platform::QsoVersion& qso);
 
   const std::map<std::string, PositionQsos, std::less<>>& positions() const { return positions_; }
   // The known QSOs of every position.

@@ -31,6 +31,10 @@ platform::LinkRecord linkRecord(const QsoRecord& record) {
   return bytes;
 }
 
+RecordCheck recordCheck(const Logger& logger) {
+  return {logger.scoring, logger.params.location};
+}
+
 JournaledFile positionFile(const Logger& logger, std::string_view position) {
   return {positionFileName(logger.contestName, position),
           positionJournalName(logger.contestName, position)};
@@ -68,7 +72,7 @@ void readPositionFiles(Logger& logger) {
     stored.size = bytes.size();
     stored.frequencies =
         readPositionFrequencies(logger, *position, bytes.size() / QsoRecord::kSize);
-    station.others.loadPosition(*position, bytes, stored.frequencies);
+    station.others.loadPosition(recordCheck(logger), *position, bytes, stored.frequencies);
   }
 }
 
@@ -201,7 +205,7 @@ void pollStation(Logger& logger) {
   // the same record may bring the frequency the file lacks).
   std::map<std::string, std::set<uint32_t>> changed, taken;
   for (const platform::QsoVersion& qso : station.link->takeReceived()) {
-    switch (station.others.take(qso)) {
+    switch (station.others.take(recordCheck(logger), qso)) {
       case StationUnion::Outcome::kChanged:
         changed[qso.position].insert(qso.index);
         taken[qso.position].insert(qso.index);

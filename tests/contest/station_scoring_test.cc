@@ -30,10 +30,11 @@ class StationScoringTest : public ::testing::Test {
   }
   void logOther(std::string position, uint32_t index, std::string_view call, std::string_view band,
                 std::string_view time, std::string_view mult = "") {
-    station.take(version(
-        std::move(position), index,
-        qsoRecord(static_cast<int>(index), call, {.time = time, .band = band, .mult = mult})));
+    station.take(check(), version(std::move(position), index,
+                                  qsoRecord(static_cast<int>(index), call,
+                                            {.time = time, .band = band, .mult = mult})));
   }
+  RecordCheck check() const { return {scoring, Location::kEurope}; }
   int totalPoints() const {
     int sum = 0;
     for (int p : scoring.pointsByBand) sum += p;
@@ -67,7 +68,7 @@ TEST_F(StationScoringTest, TheStationsQsosComeInTimeOrderThenByPositionAndIndex)
   platform::QsoVersion dupe =
       version("M2", 4, qsoRecord(4, "LA1A", {.time = "1200", .band = "40 ", .points = 0}));
   dupe.version = 2;
-  station.take(dupe);
+  station.take(check(), dupe);
   EXPECT_EQ(order(), (std::vector<std::string>{"RUN:2", "M2:2", "MULT:1", "RUN:1", "M2:4"}));
   // A position's own file, should one be there, is not counted twice.
   logOther("RUN", 1, "SM5A", "20 ", "1200");
@@ -98,7 +99,7 @@ TEST_F(StationScoringTest, WipedQsosOfAnyPositionCountNothingButStillMakeDupes) 
   logOwn("SM5ABC", "20 ", "1205");
   QsoRecord wiped = qsoRecord(1, "SM5ABC", {.time = "1200", .mult = "SM5"});
   wiped.wipe();
-  station.take(version("MULT", 1, wiped));
+  station.take(check(), version("MULT", 1, wiped));
   countStation(scoring, table, "RUN", station, Location::kEurope);
   EXPECT_EQ(totalQsos(), 1);
   EXPECT_EQ(totalPoints(), 0);  // as in one log: a wiped QSO still makes a dupe

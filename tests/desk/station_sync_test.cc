@@ -187,8 +187,9 @@ TEST_F(StationSyncTest, OldRecordsAreRewrittenThroughTheJournalNewOnesAppended) 
   receive(fromMult(3, 1, third));
   EXPECT_EQ(dir.read("TEST-MULT.QSO").substr(2 * 58), third.toBytes() + fourth.toBytes());
   // A new position's first QSO makes its file; no journal is needed there.
-  receive({"M2", 2, 1, 0, fromMult(2, 1, third).record});
-  EXPECT_EQ(dir.read("TEST-M2.QSO"), std::string(58, '\0') + third.toBytes());
+  const QsoRecord theirSecond = qsoRecord(2, "SM6AA");
+  receive({"M2", 2, 1, 0, fromMult(2, 1, theirSecond).record});
+  EXPECT_EQ(dir.read("TEST-M2.QSO"), std::string(58, '\0') + theirSecond.toBytes());
   EXPECT_FALSE(dir.exists("TEST-M2.QJN"));
 }
 

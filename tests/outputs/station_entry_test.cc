@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/contest_fixture.h"
 #include "contest/station_scoring.h"
 #include "contest/station_union.h"
 #include "outputs/adif.h"
@@ -34,7 +35,9 @@ class StationEntryFixture : public testing::Test {
          {Qso{"   1", "211001", "1205", "40 ", "LA1X", "59", "59", "010", "SSB", "LA1", 1},
           Qso{"   2", "211001", "1215", "80 ", "OH1AA", "59", "59", "011", "SSB", "OH1", 1}})
       mult += qsoRecord(q).toBytes();
-    others.loadPosition("MULT", mult);
+    kalmo::ScoringState scoring;
+    scoring.prefixTable = kalmo::shippedPrefixTable();
+    others.loadPosition({scoring, kalmo::Location::kEurope}, "MULT", mult);
     f.setTotals(4, 3);
     kalmo::StationEntry entry;
     entry.positions = {"RUN", "MULT"};
