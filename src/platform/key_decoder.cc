@@ -81,6 +81,12 @@ uint8_t altScanFor(uint8_t ch) {
   return 0;
 }
 
+// Enter, and Ctrl-Enter as the PC's 10 (Alt wins over Ctrl).
+Key enterKey(int modifiers) {
+  const bool ctrlOnly = (modifiers & (KeyDecoder::kCtrl | KeyDecoder::kAlt)) == KeyDecoder::kCtrl;
+  return character(ctrlOnly ? 10 : 13);
+}
+
 // The kitty keyboard protocol's keypad keys (its private-use code points
 // 57399 KP_0 .. 57427 KP_BEGIN) as the keys they stand for.
 std::optional<Key> keypadKey(int cp, int modifiers) {
@@ -90,7 +96,7 @@ std::optional<Key> keypadKey(int cp, int modifiers) {
   size_t i = static_cast<size_t>(cp - kKeypad0);
   if (i < kCharacters.size()) {
     char c = kCharacters[i];
-    if (c == '\r') return character((modifiers & KeyDecoder::kCtrl) ? 10 : 13);
+    if (c == '\r') return enterKey(modifiers);
     return character(static_cast<uint8_t>(c));
   }
   static constexpr Named kNamed[] = {Named::kLeft, Named::kRight, Named::kUp,   Named::kDown,
@@ -107,11 +113,12 @@ std::optional<Key> codePointKey(int cp, int modifiers) {
   bool alt = modifiers & KeyDecoder::kAlt, ctrl = modifiers & KeyDecoder::kCtrl;
   bool shift = modifiers & KeyDecoder::kShift;
   if (auto k = keypadKey(cp, modifiers)) return k;
+  // Alt wins over Ctrl, Ctrl over Shift, as for the scan codes.
   switch (cp) {
     case 13:
-      return character(ctrl ? 10 : 13);  // Ctrl-Enter is the PC's 10
+      return enterKey(modifiers);
     case 9:
-      return shift ? extended(0x0F) : character(9);
+      return shift && !ctrl && !alt ? extended(0x0F) : character(9);
     case 27:
       return character(27);
     case 8:
@@ -133,22 +140,43 @@ std::optional<Key> codePointKey(int cp, int modifiers) {
   return character(static_cast<uint8_t>(byte));
 }
 
-// The numbers of a parameter string "1;5"; an empty field counts as absent
-// (0). Anything but digits and ";" (private markers, sub-parameters) fails.
-std::optional<std::vector<int>> parameters(std::string_view text) {
+// The parameters of a control sequence: "1;5" is {1, 5}; an empty field
+// counts as absent (0). The kitty protocol adds sub-parameters after ":" (a
+// key's alternate codes, the event type after the modifiers): each field's
+// first number is its value, and the event type 3 marks a key's release.
+// Anything else (private markers) fails.
+struct Parameters {
   std::vector<int> numbers;
-  if (text.empty()) return numbers;
-  numbers.push_back(0);
+  bool release = false;
+};
+
+std::optional<Parameters> parameters(std::string_view text) {
+  constexpr int kReleaseEvent = 3;
+  Parameters result;
+  if (text.empty()) return result;
+  result.numbers.push_back(0);
+  int sub = 0, number = 0;  // which number of its field, and its value so far
+  auto endNumber = [&] {
+    if (sub == 1 && result.numbers.size() == 2 && number == kReleaseEvent) result.release = true;
+  };
   for (char c : text) {
     if (c == ';') {
-      numbers.push_back(0);
+      endNumber();
+      result.numbers.push_back(0);
+      sub = number = 0;
+    } else if (c == ':') {
+      endNumber();
+      ++sub;
+      number = 0;
     } else if (c >= '0' && c <= '9') {
-      numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 100000);
+      number = std::min(number * 10 + (c - '0'), 100000);
+      if (sub == 0) result.numbers.back() = number;
     } else {
       return std::nullopt;
     }
   }
-  return numbers;
+  endNumber();
+  return result;
 }
 
 // The modifier bits of a parameter ("5" is Ctrl: the number minus one).
@@ -248,13 +276,15 @@ std::optional<int> rxvtModifiers(char final) {
 }
 
 std::optional<Key> csiKey(std::string_view paramText, char final, bool rxvt) {
-  auto numbers = parameters(paramText);
-  if (!numbers || numbers->size() > 3) return std::nullopt;
-  const std::vector<int>& p = *numbers;
+  auto parsed = parameters(paramText);
+  if (!parsed || parsed->release || parsed->numbers.size() > 3) return std::nullopt;
+  const std::vector<int>& p = parsed->numbers;
   auto first = p.empty() ? 0 : p[0];
   auto modifiers = modifierBits(p.size() >= 2 ? p[1] : 1);
   if (!modifiers) return std::nullopt;
   if (final == '~' && p.size() == 3 && first == 27) return codePointKey(p[2], *modifiers);
+  // The kitty protocol's third field is the key's text, which the code names.
+  if (final == 'u') return codePointKey(first, *modifiers);
   if (p.size() == 3) return std::nullopt;
   if (rxvt && (first == 23 || first == 24) && p.size() == 1) {
     // rxvt: F11 and F12 send what Shift-F1 and Shift-F2 send; Shift-F11 and
@@ -265,25 +295,27 @@ std::optional<Key> csiKey(std::string_view paramText, char final, bool rxvt) {
   if (auto rxvtForm = rxvtModifiers(final); rxvtForm && p.size() == 1)
     return tildeKey(first, *rxvtForm);
   if (final == '~') return tildeKey(first, *modifiers);
-  if (final == 'u') return codePointKey(first, *modifiers);
   if (final == 'Z' && p.empty()) return extended(0x0F);  // Shift-Tab
   // rxvt's Shift-Up, Shift-Down, Shift-Right, Shift-Left: the keys themselves.
   if (final >= 'a' && final <= 'd' && p.empty())
     return named(*cursorKey(static_cast<char>(final - 'a' + 'A')), KeyDecoder::kShift);
   if (auto k = cursorKey(final); k && first <= 1) return named(*k, *modifiers);
-  // "CSI 1;m P": a modified F1..F4 (a plain one comes as SS3).
-  if (auto k = pfKey(final); k && first == 1 && p.size() == 2) return named(*k, *modifiers);
+  // "CSI 1;m P": a modified F1..F4 (a plain one comes as SS3, or under the
+  // kitty protocol as "CSI P").
+  if (auto k = pfKey(final); k && (p.empty() || (first == 1 && p.size() == 2)))
+    return named(*k, *modifiers);
   return std::nullopt;
 }
 
 std::optional<Key> ss3Key(std::string_view paramText, char final) {
-  auto numbers = parameters(paramText);
-  if (!numbers) return std::nullopt;
-  auto modifiers = modifierBits(numbers->empty() ? 1 : numbers->back());
+  auto parsed = parameters(paramText);
+  if (!parsed || parsed->release) return std::nullopt;
+  const std::vector<int>& numbers = parsed->numbers;
+  auto modifiers = modifierBits(numbers.empty() ? 1 : numbers.back());
   if (!modifiers) return std::nullopt;
   if (final == 'M') return character(13);  // the keypad's Enter
   // rxvt's Ctrl-Up, Ctrl-Down, Ctrl-Right, Ctrl-Left.
-  if (final >= 'a' && final <= 'd' && numbers->empty())
+  if (final >= 'a' && final <= 'd' && numbers.empty())
     return named(*cursorKey(static_cast<char>(final - 'a' + 'A')), KeyDecoder::kCtrl);
   if (auto k = pfKey(final)) return named(*k, *modifiers);
   if (auto k = cursorKey(final)) return named(*k, *modifiers);

@@ -229,6 +229,139 @@ TEST(KeyDecoder, TellsTheKittyProtocolsAnswer) {
   EXPECT_FALSE(d.takeKittyReply());
 }
 
+// The kitty keyboard protocol's table of functional keys, row by row, each
+// key plain and with Shift, Alt, Ctrl and their combinations, and each of
+// those again with CapsLock (64), NumLock (128) and both, which change no
+// key. Under the protocol a plain F1..F4 comes as "CSI P".."CSI S" (F3 also
+// as "CSI 13 ~"), a modified one as "CSI 1 ; m P"; the "~" keys as "CSI n ;
+// m ~"; the rest as "CSI code ; m u". The PC's codes are the BIOS's: plain,
+// Shift, Ctrl, Alt (Alt wins over Ctrl, Ctrl over Shift).
+TEST(KeyDecoder, KittyFunctionalKeysWithEveryModifier) {
+  struct Row {
+    const char* name;
+    std::string number;  // before the modifiers; "" for "CSI final" unmodified
+    char final;
+    std::string plain, shift, ctrl, alt;
+  };
+  const std::string esc = "\e", enter = "\r", tab = "\t", bs = "\b";
+  const std::vector<Row> rows = {
+      {"ESCAPE", "27", 'u', esc, esc, esc, esc},
+      {"ENTER", "13", 'u', enter, enter, "\n", enter},
+      {"TAB", "9", 'u', tab, ext(0x0F), tab, tab},
+      {"BACKSPACE", "127", 'u', bs, bs, bs, bs},
+      {"INSERT", "2", '~', ext(0x52), ext(0x52), ext(0x92), ext(0xA2)},
+      {"DELETE", "3", '~', ext(0x53), ext(0x53), ext(0x93), ext(0xA3)},
+      {"LEFT", "", 'D', ext(0x4B), ext(0x4B), ext(0x73), ext(0x9B)},
+      {"RIGHT", "", 'C', ext(0x4D), ext(0x4D), ext(0x74), ext(0x9D)},
+      {"UP", "", 'A', ext(0x48), ext(0x48), ext(0x8D), ext(0x98)},
+      {"DOWN", "", 'B', ext(0x50), ext(0x50), ext(0x91), ext(0xA0)},
+      {"PAGE_UP", "5", '~', ext(0x49), ext(0x49), ext(0x84), ext(0x99)},
+      {"PAGE_DOWN", "6", '~', ext(0x51), ext(0x51), ext(0x76), ext(0xA1)},
+      {"HOME", "", 'H', ext(0x47), ext(0x47), ext(0x77), ext(0x97)},
+      {"HOME ~", "7", '~', ext(0x47), ext(0x47), ext(0x77), ext(0x97)},
+      {"END", "", 'F', ext(0x4F), ext(0x4F), ext(0x75), ext(0x9F)},
+      {"END ~", "8", '~', ext(0x4F), ext(0x4F), ext(0x75), ext(0x9F)},
+      {"F1", "", 'P', ext(0x3B), ext(0x54), ext(0x5E), ext(0x68)},
+      {"F1 ~", "11", '~', ext(0x3B), ext(0x54), ext(0x5E), ext(0x68)},
+      {"F2", "", 'Q', ext(0x3C), ext(0x55), ext(0x5F), ext(0x69)},
+      {"F2 ~", "12", '~', ext(0x3C), ext(0x55), ext(0x5F), ext(0x69)},
+      {"F3", "", 'R', ext(0x3D), ext(0x56), ext(0x60), ext(0x6A)},
+      {"F3 ~", "13", '~', ext(0x3D), ext(0x56), ext(0x60), ext(0x6A)},
+      {"F4", "", 'S', ext(0x3E), ext(0x57), ext(0x61), ext(0x6B)},
+      {"F4 ~", "14", '~', ext(0x3E), ext(0x57), ext(0x61), ext(0x6B)},
+      {"F5", "15", '~', ext(0x3F), ext(0x58), ext(0x62), ext(0x6C)},
+      {"F6", "17", '~', ext(0x40), ext(0x59), ext(0x63), ext(0x6D)},
+      {"F7", "18", '~', ext(0x41), ext(0x5A), ext(0x64), ext(0x6E)},
+      {"F8", "19", '~', ext(0x42), ext(0x5B), ext(0x65), ext(0x6F)},
+      {"F9", "20", '~', ext(0x43), ext(0x5C), ext(0x66), ext(0x70)},
+      {"F10", "21", '~', ext(0x44), ext(0x5D), ext(0x67), ext(0x71)},
+      {"F11", "23", '~', ext(0x85), ext(0x87), ext(0x89), ext(0x8B)},
+      // A plain F12 is the prefix and waits for its key.
+      {"F12", "24", '~', "", ext(0x88), ext(0x8A), ext(0x8C)},
+      {"KP_0", "57399", 'u', "0", "0", "0", "0"},
+      {"KP_9", "57408", 'u', "9", "9", "9", "9"},
+      {"KP_DECIMAL", "57409", 'u', ".", ".", ".", "."},
+      {"KP_DIVIDE", "57410", 'u', "/", "/", "/", "/"},
+      {"KP_MULTIPLY", "57411", 'u', "*", "*", "*", "*"},
+      {"KP_SUBTRACT", "57412", 'u', "-", "-", "-", "-"},
+      {"KP_ADD", "57413", 'u', "+", "+", "+", "+"},
+      {"KP_ENTER", "57414", 'u', enter, enter, "\n", enter},
+      {"KP_EQUAL", "57415", 'u', "=", "=", "=", "="},
+      {"KP_SEPARATOR", "57416", 'u', ",", ",", ",", ","},
+      {"KP_LEFT", "57417", 'u', ext(0x4B), ext(0x4B), ext(0x73), ext(0x9B)},
+      {"KP_RIGHT", "57418", 'u', ext(0x4D), ext(0x4D), ext(0x74), ext(0x9D)},
+      {"KP_UP", "57419", 'u', ext(0x48), ext(0x48), ext(0x8D), ext(0x98)},
+      {"KP_DOWN", "57420", 'u', ext(0x50), ext(0x50), ext(0x91), ext(0xA0)},
+      {"KP_PAGE_UP", "57421", 'u', ext(0x49), ext(0x49), ext(0x84), ext(0x99)},
+      {"KP_PAGE_DOWN", "57422", 'u', ext(0x51), ext(0x51), ext(0x76), ext(0xA1)},
+      {"KP_HOME", "57423", 'u', ext(0x47), ext(0x47), ext(0x77), ext(0x97)},
+      {"KP_END", "57424", 'u', ext(0x4F), ext(0x4F), ext(0x75), ext(0x9F)},
+      {"KP_INSERT", "57425", 'u', ext(0x52), ext(0x52), ext(0x92), ext(0xA2)},
+      {"KP_DELETE", "57426", 'u', ext(0x53), ext(0x53), ext(0x93), ext(0xA3)},
+      // Keys the PC's keyboard gives no code for: nothing arrives.
+      {"KP_BEGIN", "57427", 'u', "", "", "", ""},
+      {"CAPS_LOCK", "57358", 'u', "", "", "", ""},
+      {"SCROLL_LOCK", "57359", 'u', "", "", "", ""},
+      {"NUM_LOCK", "57360", 'u', "", "", "", ""},
+      {"PRINT_SCREEN", "57361", 'u', "", "", "", ""},
+      {"PAUSE", "57362", 'u', "", "", "", ""},
+      {"MENU", "57363", 'u', "", "", "", ""},
+      {"F13", "57376", 'u', "", "", "", ""},
+      {"F35", "57398", 'u', "", "", "", ""},
+      {"MEDIA_PLAY", "57428", 'u', "", "", "", ""},
+      {"MUTE_VOLUME", "57440", 'u', "", "", "", ""},
+      {"LEFT_SHIFT", "57441", 'u', "", "", "", ""},
+      {"RIGHT_CONTROL", "57448", 'u', "", "", "", ""},
+      {"ISO_LEVEL5_SHIFT", "57454", 'u', "", "", "", ""},
+  };
+  struct Modifier {
+    const char* name;
+    int bits;
+    std::string Row::*keys;
+  };
+  const std::vector<Modifier> modifiers = {
+      {"none", 0, &Row::plain},   {"Shift", 1, &Row::shift},     {"Alt", 2, &Row::alt},
+      {"Ctrl", 4, &Row::ctrl},    {"Ctrl-Shift", 5, &Row::ctrl}, {"Alt-Shift", 3, &Row::alt},
+      {"Ctrl-Alt", 6, &Row::alt},
+  };
+  for (const Row& row : rows) {
+    for (const Modifier& m : modifiers) {
+      for (int locks : {0, 64, 128, 64 | 128}) {
+        const int bits = m.bits | locks;
+        std::string bytes = "\e[";
+        if (bits == 0) {
+          bytes += row.number;
+        } else {
+          bytes += (row.number.empty() ? "1" : row.number) + ";" + std::to_string(bits + 1);
+        }
+        bytes += row.final;
+        KeyDecoder d;
+        EXPECT_EQ(keysFor(d, bytes), row.*m.keys) << row.name << " " << m.name << " locks " << locks
+                                                  << " " << testing::PrintToString(bytes);
+      }
+    }
+  }
+}
+
+// The kitty protocol's sub-parameters: alternate key codes after the code,
+// the event type after the modifiers (1 press, 2 repeat, 3 release), the
+// key's text as a third field. A release is no key.
+TEST(KeyDecoder, KittySubParameters) {
+  for (const Case& c : std::vector<Case>{
+           {"press", "\e[99;5:1u", "\x03"},
+           {"repeat", "\e[99;5:2u", "\x03"},
+           {"release", "\e[99;5:3ux", "x"},
+           {"F1 release", "\e[1;1:3Px", "x"},
+           {"Ctrl-F3 repeat", "\e[13;5:2~", ext(0x60)},
+           {"Up release", "\e[1;1:3Ax", "x"},
+           {"alternate codes", "\e[120:88:120;3u", ext(0x2D)},
+           {"text field", "\e[97;1;97u", "a"},
+           {"release of a lock-modified key", "\e[120;67:3u", ""},
+       }) {
+    EXPECT_EQ(keysFor(c.bytes), c.keys) << c.what << " " << testing::PrintToString(c.bytes);
+  }
+}
+
 // rxvt's forms: its modifiers by the final byte on the "~" keys, its F11
 // and F12 sending Shift-F1's and Shift-F2's bytes, its cursor keys.
 TEST(KeyDecoder, RxvtForms) {
