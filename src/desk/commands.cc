@@ -14,6 +14,7 @@
 #include "desk/log_print_screen.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
+#include "desk/output_writes.h"
 #include "desk/session_windows.h"
 #include "outputs/adif.h"
 #include "outputs/printed_log.h"
@@ -56,8 +57,13 @@ void showConversionReady(Logger& logger, std::string_view extension) {
 }
 
 void adifCommand(Logger& logger, const std::string&) {
-  writeAdifFile(logger.platform.files, contestView(logger), qsoDateNow(logger));
+  int leftOut = 0;
+  if (!writeOutput(logger, kStatusRow, "ADIF", [&] {
+        leftOut = writeAdifFile(logger.platform.files, contestView(logger), qsoDateNow(logger));
+      }))
+    return;
   showConversionReady(logger, ".ADI");
+  showLeftOutWithoutBand(logger, kStatusRow + 1, "ADIF", leftOut);
 }
 
 void timeCommand(Logger& logger, const std::string&) {
@@ -227,8 +233,9 @@ void printLogCommand(Logger& logger, const std::string&) {
 }
 
 void resCommand(Logger& logger, const std::string&) {
-  writeResFile(logger.platform.files, contestView(logger));
-  showConversionReady(logger, ".RES");
+  if (writeOutput(logger, kStatusRow, "RES",
+                  [&] { writeResFile(logger.platform.files, contestView(logger)); }))
+    showConversionReady(logger, ".RES");
 }
 
 void memCommand(Logger& logger, const std::string&) {

@@ -8,6 +8,7 @@
 
 #include "desk/commands.h"
 #include "desk/logger.h"
+#include "desk/output_writes.h"
 #include "outputs/cabrillo.h"
 #include "outputs/printed_log.h"
 #include "text/numbers.h"
@@ -94,17 +95,26 @@ LogPrintDetails askLogPrintDetails(Logger& logger) {
   writeLabel(screen, 5, 15, "Lines / page   :       (range 30 - 70)");
   details.linesPerPage = static_cast<uint8_t>(readNumberAt(logger, 23, 15, 4, 30, 70));
   logger.ui.closeWindow();
-
-  writePrintedLog(logger.platform.files, contestView(logger), details, logger.platform.clock.now());
   return details;
 }
 
 void printLog(Logger& logger) {
-  LogPrintDetails details = askLogPrintDetails(logger);
-  writeCabrilloFile(logger.platform.files, contestView(logger), details, logger.cabrilloVersion);
-  showStatusLine(logger, 20, "Contest log  OK -> " + logger.contestName + ".FIL !");
-  showStatusLine(logger, 21, "Cabrillo file OK -> " + logger.contestName + ".CBR !");
-  showStatusLine(logger, 22, "Send both file to organizers - pse!");
+  const LogPrintDetails details = askLogPrintDetails(logger);
+  // Each file that could not be written says so on its own line; the other
+  // is still written.
+  const bool printed = writeOutput(logger, 20, "PRINTLOG", [&] {
+    writePrintedLog(logger.platform.files, contestView(logger), details,
+                    logger.platform.clock.now());
+  });
+  int leftOut = 0;
+  const bool cabrillo = writeOutput(logger, 21, "CABRILLO", [&] {
+    leftOut = writeCabrilloFile(logger.platform.files, contestView(logger), details,
+                                logger.cabrilloVersion);
+  });
+  if (printed) showStatusLine(logger, 20, "Contest log  OK -> " + logger.contestName + ".FIL !");
+  if (cabrillo) showStatusLine(logger, 21, "Cabrillo file OK -> " + logger.contestName + ".CBR !");
+  if (printed && cabrillo) showStatusLine(logger, 22, "Send both file to organizers - pse!");
+  showLeftOutWithoutBand(logger, 23, "Cabrillo", leftOut);
 }
 
 }  // namespace kalmo

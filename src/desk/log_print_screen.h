@@ -8,12 +8,13 @@ namespace kalmo {
 
 struct Logger;
 
-// The log-print screen: asks for the details until each is valid, closes its
-// window and writes the printed log. There is no way to leave it unanswered.
+// The log-print screen: asks for the details until each is valid and closes
+// its window. There is no way to leave it unanswered.
 LogPrintDetails askLogPrintDetails(Logger& logger);
 
-// The PRINTLOG command: the log-print screen and the printed log, then the
-// Cabrillo file, then the three status lines.
+// The PRINTLOG command: the log-print screen, the printed log, then the
+// Cabrillo file, then the three status lines; a file that could not be
+// written has its failure on its line instead, and no "Send both" line.
 void printLog(Logger& logger);
 
 }  // namespace kalmo

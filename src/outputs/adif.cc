@@ -8,10 +8,9 @@ namespace kalmo {
 
 namespace {
 
-// "160" stays whole; the other bands have their trailing blank replaced.
+// The band text without its blank, with "m": "160" is "160m", "80 " "80m".
 std::string adifBand(std::string_view band) {
-  if (band == "160" || band.size() < 3) return text::withoutBlanks(band) + "m";
-  return std::string(band.substr(0, 2)) + "m";
+  return text::withoutBlanks(band) + "m";
 }
 
 }  // namespace
@@ -27,19 +26,12 @@ std::string adifField(std::string_view name, std::string_view data, std::string_
   return field + ">" + std::string(data) + " ";
 }
 
-std::string adifDate(std::string_view ddmmyy) {
-  return storedDateYear(ddmmyy) + text::copyChars(ddmmyy, 3, 2) + text::copyChars(ddmmyy, 1, 2);
-}
-
 std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
   OutputText out;
   out.line("Export from RUNO ver " + std::string(kVersionText) + " *** " +
            contest.params.stationCall + " *** " + std::string(todayDdmmyy) + " <eoh>");
-  // A wiped QSO was deleted by the operator; another logbook would take it
-  // for a real contact.
-  for (const EntryQso& q : entryQsos(contest)) {
+  for (const EntryQso& q : exchangeQsos(contest).qsos) {
     const QsoRecord& r = *q.record;
-    if (r.isWiped()) continue;
     // A station entry names the position of each QSO in a field of this
     // program's own.
     const std::string position =
@@ -48,9 +40,10 @@ std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
         q.frequencyHz != 0 ? adifField("freq", adifFrequencyMhz(q.frequencyHz)) : std::string();
     // The whole call: a logbook reading the file would take a cut one
     // (OH0/SM5ABCD/M) for another station.
+    const OutputStamp stamp = outputStamp(r.qsoDate.str(), r.qsoTime.str());
     out.line(adifField("call", text::withoutBlanks(r.call.str())) +
-             adifField("qso_date", adifDate(r.qsoDate.str()), "d") +
-             adifField("time_on", r.qsoTime.str()) + adifField("band", adifBand(r.band.str())) +
+             adifField("qso_date", stamp.year + stamp.month + stamp.day, "d") +
+             adifField("time_on", stamp.time) + adifField("band", adifBand(r.band.str())) +
              frequency);
     out.line(adifField("mode", text::withoutBlanks(r.mode.str())) +
              adifField("rst_sent", text::withoutBlanks(r.rstSent.str())) +
@@ -59,9 +52,10 @@ std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
   return out.bytes();
 }
 
-void writeAdifFile(platform::Files& files, const ContestView& contest,
-                   std::string_view todayDdmmyy) {
+int writeAdifFile(platform::Files& files, const ContestView& contest,
+                  std::string_view todayDdmmyy) {
   writeContestFile(files, contest.contestName, ".ADI", adifText(contest, todayDdmmyy));
+  return exchangeQsos(contest).withoutBand;
 }
 
 }  // namespace kalmo

@@ -15,18 +15,17 @@ struct ContestView;
 
 // "<name:length>data " (with ":d" after the length for a date).
 std::string adifField(std::string_view name, std::string_view data, std::string_view type = {});
-// Stored DDMMYY as YYYYMMDD: years above 90 are 19YY, the others 20YY.
-std::string adifDate(std::string_view ddmmyy);
 
 // A frequency in MHz with the six decimals that hold every Hz: 7012300 Hz
 // is "7.012300".
 std::string adifFrequencyMhz(uint64_t frequencyHz);
 
-// The header line, dated todayDdmmyy, and two lines per logged QSO (wiped
-// ones left out); a QSO whose frequency is known has it in <freq> at the end
+// The header line, dated todayDdmmyy, and two lines per QSO of
+// exchangeQsos; a QSO whose frequency is known has it in <freq> at the end
 // of its first line.
 std::string adifText(const ContestView& contest, std::string_view todayDdmmyy);
-void writeAdifFile(platform::Files& files, const ContestView& contest,
-                   std::string_view todayDdmmyy);
+// Writes contestName + ".ADI"; returns how many QSOs were left out for
+// naming no band.
+int writeAdifFile(platform::Files& files, const ContestView& contest, std::string_view todayDdmmyy);
 
 }  // namespace kalmo

@@ -19,19 +19,16 @@ constexpr std::array<std::string_view, kAllBands.size()> kBandKhz{" 1800", " 350
 
 // The frequency column: the whole kHz the QSO was worked on where that is
 // known (7012.3 kHz is 7012, the format's figure on the short-wave bands),
-// else the edge of its band.
+// else the edge of its band (exchangeQsos gives only QSOs of a band).
 std::string frequencyField(std::string_view bandText, uint64_t frequencyHz) {
   if (frequencyHz != 0) return text::rightJustified(std::to_string(frequencyHz / 1000), 5);
-  const std::optional<Band> band = bandFromText(bandText);
-  if (!band) return text::rightJustified(text::withoutBlanks(bandText), 5);  // a damaged record
-  return std::string(kBandKhz[bandNumber(*band) - 1]);
+  return std::string(kBandKhz[bandNumber(*bandFromText(bandText)) - 1]);
 }
 
-// Stored DDMMYY as YYYY-MM-DD, with the century the ADIF export gives it, so
-// that a QSO of 1999 is not entered as one of 2099.
-std::string cabrilloDate(std::string_view ddmmyy) {
-  return storedDateYear(ddmmyy) + "-" + text::copyChars(ddmmyy, 3, 2) + "-" +
-         text::copyChars(ddmmyy, 1, 2);
+// YYYY-MM-DD, with the century the ADIF export gives it, so that a QSO of
+// 1999 is not entered as one of 2099.
+std::string cabrilloDate(const OutputStamp& stamp) {
+  return stamp.year + "-" + stamp.month + "-" + stamp.day;
 }
 
 // A report in its three columns: a shorter one ("59" after a Backspace)
@@ -40,28 +37,22 @@ std::string reportField3(std::string_view report) {
   return text::paddedRight(report, 3);
 }
 
-// A call in 13 columns without its blanks, whole when it is longer: the
-// 3.0 format splits its lines at blanks, and a cut call is another station.
-std::string wholeCallField(std::string_view call) {
-  return text::paddedRight(text::withoutBlanks(call), 13);
-}
-
 // What the two versions lay out differently on a QSO line.
 struct QsoLayout {
   bool workedFrequency;  // else every QSO at its band's edge
-  std::string (*callField)(std::string_view call);
   bool transmitterColumn;
 };
 
 std::string qsoLine(const EntryQso& q, std::string_view stationCall, const QsoLayout& layout) {
   const QsoRecord& r = *q.record;
   const std::string mode = modeFromText(r.mode.str()) == Mode::kSsb ? "PH" : "CW";
+  const OutputStamp stamp = outputStamp(r.qsoDate.str(), r.qsoTime.str());
   std::string line =
       "QSO: " + frequencyField(r.band.str(), layout.workedFrequency ? q.frequencyHz : 0) + " " +
-      mode + " " + cabrilloDate(r.qsoDate.str()) + " " + r.qsoTime.str() + " " +
-      layout.callField(stationCall) + " " + reportField3(r.rstSent.str()) + " " +
-      numberField6(r.qsoNumber.str()) + " " + layout.callField(r.call.str()) + " " +
-      reportField3(r.rstReceived.str()) + " " + numberField6(r.numberReceived.str());
+      mode + " " + cabrilloDate(stamp) + " " + stamp.time + " " + callField13(stationCall) + " " +
+      reportField3(r.rstSent.str()) + " " + numberField6(r.qsoNumber.str()) + " " +
+      callField13(r.call.str()) + " " + reportField3(r.rstReceived.str()) + " " +
+      numberField6(r.numberReceived.str());
   if (layout.transmitterColumn) line += " " + std::to_string(q.transmitter);
   return line;
 }
@@ -158,7 +149,7 @@ std::string_view powerClass(unsigned powerWatts) {
 }
 
 std::string callField13(std::string_view call) {
-  return text::paddedRight(text::withoutBlanks(call.substr(0, 13)), 13);
+  return text::paddedRight(text::withoutBlanks(call), 13);
 }
 
 std::string numberField6(std::string_view number) {
@@ -168,28 +159,26 @@ std::string numberField6(std::string_view number) {
 std::string cabrilloText(const ContestView& contest, const LogPrintDetails& details,
                          CabrilloVersion version) {
   OutputText out;
-  QsoLayout layout{false, callField13, true};
+  QsoLayout layout{false, true};
   if (version == CabrilloVersion::k3) {
     header3(out, contest, details);
     // A station of several positions tells them apart, as a category of
     // several transmitters does.
-    layout = {true, wholeCallField,
-              contest.station.has_value() ||
-                  cabrilloCategories(contest.params.category).severalTransmitters};
+    layout = {true, contest.station.has_value() ||
+                        cabrilloCategories(contest.params.category).severalTransmitters};
   } else {
     header2(out, contest, details);
   }
-  // A wiped QSO was deleted by the operator: submitting it would claim a
-  // contact with the wipe marker as its serial number.
-  for (const EntryQso& q : entryQsos(contest))
-    if (!q.record->isWiped()) out.line(qsoLine(q, contest.params.stationCall, layout));
+  for (const EntryQso& q : exchangeQsos(contest).qsos)
+    out.line(qsoLine(q, contest.params.stationCall, layout));
   out.line("END-OF-LOG:");
   return out.bytes();
 }
 
-void writeCabrilloFile(platform::Files& files, const ContestView& contest,
-                       const LogPrintDetails& details, CabrilloVersion version) {
+int writeCabrilloFile(platform::Files& files, const ContestView& contest,
+                      const LogPrintDetails& details, CabrilloVersion version) {
   writeContestFile(files, contest.contestName, ".CBR", cabrilloText(contest, details, version));
+  return exchangeQsos(contest).withoutBand;
 }
 
 }  // namespace kalmo

@@ -52,4 +52,14 @@ struct ContestView {
 // log's in its order (no position, transmitter 0).
 std::vector<EntryQso> entryQsos(const ContestView& contest);
 
+// The QSOs another program takes for contacts (ADIF, Cabrillo): entryQsos
+// without the wiped ones, which the operator deleted, and without those whose
+// band text names no band (a damaged record: "2m " would be read as a real
+// band or frequency), which are counted.
+struct ExchangeQsos {
+  std::vector<EntryQso> qsos;
+  int withoutBand = 0;
+};
+ExchangeQsos exchangeQsos(const ContestView& contest);
+
 }  // namespace kalmo

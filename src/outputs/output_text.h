@@ -31,6 +31,15 @@ class OutputText {
 // The four-digit year of a QSO's stored DDMMYY date, in storedCentury.
 std::string storedDateYear(std::string_view ddmmyy);
 
+// A QSO's date and time as the outputs write them: the year in four digits,
+// month, day and HHMM. A QSO stored at hour 24 (the DOS clock's count runs
+// past midnight until the date turns) is 00 of the next day, the hour other
+// programs accept; the stored record keeps its bytes.
+struct OutputStamp {
+  std::string year, month, day, time;
+};
+OutputStamp outputStamp(std::string_view ddmmyy, std::string_view hhmm);
+
 // The contest's file with the given extension (".CBR"), written whole and
 // atomically; a failure throws the run-time error report.
 void writeContestFile(platform::Files& files, std::string_view contestName,

@@ -61,7 +61,7 @@ auto reportedAs(std::string_view name, Operation operation) {
     return operation();
   } catch (const RuntimeError& e) {
     if (e.place() == name) throw;
-    throw RuntimeError(e.code(), std::string(name), e.reason());
+    throw RuntimeError(e.code(), std::string(name), e.reason(), e.systemError());
   }
 }
 

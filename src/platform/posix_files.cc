@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void fail(const std::string& path, bool writing, int err = errno) {
-  throw RuntimeError(errorCodeFromErrno(err, writing), path, std::strerror(err));
+  throw RuntimeError(errorCodeFromErrno(err, writing), path, std::strerror(err), err);
 }
 
 class FileDescriptor {

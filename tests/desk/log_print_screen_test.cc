@@ -10,26 +10,15 @@
 #include <vector>
 
 #include "desk/logger.h"
+#include "desk/small_log_on_the_desk.h"
 #include "support/contest_logs.h"
+#include "support/file_size_limit.h"
 #include "ui/ui.h"
 
 namespace desk_test {
 namespace {
 
 using testing_support::LogFixture;
-
-// The small log of the output tests, held by a logger as the desk holds it.
-struct SmallLogOnTheDesk : LogFixture {
-  SmallLogOnTheDesk() {
-    testing_support::fillSmallLog(*this);
-    logger.contestName = contestName;
-    logger.log = log;
-    logger.params = params;
-    logger.scoring = scoring;
-    logger.stats = stats;
-  }
-  kalmo::Logger logger{fake.platform};
-};
 
 // The window's interior starts at screen column 16, row 8: a position (x, y)
 // inside it is the screen cell (15 + x, 7 + y).
@@ -244,6 +233,40 @@ TEST(PrintLog, WritesBothFilesThenTheThreeStatusLines) {
   EXPECT_NE(s.rowText(20).find("CONTEST LOG  OK -> SAC05.FIL !"), std::string::npos);
   EXPECT_NE(s.rowText(21).find("CABRILLO FILE OK -> SAC05.CBR !"), std::string::npos);
   EXPECT_NE(s.rowText(22).find("SEND BOTH FILE TO ORGANIZERS - PSE!"), std::string::npos);
+}
+
+// Files that cannot be written (the file-size limit here, a full disk
+// alike) are each a status line; the old files stay as they were, and no
+// "Send both" line claims the entry is ready.
+TEST(PrintLog, FilesThatCannotBeWrittenAreStatusLines) {
+  SmallLogOnTheDesk f;
+  f.dir.write("SAC05.FIL", "old log");
+  f.dir.write("SAC05.CBR", "old entry");
+  Answers a(f, answers({"100"}, {kDown, "\r"}, {"30"}));
+  {
+    testing_support::FileSizeLimit limit(64);
+    EXPECT_NO_THROW(kalmo::printLog(f.logger));
+  }
+  const platform::Screen& s = f.fake.screen;
+  EXPECT_NE(s.rowText(20).find("PRINTLOG NOT WRITTEN: SIZE LIMIT"), std::string::npos)
+      << s.rowText(20);
+  EXPECT_NE(s.rowText(21).find("CABRILLO NOT WRITTEN: SIZE LIMIT"), std::string::npos)
+      << s.rowText(21);
+  EXPECT_EQ(s.rowText(22).find("SEND BOTH"), std::string::npos);
+  EXPECT_EQ(f.dir.read("SAC05.FIL"), "old log");
+  EXPECT_EQ(f.dir.read("SAC05.CBR"), "old entry");
+}
+
+// A QSO of no band is left out of the Cabrillo entry, and the screen says so.
+TEST(PrintLog, SaysHowManyQsosOfNoBandTheEntryLeftOut) {
+  SmallLogOnTheDesk f;
+  f.logger.log[2].band = "2m ";
+  Answers a(f, answers({"100"}, {kDown, "\r"}, {"30"}));
+  kalmo::printLog(f.logger);
+  EXPECT_EQ(f.written(".CBR").find("SM5AB"), std::string::npos);
+  EXPECT_NE(f.fake.screen.rowText(23).find("CABRILLO: 1 QSO OF NO BAND LEFT OUT"),
+            std::string::npos)
+      << f.fake.screen.rowText(23);
 }
 
 // cabrillo.version = 3: the entry is written in Cabrillo 3.0, the printed

@@ -1,9 +1,11 @@
 // kalmo and runoqsl on a disk that cannot take what they write: a full file
-// system, a read-only one, a file size limit. The commit, the quit, the
-// output or the label that cannot be written ends the program with the
-// run-time error report naming the file, the terminal given back, the key up
-// and PTT at receive on the recording port, a non-zero exit; and what was on
-// disk before stays as it was.
+// system, a read-only one, a file size limit. The commit, the quit or the
+// label that cannot be written ends the program with the run-time error
+// report naming the file, the terminal given back, the key up and PTT at
+// receive on the recording port, a non-zero exit; and what was on disk
+// before stays as it was. An output of the log (PRINTLOG, ADIF, LOG/RES)
+// that cannot be written is a status line instead: the old file stays, and
+// logging goes on.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -128,12 +130,20 @@ const WriteFailure kWriteFailures[] = {
      "Runtime error 101 at DEMO.LOG"},
     {"FileSizeLimitAtTheQuit", Medium::kFileSizeLimit, Step::kQuit, 40,
      "Runtime error 101 at DEMO.PAR"},
+};
+
+// The outputs: the report is the status line.
+const WriteFailure kOutputFailures[] = {
     {"FileSizeLimitAtPrintlog", Medium::kFileSizeLimit, Step::kPrintLog, 40,
-     "Runtime error 101 at DEMO.FIL"},
+     "PRINTLOG NOT WRITTEN: SIZE LIMIT"},
     {"FileSizeLimitAtAdif", Medium::kFileSizeLimit, Step::kAdif, 40,
-     "Runtime error 101 at DEMO.ADI"},
+     "ADIF NOT WRITTEN: SIZE LIMIT"},
     {"FileSizeLimitAtLogRes", Medium::kFileSizeLimit, Step::kLogRes, 40,
-     "Runtime error 101 at DEMO.RES"},
+     "RES NOT WRITTEN: SIZE LIMIT"},
+    {"DiskFullAtPrintlog", Medium::kFullDisk, Step::kPrintLog, 3,
+     "PRINTLOG NOT WRITTEN: DISK FULL"},
+    {"DiskFullAtAdif", Medium::kFullDisk, Step::kAdif, 3, "ADIF NOT WRITTEN: DISK FULL"},
+    {"DiskFullAtLogRes", Medium::kFullDisk, Step::kLogRes, 3, "RES NOT WRITTEN: DISK FULL"},
 };
 
 void PrintTo(const WriteFailure& failure, std::ostream* os) {
@@ -197,68 +207,143 @@ void expectOnly(const std::string& directory, const std::vector<std::string>& na
   }
 }
 
+// kalmo on its contest on the medium, in the entry cycle with F1 keying the
+// transmitter on the recording COM1.
+class OnTheMedium {
+ public:
+  OnTheMedium(const WriteFailure& failure,
+              const std::vector<std::pair<std::string, std::string>>& moreFiles = {})
+      : contest_(contestDir.path()),
+        port(portDir.path() + "/COM1.REC"),
+        parameters(e2e::keyedDemoParameters()),
+        log(loggedRecords(recordCount(failure.recordsBefore))) {
+    const std::string size = "size=" + std::to_string(16 * sysconf(_SC_PAGESIZE));  // 64k
+    if (failure.medium == Medium::kFullDisk) {
+      mount_ = std::make_unique<Mount>(
+          contest_, [&] { return ::mount("tmpfs", contest_.c_str(), "tmpfs", 0, size.c_str()); });
+    } else if (failure.medium == Medium::kReadOnly) {
+      contestDir.write("DEMO.PAR", parameters);
+      contestDir.write("DEMO.LOG", log);
+      // Root writes in spite of the permissions: only the mount refuses it.
+      mount_ = std::make_unique<Mount>(contest_, [&] {
+        if (::mount(contest_.c_str(), contest_.c_str(), nullptr, MS_BIND, nullptr) != 0) return -1;
+        return ::mount(nullptr, contest_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                       nullptr);
+      });
+    }
+    if (mount_ && !mount_->refused().empty()) {
+      refused = mount_->refused();
+      return;
+    }
+    if (failure.medium != Medium::kReadOnly) {
+      std::ofstream(contest_ + "/DEMO.PAR", std::ios::binary) << parameters;
+      std::ofstream(contest_ + "/DEMO.LOG", std::ios::binary) << log;
+    }
+    for (const auto& [name, bytes] : moreFiles)
+      std::ofstream(contest_ + "/" + name, std::ios::binary) << bytes;
+    if (failure.medium == Medium::kFullDisk) fillUp(contest_);
+
+    // The home (kalmo's state and its stderr log) lies beside, not on the medium.
+    std::map<std::string, std::string> env = {{"KALMO_COM1", "record:" + port},
+                                              {"HOME", portDir.path()}};
+    for (const char* other : {"KALMO_COM2", "KALMO_COM3", "KALMO_COM4", "KALMO_LPT1", "KALMO_LPT2"})
+      env[other] = "none";
+    auto start = [&] { return e2e::startDemo(contest_, env); };
+    kalmo = failure.medium == Medium::kFileSizeLimit
+                ? startLimited(fileSizeLimit(failure.step, log), start)
+                : start();
+  }
+
+  // Into the entry cycle with the transmitter keyed by F1; "" or what failed.
+  std::string keyed() {
+    if (!e2e::skipToEntryCycle(*kalmo)) return "no entry cycle\n" + kalmo->terminal().dump();
+    if (!kalmo->terminal().contains("COM1")) return "no COM1\n" + kalmo->terminal().dump();
+    kalmo->sendKeys("\eOP");  // F1: the long CQ keys the transmitter
+    if (!e2e::waitUntil(*kalmo, [&] { return transmitting(e2e::recordedPortValues(port)); }))
+      return "F1 never keyed the transmitter";
+    return "";
+  }
+
+  TempDir portDir, contestDir;
+
+ private:
+  std::string contest_;
+  std::unique_ptr<Mount> mount_;
+
+ public:
+  const std::string port, parameters, log;
+  std::string refused;  // why the medium could not be had
+  std::unique_ptr<PtyProcess> kalmo;
+};
+
 class WriteFailureTest : public testing::TestWithParam<WriteFailure> {};
 
 TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
   const WriteFailure& failure = GetParam();
-  TempDir portDir, contestDir;
-  const std::string contest = contestDir.path(), port = portDir.path() + "/COM1.REC";
-  const std::string parameters = e2e::keyedDemoParameters(),
-                    log = loggedRecords(recordCount(failure.recordsBefore));
-  ASSERT_EQ(e2e::logFault(log), "");
-
-  std::unique_ptr<Mount> mount;
-  const std::string size = "size=" + std::to_string(16 * sysconf(_SC_PAGESIZE));  // 64k
-  if (failure.medium == Medium::kFullDisk) {
-    mount = std::make_unique<Mount>(
-        contest, [&] { return ::mount("tmpfs", contest.c_str(), "tmpfs", 0, size.c_str()); });
-  } else if (failure.medium == Medium::kReadOnly) {
-    contestDir.write("DEMO.PAR", parameters);
-    contestDir.write("DEMO.LOG", log);
-    // Root writes in spite of the permissions: only the mount refuses it.
-    mount = std::make_unique<Mount>(contest, [&] {
-      if (::mount(contest.c_str(), contest.c_str(), nullptr, MS_BIND, nullptr) != 0) return -1;
-      return ::mount(nullptr, contest.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
-    });
-  }
-  if (mount && !mount->refused().empty()) GTEST_SKIP() << mount->refused();
-  if (failure.medium != Medium::kReadOnly) {
-    std::ofstream(contest + "/DEMO.PAR", std::ios::binary) << parameters;
-    std::ofstream(contest + "/DEMO.LOG", std::ios::binary) << log;
-  }
-  if (failure.medium == Medium::kFullDisk) fillUp(contest);
-
-  // The home (kalmo's state and its stderr log) lies beside, not on the medium.
-  std::map<std::string, std::string> env = {{"KALMO_COM1", "record:" + port},
-                                            {"HOME", portDir.path()}};
-  for (const char* other : {"KALMO_COM2", "KALMO_COM3", "KALMO_COM4", "KALMO_LPT1", "KALMO_LPT2"})
-    env[other] = "none";
-  auto start = [&] { return e2e::startDemo(contest, env); };
-  std::unique_ptr<PtyProcess> kalmo = failure.medium == Medium::kFileSizeLimit
-                                          ? startLimited(fileSizeLimit(failure.step, log), start)
-                                          : start();
-  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
-  ASSERT_TRUE(kalmo->terminal().contains("COM1")) << kalmo->terminal().dump();
-
-  kalmo->sendKeys("\eOP");  // F1: the long CQ keys the transmitter
-  ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return transmitting(e2e::recordedPortValues(port)); }))
-      << "F1 never keyed the transmitter";
-  perform(*kalmo, failure.step);
+  OnTheMedium run(failure);
+  if (!run.refused.empty()) GTEST_SKIP() << run.refused;
+  ASSERT_EQ(e2e::logFault(run.log), "");
+  ASSERT_EQ(run.keyed(), "");
+  PtyProcess& kalmo = *run.kalmo;
+  perform(kalmo, failure.step);
   if (HasFatalFailure()) return;
 
-  EXPECT_EQ(kalmo->waitExit(), 1) << kalmo->terminal().dump();
-  EXPECT_TRUE(kalmo->terminal().contains(failure.report)) << kalmo->terminal().dump();
-  expectTerminalGivenBack(*kalmo);
-  const std::vector<uint8_t> values = e2e::recordedPortValues(port);
+  EXPECT_EQ(kalmo.waitExit(), 1) << kalmo.terminal().dump();
+  EXPECT_TRUE(kalmo.terminal().contains(failure.report)) << kalmo.terminal().dump();
+  expectTerminalGivenBack(kalmo);
+  const std::vector<uint8_t> values = e2e::recordedPortValues(run.port);
   ASSERT_FALSE(values.empty());
   EXPECT_EQ(values.back() & (kDtr | kRts), 0) << "the lines were left at " << int(values.back());
 
-  const std::string logAfter = contestDir.read("DEMO.LOG");
-  EXPECT_EQ(logAfter.size(), log.size()) << "no torn record behind the log";
-  EXPECT_TRUE(logAfter == log) << "the log on disk before, byte for byte";
-  EXPECT_EQ(contestDir.read("DEMO.PAR"), parameters);
-  expectOnly(contest, {"DEMO.PAR", "DEMO.LOG", "FILLER"});
+  const std::string logAfter = run.contestDir.read("DEMO.LOG");
+  EXPECT_EQ(logAfter.size(), run.log.size()) << "no torn record behind the log";
+  EXPECT_TRUE(logAfter == run.log) << "the log on disk before, byte for byte";
+  EXPECT_EQ(run.contestDir.read("DEMO.PAR"), run.parameters);
+  expectOnly(run.contestDir.path(), {"DEMO.PAR", "DEMO.LOG", "FILLER"});
 }
+
+// The old outputs of an earlier PRINTLOG, ADIF and LOG/RES.
+const std::vector<std::pair<std::string, std::string>> kOldOutputs = {{"DEMO.FIL", "old log"},
+                                                                      {"DEMO.CBR", "old entry"},
+                                                                      {"DEMO.ADI", "old adif"},
+                                                                      {"DEMO.RES", "old res"}};
+
+class OutputFailureTest : public testing::TestWithParam<WriteFailure> {};
+
+// The status line, the old files as they were, kalmo still running, and the
+// desk at work: on a disk with room again the next QSO is logged and the
+// quit saves.
+TEST_P(OutputFailureTest, IsAStatusLineAndLoggingGoesOn) {
+  const WriteFailure& failure = GetParam();
+  OnTheMedium run(failure, kOldOutputs);
+  if (!run.refused.empty()) GTEST_SKIP() << run.refused;
+  ASSERT_EQ(run.keyed(), "");
+  PtyProcess& kalmo = *run.kalmo;
+  perform(kalmo, failure.step);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(kalmo.waitForText(failure.report)) << kalmo.terminal().dump();
+  for (const auto& [name, bytes] : kOldOutputs) EXPECT_EQ(run.contestDir.read(name), bytes) << name;
+  expectOnly(run.contestDir.path(),
+             {"DEMO.PAR", "DEMO.LOG", "FILLER", "DEMO.FIL", "DEMO.CBR", "DEMO.ADI", "DEMO.RES"});
+  EXPECT_EQ(kalmo.waitExit(300ms), -1) << "kalmo ended\n" << kalmo.terminal().dump();
+  if (failure.medium != Medium::kFullDisk) return;  // the size limit stays for the run
+
+  std::filesystem::remove(run.contestDir.path() + "/FILLER");
+  kalmo.sendKeys("OH2ZZZ 123\r");
+  ASSERT_TRUE(e2e::waitUntil(kalmo, [&] {
+    return run.contestDir.read("DEMO.LOG").size() == run.log.size() + kRecordSize;
+  })) << kalmo.terminal().dump();
+  kalmo.sendKeys("\ex");
+  ASSERT_TRUE(kalmo.waitForText("Are you sure ?  (Y/N)")) << kalmo.terminal().dump();
+  kalmo.sendKeys("y");
+  EXPECT_EQ(kalmo.waitExit(), 0) << kalmo.terminal().dump();
+  const std::string logAfter = run.contestDir.read("DEMO.LOG");
+  ASSERT_EQ(logAfter.size(), run.log.size() + kRecordSize);
+  EXPECT_NE(logAfter.find("OH2ZZZ", run.log.size()), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMedium, OutputFailureTest, testing::ValuesIn(kOutputFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryMedium, WriteFailureTest, testing::ValuesIn(kWriteFailures),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -147,8 +147,8 @@ void expectSmallLogQsos(const ReadCabrillo& got, const std::vector<ExpectedQso>&
   }
 }
 
-// Cabrillo 2.0: every QSO at its band's edge, the 14-character call cut to
-// 13, transmitter 0 on every line. Lines 16.. follow the fifteen header
+// Cabrillo 2.0: every QSO at its band's edge, the 14-character call whole,
+// transmitter 0 on every line. Lines 16.. follow the fifteen header
 // lines; the wiped QSO has none.
 TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
   fillSmallLog(f_);
@@ -158,7 +158,7 @@ TEST_F(CabrilloByTrustedQsl, ReadsEveryQsoOfTheSmallLog) {
       {{"OH1AA", "160M", "CW", "2005-03-15", "1200", "1.800000", "599", "1", "599", "001", 16},
        {"SM5AB", "80M", "SSB", "2005-03-15", "1201", "3.500000", "59", "2", "59", "002", 17},
        {"LA9XYZ", "40M", "CW", "2005-03-15", "1202", "7.000000", "599", "3", "579", "123", 18},
-       {"OH9ABCDEFGHIJ", "15M", "CW", "1999-12-31", "2359", "21.000000", "599", "5", "599", "1234",
+       {"OH9ABCDEFGHIJK", "15M", "CW", "1999-12-31", "2359", "21.000000", "599", "5", "599", "1234",
         19},
        {"OH0Z", "10M", "SSB", "2090-01-01", "0005", "28.000000", "59", "1000", "59", "999", 20}},
       "0");

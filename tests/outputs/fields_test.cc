@@ -7,6 +7,7 @@
 
 #include "outputs/adif.h"
 #include "outputs/cabrillo.h"
+#include "outputs/output_text.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
 #include "platform/files.h"
@@ -33,10 +34,9 @@ TEST(CabrilloColumns, CallField13) {
     std::string_view call, expected;
   };
   for (Case c : {Case{"OH1AA", "OH1AA        "}, Case{"SM 5AB", "SM5AB        "},
-                 Case{"OH9ABCDEFGHIJK", "OH9ABCDEFGHIJ"},
-                 // Cut to 13 before the blanks go: the 14th character never
-                 // moves up.
-                 Case{"OH9 BCDEFGHIJK", "OH9BCDEFGHIJ "}, Case{"", "             "}})
+                 // Never cut: a longer call moves the rest of the line right.
+                 Case{"OH9ABCDEFGHIJK", "OH9ABCDEFGHIJK"}, Case{"SM5/DL1ABC/QRP", "SM5/DL1ABC/QRP"},
+                 Case{"OH9 BCDEFGHIJK", "OH9BCDEFGHIJK"}, Case{"", "             "}})
     EXPECT_EQ(kalmo::callField13(c.call), c.expected) << c.call;
 }
 
@@ -57,13 +57,54 @@ TEST(AdifFields, LengthAndType) {
   EXPECT_EQ(kalmo::adifField("rst_sent", ""), "<rst_sent:0> ");
 }
 
-TEST(AdifFields, Century) {
+std::string stampText(std::string_view ddmmyy, std::string_view hhmm) {
+  const kalmo::OutputStamp s = kalmo::outputStamp(ddmmyy, hhmm);
+  return s.year + "-" + s.month + "-" + s.day + " " + s.time;
+}
+
+TEST(OutputStamp, Century) {
   struct Case {
     std::string_view stored, expected;
   };
-  for (Case c : {Case{"211001", "20011021"}, Case{"311299", "19991231"}, Case{"010191", "19910101"},
-                 Case{"010190", "20900101"}, Case{"150300", "20000315"}})
-    EXPECT_EQ(kalmo::adifDate(c.stored), c.expected) << c.stored;
+  for (Case c :
+       {Case{"211001", "2001-10-21"}, Case{"311299", "1999-12-31"}, Case{"010191", "1991-01-01"},
+        Case{"010190", "2090-01-01"}, Case{"150300", "2000-03-15"}})
+    EXPECT_EQ(stampText(c.stored, "1200"), std::string(c.expected) + " 1200") << c.stored;
+}
+
+// Hour 24 is 00 of the next day, across the ends of months and years and
+// the leap days; other times and damaged dates stay as stored.
+TEST(OutputStamp, Hour24IsMidnightOfTheNextDay) {
+  struct Case {
+    std::string_view date, time, expected;
+  };
+  for (Case c :
+       {Case{"150326", "2400", "2026-03-16 0000"}, Case{"300426", "2459", "2026-05-01 0059"},
+        Case{"311226", "2400", "2027-01-01 0000"}, Case{"311299", "2415", "2000-01-01 0015"},
+        Case{"311289", "2400", "2090-01-01 0000"}, Case{"280224", "2400", "2024-02-29 0000"},
+        Case{"290224", "2400", "2024-03-01 0000"}, Case{"280226", "2400", "2026-03-01 0000"},
+        Case{"280200", "2400", "2000-02-29 0000"}, Case{"311226", "2359", "2026-12-31 2359"},
+        Case{"311226", "0000", "2026-12-31 0000"}, Case{"320126", "2400", "2026-01-32 2400"},
+        Case{"311326", "2400", "2026-13-31 2400"}, Case{"3112", "2400", "20-12-31 2400"},
+        Case{"311226", "24", "2026-12-31 24"}, Case{"311226", "24x0", "2026-12-31 24x0"}})
+    EXPECT_EQ(stampText(c.date, c.time), c.expected) << c.date << " " << c.time;
+}
+
+// A QSO stored at hour 24 in the three files other programs read; the
+// stored record keeps its bytes.
+TEST(OutputStamp, Hour24InAdifAndBothCabrillos) {
+  LogFixture f;
+  fillEmptyLog(f);
+  f.add({"   1", "311226", "2405", "20 ", "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
+  const std::string stored = f.log[1].toBytes();
+  EXPECT_NE(kalmo::adifText(f.view(), "010127")
+                .find("<qso_date:8:d>20270101 <time_on:4>0005 <band:3>20m "),
+            std::string::npos);
+  for (kalmo::CabrilloVersion version : {kalmo::CabrilloVersion::k2, kalmo::CabrilloVersion::k3})
+    EXPECT_NE(kalmo::cabrilloText(f.view(), emptyLogDetails(), version)
+                  .find("QSO: 14000 CW 2027-01-01 0005 G4ABC "),
+              std::string::npos);
+  EXPECT_EQ(f.log[1].toBytes(), stored);
 }
 
 // Every band as the Cabrillo frequency (columns 6-10) and the ADIF band
@@ -87,6 +128,44 @@ TEST(BandFields, CabrilloFrequencyAndAdifBand) {
     EXPECT_NE(adif.find("<time_on:4>1234 " + std::string(c.adif) + "\r\n"), std::string::npos)
         << c.band;
   }
+}
+
+// A record whose band text names no band ("2m " would be ADIF's 2 mm band
+// and a frequency of 2 kHz) is left out of ADIF and both Cabrillos, and
+// counted; the records around it are written.
+TEST(BandFields, RecordsOfNoBandAreLeftOutAndCounted) {
+  for (std::string_view bad : {"2m ", "", "20", "99 "}) {
+    SCOPED_TRACE("band \"" + std::string(bad) + "\"");
+    LogFixture f;
+    fillEmptyLog(f);
+    f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
+    f.add({"   2", "211001", "1235", bad, "OH2BB", "599", "599", "002", "CW ", "OH2", 1});
+    f.add({"   3", "211001", "1236", "40 ", "OH3CC", "599", "599", "003", "CW ", "OH3", 1});
+    f.add({"   4", "211001", "1237", bad, "OH4DD", "599", "599", "004", "CW ", "OH4", 1});
+    for (kalmo::CabrilloVersion version :
+         {kalmo::CabrilloVersion::k2, kalmo::CabrilloVersion::k3}) {
+      EXPECT_EQ(kalmo::writeCabrilloFile(f.fake.files, f.view(), emptyLogDetails(), version), 2);
+      const std::string cabrillo = f.written(".CBR");
+      EXPECT_NE(cabrillo.find("OH1AA"), std::string::npos);
+      EXPECT_NE(cabrillo.find("OH3CC"), std::string::npos);
+      EXPECT_EQ(cabrillo.find("OH2BB"), std::string::npos);
+      EXPECT_EQ(cabrillo.find("OH4DD"), std::string::npos);
+    }
+    EXPECT_EQ(kalmo::writeAdifFile(f.fake.files, f.view(), "010126"), 2);
+    const std::string adif = f.written(".ADI");
+    EXPECT_NE(adif.find("<call:5>OH3CC "), std::string::npos);
+    EXPECT_EQ(adif.find("OH2BB"), std::string::npos);
+    EXPECT_EQ(adif.find("OH4DD"), std::string::npos);
+  }
+}
+
+// A wiped record of no band is a wiped one: not counted as left out.
+TEST(BandFields, WipedRecordsAreNotCountedAsOfNoBand) {
+  LogFixture f;
+  fillEmptyLog(f);
+  f.add({kalmo::kWipeMarker, "211001", "1234", "2m ", "OH1AA", "599", "599", "001", "CW ", "", 0});
+  EXPECT_EQ(kalmo::writeAdifFile(f.fake.files, f.view(), "010126"), 0);
+  EXPECT_EQ(kalmo::writeCabrilloFile(f.fake.files, f.view(), emptyLogDetails()), 0);
 }
 
 // The 3.0 header's categories from the contest's category, mode and power,

@@ -54,8 +54,9 @@ write("small.CBR", [
     "QSO:  3500 PH 2005-03-15 1201 DL1ABC        59       2 SM5AB         59     002 0",
     "QSO:  7000 CW 2005-03-15 1202 DL1ABC        599      3 LA9XYZ        579    123 0",
     # QSO 4 is wiped and left out.
-    # A 1999 date keeps its century; the 14-character call loses its "K".
-    "QSO: 21000 CW 1999-12-31 2359 DL1ABC        599      5 OH9ABCDEFGHIJ 599   1234 0",
+    # A 1999 date keeps its century; the 14-character call stays whole and
+    # moves the rest of its line one column right.
+    "QSO: 21000 CW 1999-12-31 2359 DL1ABC        599      5 OH9ABCDEFGHIJK 599   1234 0",
     # Sent "59" is padded like the received one, and every later field
     # keeps its column; 90 is not above 90, so 010190 is 2090.
     "QSO: 28000 PH 2090-01-01 0005 DL1ABC        59    1000 OH0Z          59     999 0",
