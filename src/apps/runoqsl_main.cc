@@ -45,7 +45,7 @@ constexpr const char* kUsage =
     "\n"
     "Printers: printer.lpt1 and printer.lpt2 name a CUPS queue (cups:QUEUE; each\n"
     "label is one raw job) or a printer device (/dev/usb/lp0, /dev/lp0). A port with\n"
-    "nothing bound shows \"Printer error\" when the printer is chosen.\n"
+    "nothing bound shows \"NO PRINTER ON LPT1\" when the printer is chosen.\n"
     "\n"
     "Label sheets: labels.sheet (a4-3x7, a4-3x8, a4-2x7, letter-3x10, or custom with\n"
     "the labels.sheet.* keys) offers C. SHEET in the DEVICE menu (F3): labels are\n"

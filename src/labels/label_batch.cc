@@ -86,18 +86,27 @@ int printBatch(LabelPrinter& lp, const std::vector<int>& qsos, int column, int r
   bool sheet = lp.settings.outputDevice == kSheet;
   if (sheet) lp.sheet.holdFile = lp.options.sheet->toFile;
   int printed = 0;
+  bool refused = false;  // a sheet its queue did not take, or a job the printer refused
   for (int q : qsos) {
     if (escPressed(lp)) break;
     s.gotoXY(column, row);
     s.write("Printing " + std::to_string(printed + 1) + " of " + std::to_string(qsos.size()) +
             "   ");
+    kalmo::ShortString<3> unmarked = lp.qso(q).newMultiplier;
     setPrintedMark(lp.qso(q));
     if (lp.settings.outputDevice == kPrinter) readyPrinterOrStop(lp);
-    deliverLabel(lp, q);
+    if (!deliverLabel(lp, q)) {
+      lp.qso(q).newMultiplier = unmarked;
+      refused = true;
+      break;
+    }
     ++printed;
+    // A full sheet still in hand: its queue takes no job, and said why.
+    refused = sheet && lp.sheet.nextPlace >= lp.options.sheet->layout.places();
+    if (refused) break;
   }
   if (sheet) {
-    printSheet(lp);
+    if (!refused) printSheet(lp);
     lp.sheet.holdFile = false;
     commitSheets(lp);
   }

@@ -19,6 +19,32 @@ bool parseMarkLine(std::string_view line, int& place, std::string_view& call) {
   return true;
 }
 
+// The notice of the marks file's lines that fit no QSO: the count, then
+// the lines themselves as far as a few rows take them.
+std::vector<std::string> foreignMarksNotice(const LabelPrinter& lp,
+                                            const std::vector<std::string>& foreign) {
+  constexpr size_t kRows = 6;
+  std::vector<std::string> notice = {std::to_string(foreign.size()) + " lines of " +
+                                     marksFileName(lp) + " fit no QSO here; kept:"};
+  size_t shown = 0;
+  std::string row;
+  for (const std::string& line : foreign) {
+    std::string item = line.substr(0, kNoticeWidth - 2);
+    if (!row.empty() && row.size() + 2 + item.size() > kNoticeWidth) {
+      notice.push_back(row);
+      row.clear();
+      if (notice.size() == kRows) break;
+    }
+    row += (row.empty() ? "" : ", ") + item;
+    ++shown;
+  }
+  if (!row.empty()) notice.push_back(row);
+  if (shown < foreign.size())
+    notice.push_back("and " + std::to_string(foreign.size() - shown) + " more");
+  notice.push_back("any key...");
+  return notice;
+}
+
 }  // namespace
 
 MarksFile parseMarksFile(std::string_view text, const std::vector<kalmo::QsoRecord>& log) {
@@ -62,9 +88,7 @@ void loadMarks(LabelPrinter& lp) {
   applyMarks(lp.labelLog, marks);
   lp.savedMarks = marks.marked;
   lp.foreignMarkLines = marks.foreignLines;
-  if (!marks.foreignLines.empty())
-    showNotice(lp, std::to_string(marks.foreignLines.size()) + " lines of " + marksFileName(lp) +
-                       " fit no QSO here; kept.  any key...");
+  if (!marks.foreignLines.empty()) showNotice(lp, foreignMarksNotice(lp, marks.foreignLines));
 }
 
 void saveMarks(LabelPrinter& lp, const std::vector<int>& qsos) {

@@ -5,6 +5,7 @@
 #include "labels/qso_list.h"
 #include "labels/sheet_output.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 
 namespace runoqsl {
 
@@ -55,29 +56,37 @@ void sendPrinterInitCodes(LabelPrinter& lp, platform::PrintJob& job) {
   job.write(lp.settings.printerInitCodes);
 }
 
-void deliverLabel(LabelPrinter& lp, int qso) {
-  if (lp.settings.outputDevice == kSheet) {
-    putOnSheet(lp, qso);
-    return;
-  }
+void showJobFailure(LabelPrinter& lp, const platform::RuntimeError& e) {
+  showPrinterProblem(lp, "JOB TO " + e.place() + " FAILED: " + e.reason());
+}
+
+bool deliverLabel(LabelPrinter& lp, int qso) {
+  if (lp.settings.outputDevice == kSheet) return putOnSheet(lp, qso);
   std::string label = writeLabel(lp.settings, lp.qso(qso), lp.user);
   if (lp.settings.outputDevice == kPrinter) {
     platform::Printer* printer = portPrinter(lp);
-    if (!printer) return;  // checkPrinterReady never passes an unbound port
-    std::unique_ptr<platform::PrintJob> job = printer->startJob("QSL " + lp.qso(qso).call.str());
-    sendPrinterInitCodes(lp, *job);
-    job->write(label);
-    job->finish();
+    if (!printer) return false;  // checkPrinterReady never passes an unbound port
+    try {
+      std::unique_ptr<platform::PrintJob> job = printer->startJob("QSL " + lp.qso(qso).call.str());
+      sendPrinterInitCodes(lp, *job);
+      job->write(label);
+      job->finish();
+    } catch (const platform::RuntimeError& e) {
+      showJobFailure(lp, e);
+      return false;
+    }
   } else {
     platform::files::appendSynced(lp.files, lp.qslFileName,
                                   lp.settings.printerInitCodes + "\r\n" + label);
   }
   saveMarks(lp, {qso});
+  return true;
 }
 
-void printLabel(LabelPrinter& lp) {
-  deliverLabel(lp, lp.currentQso);
+bool printLabel(LabelPrinter& lp) {
+  if (!deliverLabel(lp, lp.currentQso)) return false;
   if (lp.settings.outputDevice != kPrinter) beep(lp, 400, 200);
+  return true;
 }
 
 void printLabelFlow(LabelPrinter& lp) {
@@ -109,11 +118,16 @@ void printLabelFlow(LabelPrinter& lp) {
 
   s.setTextColor(15);
   s.setTextBackground(2);
-  setPrintedMark(lp.qso(lp.currentQso));
+  kalmo::QsoRecord& qso = lp.qso(lp.currentQso);
+  kalmo::ShortString<3> unmarked = qso.newMultiplier;
+  setPrintedMark(qso);
   writeMarkColumn(lp, lp.listRow, true);
   if (lp.settings.outputDevice == kPrinter && !waitForPrinter(lp, portPrinter(lp)))
     stopOnPrinterError(lp);
-  printLabel(lp);
+  if (!printLabel(lp)) {
+    qso.newMultiplier = unmarked;
+    writeMarkColumn(lp, lp.listRow, hasPrintedMark(qso));
+  }
 }
 
 }  // namespace runoqsl

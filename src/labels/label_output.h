@@ -3,6 +3,7 @@
 #pragma once
 
 #include "labels/label_printer.h"
+#include "platform/runtime_error.h"
 
 namespace runoqsl {
 
@@ -14,11 +15,15 @@ void previewLabel(LabelPrinter& lp, bool keepOpen);
 // Enter on the list: preview, "Print this label ? (Y/N)", mark and print.
 void printLabelFlow(LabelPrinter& lp);
 // The current QSO's label to the printer (one job), to the label file (with
-// a beep) or onto the sheet (with a beep).
-void printLabel(LabelPrinter& lp);
+// a beep) or onto the sheet (with a beep); false when it did not go out.
+bool printLabel(LabelPrinter& lp);
 // QSO qso's label to the current output, without waiting or beeping; the
-// mark of a label that went out goes into the marks file.
-void deliverLabel(LabelPrinter& lp, int qso);
+// mark of a label that went out goes into the marks file. False, after the
+// error box that says why, when the printer's job failed or the sheet in
+// the printer is full and its queue still takes no job.
+bool deliverLabel(LabelPrinter& lp, int qso);
+// The error box of a job the printer did not take: its printer and why.
+void showJobFailure(LabelPrinter& lp, const platform::RuntimeError& e);
 
 // Up to three tests of the printer (null: none), each followed by a beep;
 // false when it never became ready.

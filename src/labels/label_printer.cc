@@ -70,19 +70,29 @@ int deviceCount(const LabelPrinter& lp) {
 int askSheetSkip(LabelPrinter& lp) {
   platform::Screen& s = lp.screen;
   int places = lp.options.sheet->layout.places();
+  int configured = lp.options.sheet->skip;
+  std::string range = "0-" + std::to_string(places - 1);
   int skip = -1;
-  lp.ui.openWindow(11, 15, 69, 17, " SHEET ", 12, 14);
+  lp.ui.openWindow(11, 15, 69, 18, " SHEET ", 12, 14);
+  s.clrScr();
   while (skip < 0) {
-    s.clrScr();
     s.setTextColor(15);
+    s.gotoXY(1, 1);
+    s.clrEol();
     s.gotoXY(2, 1);
-    s.write("Places to leave empty on this sheet (0-" + std::to_string(places - 1) + ") : ");
+    s.write("Places to leave empty on this sheet (" + range + ") : ");
     std::string typed = readTypedLine(lp, 2);
     if (typed.empty()) {
-      skip = lp.options.sheet->skip;
+      skip = configured;
     } else if (typed.find_first_not_of("0123456789") == std::string::npos &&
                std::stoi(typed) < places) {
       skip = std::stoi(typed);
+    } else {
+      s.setTextColor(14);
+      s.gotoXY(2, 2);
+      s.write("\"" + typed + "\" is no number " + range +
+              "; Enter alone: " + std::to_string(configured));
+      s.clrEol();
     }
   }
   lp.ui.closeWindow();
@@ -135,13 +145,19 @@ void startUp(LabelPrinter& lp) {
 }  // namespace
 
 void showNotice(LabelPrinter& lp, std::string_view text) {
+  showNotice(lp, std::vector<std::string>{std::string(text)});
+}
+
+void showNotice(LabelPrinter& lp, const std::vector<std::string>& lines) {
   platform::Screen& s = lp.screen;
   uint8_t attr = s.attr();
-  lp.ui.openWindow(8, 12, 72, 14, "", 0x4F, 0x4E);
+  lp.ui.openWindow(8, 12, 72, 13 + static_cast<int>(lines.size()), "", 0x4F, 0x4E);
   s.setAttr(0x4F);
   s.clrScr();
-  s.gotoXY(2, 1);
-  s.write(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    s.gotoXY(2, static_cast<int>(i) + 1);
+    s.write(lines[i]);
+  }
   lp.keyboard.readKey();
   lp.ui.flushKeyboard();
   lp.ui.closeWindow();
@@ -317,7 +333,7 @@ void chooseOutputDevice(LabelPrinter& lp) {
   // A port with no printer bound to it cannot take labels: say so as for a
   // printer that is not ready, and keep the labels going to the file.
   if (st.outputDevice == kPrinter && !lp.printers.port(st.printerPortNumber)) {
-    ui.showErrorBox(" Printer error - ");
+    showPrinterProblem(lp, "NO PRINTER ON " + st.printerPort);
     st.outputDevice = kFile;
     platform::files::appendSynced(lp.files, lp.qslFileName, "");
   }
@@ -467,8 +483,16 @@ bool checkPrinterReady(LabelPrinter& lp) {
 
 bool checkPrinterReady(LabelPrinter& lp, platform::Printer* printer) {
   if (printer && printer->status() == platform::printer_status::kReady) return true;
-  lp.ui.showErrorBox(" Printer error - ");
+  std::string problem = printer ? printer->problem() : "NO PRINTER ON " + lp.settings.printerPort;
+  // A printer that was not ready a moment ago may be by now.
+  showPrinterProblem(lp, problem.empty() ? "PRINTER NOT READY" : problem);
   return false;
+}
+
+void showPrinterProblem(LabelPrinter& lp, std::string problem) {
+  constexpr size_t kLongest = 62;  // the widest error box
+  if (problem.size() > kLongest) problem.resize(kLongest);
+  lp.ui.showErrorBox(" " + problem + " - ");
 }
 
 void confirmQuit(LabelPrinter& lp) {

@@ -130,9 +130,12 @@ int handleListKeys(LabelPrinter& lp, int column, int row);
 void runKeyLoopPass(LabelPrinter& lp);
 
 // Whether the printer of the chosen port (or the one given; null: none) is
-// ready; if not, says so in an error box that waits for Esc.
+// ready; if not, says why in an error box that waits for Esc.
 bool checkPrinterReady(LabelPrinter& lp);
 bool checkPrinterReady(LabelPrinter& lp, platform::Printer* printer);
+// The printer's error box: the problem (cut to the box's width) and "Press
+// ESC.", until Esc is pressed.
+void showPrinterProblem(LabelPrinter& lp, std::string problem);
 void confirmQuit(LabelPrinter& lp);
 [[noreturn]] void fatalStop(LabelPrinter& lp, std::string_view message);
 
@@ -140,8 +143,11 @@ void confirmQuit(LabelPrinter& lp);
 // only the first maxLen characters are kept.
 std::string readTypedLine(LabelPrinter& lp, int maxLen);
 
-// A one-line notice over the list, until a key is pressed.
+// A notice over the list, until a key is pressed: one line, or a few (each
+// of at most kNoticeWidth characters).
+constexpr size_t kNoticeWidth = 62;
 void showNotice(LabelPrinter& lp, std::string_view text);
+void showNotice(LabelPrinter& lp, const std::vector<std::string>& lines);
 
 // A beep on the speaker.
 void beep(LabelPrinter& lp, int hz, uint32_t ms);

@@ -9,6 +9,7 @@
 #include "labels/operator_file.h"
 #include "labels/qso_list.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 #include "text/file_names.h"
 #include "text/strings.h"
 
@@ -31,11 +32,19 @@ std::string pdfOf(LabelPrinter& lp, const std::vector<SheetPage>& pages) {
   return pdf->finish();
 }
 
-void printOnQueue(LabelPrinter& lp, platform::Printer& queue, const SheetPage& page) {
-  if (!waitForPrinter(lp, &queue)) stopOnPrinterError(lp);
-  std::unique_ptr<platform::PrintJob> job = queue.startJob("QSL sheet " + lp.logBaseName);
-  job->write(pdfOf(lp, {page}));
-  job->finish();
+// False, after the error boxes that say why, when the queue stays not
+// ready or does not take the job.
+bool printOnQueue(LabelPrinter& lp, platform::Printer& queue, const SheetPage& page) {
+  if (!waitForPrinter(lp, &queue)) return false;
+  try {
+    std::unique_ptr<platform::PrintJob> job = queue.startJob("QSL sheet " + lp.logBaseName);
+    job->write(pdfOf(lp, {page}));
+    job->finish();
+  } catch (const platform::RuntimeError& e) {
+    showJobFailure(lp, e);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -59,23 +68,28 @@ void startSheet(LabelPrinter& lp, int skip) {
   lp.sheet.nextPlace = skip;
 }
 
-void putOnSheet(LabelPrinter& lp, int qso) {
+bool putOnSheet(LabelPrinter& lp, int qso) {
+  int places = layoutOf(lp).places();
+  if (lp.sheet.nextPlace >= places) printSheet(lp);  // a full sheet the queue did not take
+  if (lp.sheet.nextPlace >= places) return false;
   lp.sheet.current.push_back(
       {lp.sheet.nextPlace, labelLines(lp.settings, lp.qso(qso), lp.user), qso});
-  if (++lp.sheet.nextPlace >= layoutOf(lp).places()) printSheet(lp);
+  if (++lp.sheet.nextPlace >= places) printSheet(lp);
+  return true;
 }
 
 void printSheet(LabelPrinter& lp) {
   SheetState& st = lp.sheet;
-  if (st.current.empty()) return;
   const SheetSetup& setup = *lp.options.sheet;
-  if (setup.queue) printOnQueue(lp, *setup.queue, st.current);
-  if (setup.toFile) {
-    st.filed.push_back(st.current);
-    st.fileBehind = true;
+  if (!st.current.empty()) {
+    if (setup.queue && !printOnQueue(lp, *setup.queue, st.current)) return;
+    if (setup.toFile) {
+      st.filed.push_back(st.current);
+      st.fileBehind = true;
+    }
+    for (const SheetLabel& label : st.current) st.unsavedMarks.push_back(label.qso);
+    startSheet(lp, 0);
   }
-  for (const SheetLabel& label : st.current) st.unsavedMarks.push_back(label.qso);
-  startSheet(lp, 0);
   if (!st.holdFile) commitSheets(lp);
 }
 
@@ -84,7 +98,18 @@ void commitSheets(LabelPrinter& lp) {
   if (st.fileBehind) {
     // The file of this run is never one that an earlier run printed into.
     if (st.fileName.empty()) st.fileName = sheetFileName(lp);
-    platform::files::replaceWhole(lp.files, st.fileName, pdfOf(lp, st.filed));
+    if (st.fileName.empty()) {
+      showPrinterProblem(lp, "NO FREE NAME " + lp.logBaseName + "-001..999.PDF; LABELS NOT MARKED");
+      return;
+    }
+    try {
+      platform::files::replaceWhole(lp.files, st.fileName, pdfOf(lp, st.filed));
+    } catch (const platform::RuntimeError& e) {
+      // The sheets stay in memory for the next try; their labels unmarked.
+      showPrinterProblem(lp,
+                         st.fileName + ": " + text::upperCase(e.reason()) + "; LABELS NOT MARKED");
+      return;
+    }
     st.fileBehind = false;
   }
   saveMarks(lp, st.unsavedMarks);
@@ -92,9 +117,12 @@ void commitSheets(LabelPrinter& lp) {
 }
 
 void forgetFiledSheets(LabelPrinter& lp) {
-  lp.sheet.filed.clear();
-  lp.sheet.fileName.clear();
-  lp.sheet.fileBehind = false;
+  SheetState& st = lp.sheet;
+  startSheet(lp, 0);
+  st.filed.clear();
+  st.fileName.clear();
+  st.fileBehind = false;
+  st.unsavedMarks.clear();
 }
 
 SheetPage nextSheet(const SheetState& sheet, int places, const std::vector<kalmo::QsoRecord>& log,

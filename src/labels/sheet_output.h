@@ -15,15 +15,21 @@ namespace runoqsl {
 // Starts a new sheet with this many places left empty at its top.
 void startSheet(LabelPrinter& lp, int skip);
 // Puts the label of QSO qso in the current size on the next place; a sheet
-// that is full is printed.
-void putOnSheet(LabelPrinter& lp, int qso);
-// Prints the sheet in hand, if it holds any label; the next sheet starts at
-// its first place.
+// that is full is printed. False when the sheet in hand is full and its
+// queue still does not take it.
+bool putOnSheet(LabelPrinter& lp, int qso);
+// Prints the sheet in hand, if it holds any label, and starts the next one
+// at its first place; then, outside a batch, commits. A queue that stays not
+// ready or refuses the job (each said in an error box) leaves the sheet in
+// hand for the next try.
 void printSheet(LabelPrinter& lp);
 // Writes the run's PDF file when it lacks sheets, then the marks of the
-// printed sheets' labels.
+// printed sheets' labels. A file that cannot be written is an error box; the
+// sheets and their marks wait for the next try.
 void commitSheets(LabelPrinter& lp);
-// Another log, or the same one chosen again: the next sheet starts a new file.
+// Another log, or the same one chosen again: the sheet in hand and the
+// sheets not yet written are dropped (their labels unmarked), and the next
+// sheet starts a new file.
 void forgetFiledSheets(LabelPrinter& lp);
 
 // The next sheet as a batch of all labels would fill it: the labels in

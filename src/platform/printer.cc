@@ -2,6 +2,15 @@
 
 namespace platform {
 
+std::string statusProblem(uint8_t status) {
+  using namespace printer_status;
+  if (status == kAbsent) return "NOT CONNECTED";
+  if (status & kOutOfPaper) return "OUT OF PAPER";
+  if (status & (kIoError | kTimeOut)) return "IN ERROR";
+  if (!(status & kSelected)) return "OFF LINE";
+  return "BUSY";
+}
+
 PrinterPorts::PrinterPorts(std::unique_ptr<Printer> lpt1, std::unique_ptr<Printer> lpt2) {
   ports_[0] = std::move(lpt1);
   ports_[1] = std::move(lpt2);

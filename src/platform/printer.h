@@ -25,6 +25,10 @@ constexpr uint8_t kReady = kNotBusy | kSelected;  // 90h
 constexpr uint8_t kAbsent = kTimeOut | kIoError;
 }  // namespace printer_status
 
+// What a status byte that is not ready says, for the printer's error box:
+// "NOT CONNECTED" (kAbsent), "OUT OF PAPER", "IN ERROR", "OFF LINE" or "BUSY".
+std::string statusProblem(uint8_t status);
+
 // One print job: the bytes written go to the printer as they are (raw).
 class PrintJob {
  public:
@@ -39,6 +43,9 @@ class Printer {
   virtual ~Printer() = default;
   // The status byte; kReady when the printer takes a job now.
   virtual uint8_t status() = 0;
+  // Why the printer does not take a job now, as its error box says it
+  // ("QUEUE Labels IS DISABLED", "PRINTER /dev/usb/lp0 OUT OF PAPER").
+  virtual std::string problem() = 0;
   // Opens the printer for writing and closes it again, as the programs do
   // to make sure the port is usable; throws RuntimeError when it is not.
   virtual void checkOpen() = 0;

@@ -4,8 +4,10 @@
 // a second run, and a run killed in the middle of a batch.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -322,6 +324,45 @@ TEST(RunoqslSheetPreview, TheCommandLineDrawsTheNextSheetAndNamesWhatItDrew) {
                                   runoqsl + " --set labels.sheet.skip=30 --sheet-preview SAC");
   EXPECT_EQ(r.status, 2) << "a setting that cannot be used, before anything is drawn";
   EXPECT_NE(r.err.find("labels.sheet.skip"), std::string::npos) << r.err;
+}
+
+// A sheet file that cannot be written (here a file size limit, which the
+// program inherits) is an error box naming the file and why; the labels stay
+// unmarked, nothing is left half written, and the program goes on to its
+// ordinary end, trying the file once more at the quit.
+TEST(RunoqslSheetFile, ASheetFileThatCannotBeWrittenIsAMessageAndTheLabelsStayUnmarked) {
+  TempDir dir;
+  writeLogAndOperator(dir, 5);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limited = old;
+  limited.rlim_cur = 2000;  // a sheet's PDF, with its font, is larger
+  setrlimit(RLIMIT_FSIZE, &limited);
+  std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, {"labels.sheet=a4-3x7"});
+  setrlimit(RLIMIT_FSIZE, &old);
+  p->sendKeys("\r");
+  ASSERT_TRUE(p->waitForText("Print this label ? (Y/N)")) << p->terminal().dump();
+  p->sendKeys("y");
+  p->settle(100ms);
+  p->sendKeys(kF3);  // the label file: the sheet is printed into SAC-001.PDF
+  p->settle(100ms);
+  p->sendKeys("B\r");
+  const std::string box = "SAC-001.PDF: FILE TOO LARGE; LABELS NOT MARKED - Press  ESC.";
+  ASSERT_TRUE(p->waitForText(box)) << p->terminal().dump();
+  p->sendKeys("\x1b");
+  ASSERT_TRUE(p->waitForText("TARGET: SAC.QSL")) << p->terminal().dump();
+  p->settle(100ms);
+  p->sendKeys("\x1b");
+  ASSERT_TRUE(p->waitForText("Do you really want to quit ?")) << p->terminal().dump();
+  p->sendKeys("y");
+  ASSERT_TRUE(p->waitForText(box)) << "tried again at the quit";
+  p->sendKeys("\x1b");
+  EXPECT_EQ(p->waitExit(30s), 0) << p->terminal().dump();
+  EXPECT_FALSE(dir.exists("SAC.QSM")) << "no label marked";
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.is_directory() ||
+                (entry.path().extension() != ".PDF" && entry.path().filename().string()[0] != '.'))
+        << entry.path() << " left behind";
 }
 
 std::vector<std::string> marksLines(const TempDir& dir) {

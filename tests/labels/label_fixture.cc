@@ -3,6 +3,7 @@
 #include "labels/sheet_config.h"
 #include "platform/config.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 #include "text/strings.h"
 #include "ui/ui.h"
 
@@ -25,6 +26,8 @@ class FakeJob : public platform::PrintJob {
 
 std::unique_ptr<platform::PrintJob> FakePrinter::startJob(std::string_view) {
   if (onJob) onJob();
+  if (!refusal.empty())
+    throw platform::RuntimeError(platform::error_code::kDiskWrite, name(), refusal);
   return std::make_unique<FakeJob>(jobs);
 }
 

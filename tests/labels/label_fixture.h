@@ -25,11 +25,15 @@ class FakePrinter : public platform::Printer {
     ++statusReads;
     return statusByte;
   }
+  std::string problem() override { return problemText; }
   void checkOpen() override { ++openChecks; }
+  // Throws the run-time error of a job the printer refuses when refusal is set.
   std::unique_ptr<platform::PrintJob> startJob(std::string_view) override;
   std::string name() const override { return "fake"; }
 
   uint8_t statusByte = platform::printer_status::kReady;
+  std::string problemText = "QUEUE fake IS DISABLED";
+  std::string refusal;
   int statusReads = 0, openChecks = 0;
   std::vector<std::string> jobs;  // the bytes of every finished job
   std::function<void()> onJob;    // called as each job starts
@@ -61,6 +65,11 @@ class LabelPrinterTest : public ::testing::Test {
   // Runs the program until it ends (its exit code) or the keys run out (-1).
   int run();
 
+  // The printer's error box is up and says the problem.
+  void expectErrorBox(std::string_view problem) const {
+    std::string row = fake.screen.rowText(13, 1, 80);
+    EXPECT_NE(row.find(" " + std::string(problem) + " - Press  ESC."), std::string::npos) << row;
+  }
   // Text of a row of the list window (1..9), columns 1..77 of it.
   std::string listRowText(int row) const { return fake.screen.rowText(row + 1, 2, 78); }
   std::vector<std::string> qslFileLines(const std::string& name) const;

@@ -4,6 +4,7 @@
 
 #include "labels/label_fixture.h"
 #include "labels/label_layouts.h"
+#include "platform/files.h"
 #include "ui/ui.h"
 
 namespace runoqsl_test {
@@ -48,10 +49,11 @@ TEST_F(PrinterFlowTest, ReadyPrinterTakesOneJobWithTheCodesFirst) {
 TEST_F(PrinterFlowTest, PrinterNotReadyThreeTimesEndsTheProgram) {
   bindPrinter();
   printer->statusByte = 0x18;
+  printer->problemText = "QUEUE Labels IS DISABLED";
   choosePrinter();
   printCurrent();
   later([this] {
-    EXPECT_EQ(fake.screen.rowText(13, 26, 53), " Printer error - Press  ESC.");
+    expectErrorBox("QUEUE Labels IS DISABLED");
     EXPECT_EQ(fake.screen.rowText(12, 38, 42), "Error");
     key(key::kEsc);
     key(key::kEsc);
@@ -80,10 +82,31 @@ TEST_F(PrinterFlowTest, PrinterReadyOnTheSecondTryPrints) {
   EXPECT_EQ(fake.clock.delays(), (std::vector<uint32_t>{100, 100}));
 }
 
+TEST_F(PrinterFlowTest, AJobThePrinterRefusesIsNamedAndTheLabelStaysUnmarked) {
+  bindPrinter();
+  printer->refusal = "Forbidden";
+  choosePrinter();
+  printCurrent();
+  later([this] {
+    expectErrorBox("JOB TO fake FAILED: Forbidden");
+    key(key::kEsc);
+  });
+  later([this] {
+    EXPECT_EQ(listRowText(3).find("<--QSL"), std::string::npos);
+    printer->refusal.clear();
+    printCurrent();
+  });
+  EXPECT_EQ(run(), -1) << "the program goes on";
+  EXPECT_EQ(printer->jobs.size(), 1u) << "the second try";
+  EXPECT_EQ(lp.qso(3).newMultiplier, "-");
+  EXPECT_EQ(platform::files::splitLines(dir.read("CONTEST.QSM")),
+            (std::vector<std::string>{"3 SM3AB"}));
+}
+
 TEST_F(PrinterFlowTest, NoPrinterBoundRefusesThePrinter) {
   choosePrinter();
   later([this] {
-    EXPECT_EQ(fake.screen.rowText(13, 26, 53), " Printer error - Press  ESC.");
+    expectErrorBox("NO PRINTER ON LPT1");
     key(key::kEsc);
   });
   run();

@@ -88,6 +88,26 @@ TEST_F(SheetTest, TheSheetAddsADeviceLineAndTheBatchKeyToTheMainScreen) {
   EXPECT_EQ(s.rowText(14, 45, 54), "F8 - BATCH");
 }
 
+TEST_F(SheetTest, TheSkipQuestionSaysTheRangeWhenItRefusesAnAnswer) {
+  configure("labels.sheet = a4-3x7\nlabels.sheet.skip = 4\n");
+  writeLog("CONTEST", numberedQsos(2));
+  auto refusal = [&] {
+    std::string row = fake.screen.rowText(17, 13, 67);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  };
+  chooseSheet("21");
+  later([&] {
+    EXPECT_EQ(refusal(), "\"21\" is no number 0-20; Enter alone: 4");
+    type("x\r");
+  });
+  later([&] {
+    EXPECT_EQ(refusal(), "\"x\" is no number 0-20; Enter alone: 4");
+    type("7\r");
+  });
+  later([&] { EXPECT_EQ(fake.screen.rowText(21, 3, 25), "NEXT  : PLACE 8 OF 21  "); });
+  EXPECT_EQ(run(), -1);
+}
+
 TEST_F(SheetTest, LabelsCollectFromTheSkippedPlacesAndTheSheetPrintsAtTheQuit) {
   configure("labels.sheet = a4-3x7\nlabels.sheet.skip = 4\n");
   writeLog("CONTEST", numberedQsos(5));
@@ -232,18 +252,88 @@ TEST_F(SheetTest, AnotherOutputAndF7PrintTheSheetInHand) {
   expectPage(drawing.documents[1]->pages[0], {{3, 1}});
 }
 
-TEST_F(SheetTest, TheSheetQueueNotReadyEndsTheProgramAsThePrinterDoes) {
+struct QueueRefusal {
+  std::string name;
+  uint8_t status;
+  std::string refusal;  // the reason the queue gives for refusing a job
+  std::string problem;  // as the error box says it
+  int boxes;
+};
+
+class SheetQueueRefusalTest : public SheetTest, public testing::WithParamInterface<QueueRefusal> {};
+
+// A queue that stays not ready (three error boxes naming it) or refuses the
+// job (one box naming it and the reason) leaves the sheet in hand, its
+// labels unmarked in the file, and the program going; the next try prints it.
+TEST_P(SheetQueueRefusalTest, ASheetTheQueueDoesNotTakeIsKeptForTheNextTry) {
+  const QueueRefusal& c = GetParam();
   configure("labels.sheet = a4-3x7\nprinter.sheet = cups:Q\n");
+  sheetQueue->problemText = "NO QUEUE Q";
+  sheetQueue->statusByte = c.status;
+  sheetQueue->refusal = c.refusal;
   writeLog("CONTEST", numberedQsos(2));
-  sheetQueue->statusByte = platform::printer_status::kAbsent;
   chooseSheet();
   key(key::kEnter);
   type("Y");
-  quit();
-  for (int i = 0; i < 3; ++i) key(key::kEsc);
+  key(key::f(3));  // to the label file: the sheet in hand goes to the queue
+  type("B");
+  key(key::kEnter);
+  for (int box = 0; box < c.boxes; ++box) {
+    later([&] {
+      expectErrorBox(c.problem);
+      key(key::kEsc);
+    });
+  }
+  later([&] {
+    EXPECT_TRUE(sheetQueue->jobs.empty());
+    EXPECT_FALSE(dir.exists("CONTEST.QSM")) << "the label is on no printed sheet";
+    EXPECT_EQ(lp.sheet.current.size(), 1u) << "the sheet is kept";
+    sheetQueue->statusByte = platform::printer_status::kReady;
+    sheetQueue->refusal.clear();
+    key(key::f(3));  // the sheet again: no question, the sheet in hand goes on
+    type("C");
+    key(key::kEnter);
+    key(key::kUp);
+    key(key::kEnter);
+    type("Y");
+    quit();
+  });
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fake.screen.rowText(1, 1, 36), "Program terminated - printer error !");
+  ASSERT_EQ(sheetQueue->jobs.size(), 1u);
+  expectPage(drawing.documents.back()->pages[0], {{2, 0}, {1, 1}});
+  EXPECT_EQ(marksFileLines(), (std::vector<std::string>{"1 SM1AB", "2 SM2AB"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, SheetQueueRefusalTest,
+    testing::Values(QueueRefusal{"NotReady", platform::printer_status::kAbsent, "", "NO QUEUE Q",
+                                 3},
+                    QueueRefusal{"JobRefused", platform::printer_status::kReady, "Forbidden",
+                                 "JOB TO fake FAILED: Forbidden", 1}),
+    [](const testing::TestParamInfo<QueueRefusal>& info) { return info.param.name; });
+
+// The batch stops at a full sheet its queue does not take: the labels on it
+// stay in hand, the others unmarked; the quit tries the sheet once more.
+TEST_F(SheetTest, TheBatchStopsAtASheetTheQueueDoesNotTake) {
+  configure("labels.sheet = a4-3x7\nprinter.sheet = cups:Q\n");
+  writeLog("CONTEST", numberedQsos(30));
+  sheetQueue->statusByte = platform::printer_status::kAbsent;
+  chooseSheet();
+  batch('A');
+  type("Y");
+  for (int i = 0; i < 3; ++i) later([&] { key(key::kEsc); });  // as each box is up
+  later([&] {
+    EXPECT_EQ(lp.sheet.current.size(), 21u);
+    EXPECT_EQ(listRowText(9).find("<--QSL"), std::string::npos) << "QSO 30 not printed";
+    EXPECT_EQ(lp.qso(22).newMultiplier, "") << "the batch stopped before QSO 22";
+    EXPECT_EQ(lp.qso(21).newMultiplier, "-") << "on the sheet in hand";
+    quit();
+  });
+  for (int i = 0; i < 3; ++i) later([&] { key(key::kEsc); });
+  EXPECT_EQ(run(), 0);
   EXPECT_TRUE(sheetQueue->jobs.empty());
+  EXPECT_FALSE(dir.exists("CONTEST.QSM"));
+  EXPECT_EQ(fake.screen.rowText(1, 1, 20), " RUNO-QSL ver 1.0 by") << "an ordinary end";
 }
 
 TEST_F(SheetTest, ARangeOfNumbersGoesToTheLabelFileMarkedOrNotAndEachLabelIsMarkedAtOnce) {
@@ -372,9 +462,10 @@ TEST_F(SheetTest, AMarksFileWithForeignLinesIsNamedAndKept) {
   writeLog("CONTEST", numberedQsos(3));
   dir.write("CONTEST.QSM", "7 SM7AB\r\n");
   later([&] {
-    EXPECT_NE(fake.screen.rowText(13, 1, 80).find("1 lines of CONTEST.QSM fit no QSO here; kept."),
+    EXPECT_NE(fake.screen.rowText(13, 1, 80).find("1 lines of CONTEST.QSM fit no QSO here; kept:"),
               std::string::npos)
         << fake.screen.rowText(13, 1, 80);
+    EXPECT_EQ(fake.screen.rowText(14, 10, 16), "7 SM7AB") << "named";
     key(key::kEnter);
   });
   later([&] {
@@ -383,6 +474,29 @@ TEST_F(SheetTest, AMarksFileWithForeignLinesIsNamedAndKept) {
   });
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(dir.read("CONTEST.QSM"), "3 SM3AB\r\n7 SM7AB\r\n");
+}
+
+TEST_F(SheetTest, ManyForeignMarkLinesAreNamedAsFarAsTheNoticeTakesThem) {
+  writeLog("CONTEST", numberedQsos(3));
+  std::string marks;
+  for (int place = 100; place < 160; ++place) marks += std::to_string(place) + " OH1AA\r\n";
+  dir.write("CONTEST.QSM", marks);
+  later([&] {
+    const std::pair<int, std::string_view> rows[] = {
+        {13, "60 lines of CONTEST.QSM fit no QSO here; kept:"},
+        {14, "100 OH1AA, 101 OH1AA, 102 OH1AA, 103 OH1AA, 104 OH1AA"},
+        {18, "120 OH1AA, 121 OH1AA, 122 OH1AA, 123 OH1AA, 124 OH1AA"},
+        {19, "and 35 more"},
+        {20, "any key..."},
+    };
+    for (auto [row, text] : rows) {
+      std::string shown = fake.screen.rowText(row, 10, 71);
+      EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1), text) << "row " << row;
+    }
+    key(key::kEnter);
+  });
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(dir.read("CONTEST.QSM"), marks) << "kept as they were";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class StubPrinter : public Printer {
   explicit StubPrinter(uint8_t status, bool openFails = false)
       : status_(status), openFails_(openFails) {}
   uint8_t status() override { return status_; }
+  std::string problem() override { return statusProblem(status_); }
   void checkOpen() override {
     if (openFails_) throw RuntimeError(error_code::kAccessDenied, "stub");
   }
@@ -50,6 +51,20 @@ TEST(PrinterPortsTest, StatusAndOpenCheckGoToTheBoundPrinter) {
   EXPECT_EQ(both.status(2), printer_status::kAbsent);
   EXPECT_NO_THROW(both.checkOpen(0));
   EXPECT_THROW(both.checkOpen(1), RuntimeError);
+}
+
+TEST(PrinterStatusTest, WhatAStatusThatIsNotReadySays) {
+  struct Case {
+    uint8_t status;
+    std::string_view problem;
+  } cases[] = {
+      {printer_status::kAbsent, "NOT CONNECTED"},
+      {0xB0, "OUT OF PAPER"},
+      {0x98, "IN ERROR"},
+      {0x80, "OFF LINE"},
+      {0x10, "BUSY"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(statusProblem(c.status), c.problem) << int(c.status);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,29 @@ TEST_F(CupsPrinterTest, SheetJobsSayTheirPaperAndThatNothingIsScaled) {
     EXPECT_NE(options.find(" print-scaling=none "), std::string::npos) << options;
     EXPECT_NE(options.find(" nofit-to-page "), std::string::npos)
         << "fit-to-page=false: " << options;
+  }
+}
+
+// What the printer's error box says of a queue that takes no job, read
+// from the scheduler as it is.
+TEST_F(CupsPrinterTest, AQueueThatTakesNoJobSaysWhy) {
+  struct Case {
+    std::string queue;
+    std::function<void()> make;
+    std::string problem;
+  } cases[] = {
+      {"QSLTEST", [] {}, ""},
+      {"Disabled", [&] { scheduler->disableQueue("Disabled"); }, "QUEUE Disabled IS DISABLED"},
+      {"Rejecting", [&] { scheduler->rejectJobs("Rejecting"); }, "QUEUE Rejecting REJECTS JOBS"},
+      {"Missing", [] {}, "NO QUEUE Missing"},
+      {"QSLTEST", [&] { scheduler->kill(); }, "CUPS NOT RUNNING"},
+  };
+  for (const Case& c : cases) {
+    if (c.queue != "QSLTEST" && c.queue != "Missing") scheduler->addQueue(c.queue);
+    c.make();
+    platform::CupsPrinter printer(c.queue);
+    EXPECT_EQ(printer.problem(), c.problem) << c.queue;
+    EXPECT_EQ(printer.status() == platform::printer_status::kReady, c.problem.empty()) << c.queue;
   }
 }
 

@@ -114,6 +114,14 @@ void PrivateCupsScheduler::disableQueue(const std::string& queue) {
   run({"cupsdisable", queue});
 }
 
+void PrivateCupsScheduler::rejectJobs(const std::string& queue) {
+  run({"cupsreject", queue});
+}
+
+void PrivateCupsScheduler::kill() {
+  testing_support::stopServer(pid_, SIGKILL);
+}
+
 std::vector<std::string> PrivateCupsScheduler::waitForJobOptions(size_t count) const {
   auto lines = [&] {
     std::vector<std::string> result;

@@ -22,6 +22,10 @@ class PrivateCupsScheduler {
   // with a driver (a PPD file of tests/cups), a queue that prints through it.
   void addQueue(const std::string& queue, const std::string& driver = "");
   void disableQueue(const std::string& queue);
+  void rejectJobs(const std::string& queue);
+  // Ends the scheduler at once (SIGKILL), as a crash would; libcups keeps
+  // asking at its address.
+  void kill();
   std::string outputFile() const { return root_ + "/labels.out"; }
   // The options of every job the backend took, one line a job, once it
   // has taken count jobs (or as many as it took in a generous wait).

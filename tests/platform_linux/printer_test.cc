@@ -63,25 +63,32 @@ struct QueueCase {
   const char* name;
   QueueState queue;
   uint8_t expected;
+  std::string_view problem;  // as the error box says it, for the queue Labels
 };
 
 class QueueStatusTest : public ::testing::TestWithParam<QueueCase> {};
 
 TEST_P(QueueStatusTest, ReadyOnlyWhenIdleOrProcessingWithoutAStop) {
   EXPECT_EQ(statusFromQueueState(GetParam().queue), GetParam().expected);
+  EXPECT_EQ(queueProblem("Labels", GetParam().queue), GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, QueueStatusTest,
-    ::testing::Values(QueueCase{"Idle", {true, 3, true, {}}, 0x90},
-                      QueueCase{"Processing", {true, 4, true, {"connecting-to-device"}}, 0x90},
-                      QueueCase{"Warning", {true, 4, true, {"toner-low-warning"}}, 0x90},
-                      QueueCase{"Stopped", {true, 5, true, {"paused"}}, 0x98},
-                      QueueCase{"Paused", {true, 3, true, {"paused"}}, 0x98},
-                      QueueCase{"Error", {true, 4, true, {"other-error"}}, 0x98},
-                      QueueCase{"NoPaper", {true, 4, true, {"media-empty-error"}}, 0xB8},
-                      QueueCase{"Rejecting", {true, 3, false, {}}, 0x98},
-                      QueueCase{"Unknown", {false, 0, false, {}}, 0x09}),
+    ::testing::Values(
+        QueueCase{"Idle", {true, 3, true, {}}, 0x90, ""},
+        QueueCase{"Processing", {true, 4, true, {"connecting-to-device"}}, 0x90, ""},
+        QueueCase{"Warning", {true, 4, true, {"toner-low-warning"}}, 0x90, ""},
+        QueueCase{"Stopped", {true, 5, true, {"paused"}}, 0x98, "QUEUE Labels IS DISABLED"},
+        QueueCase{"Paused", {true, 3, true, {"paused"}}, 0x98, "QUEUE Labels IS DISABLED"},
+        QueueCase{"Error", {true, 4, true, {"other-error"}}, 0x98, "QUEUE Labels: OTHER ERROR"},
+        QueueCase{"NoPaper",
+                  {true, 4, true, {"media-empty-error"}},
+                  0xB8,
+                  "QUEUE Labels IS OUT OF PAPER"},
+        QueueCase{"Rejecting", {true, 3, false, {}}, 0x98, "QUEUE Labels REJECTS JOBS"},
+        QueueCase{"NoQueue", {false, 0, false, {}, true}, 0x09, "NO QUEUE Labels"},
+        QueueCase{"NoScheduler", {false, 0, false, {}}, 0x09, "CUPS NOT RUNNING"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DevicePrinterTest : public ::testing::Test {
@@ -107,6 +114,7 @@ TEST_F(DevicePrinterTest, APlainFileTakesTheBytesOfEveryJob) {
 TEST_F(DevicePrinterTest, AMissingDeviceIsNotReadyButNoFatalError) {
   DevicePrinter p(path);
   EXPECT_EQ(p.status(), printer_status::kAbsent);
+  EXPECT_EQ(p.problem(), "PRINTER " + path + " NOT CONNECTED");
   EXPECT_NO_THROW(p.checkOpen());
   EXPECT_THROW(p.startJob("QSL"), RuntimeError);
 }

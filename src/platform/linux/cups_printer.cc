@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <cctype>
+
 #include "platform/runtime_error.h"
 
 namespace platform {
@@ -17,6 +19,14 @@ bool stopsQueue(std::string_view reason) {
 
 bool isPaperReason(std::string_view reason) {
   return reason.starts_with("media-empty") || reason.starts_with("media-needed");
+}
+
+// A state reason in the words of the error box: "toner-empty-error" reads
+// "TONER EMPTY ERROR".
+std::string reasonText(std::string_view reason) {
+  std::string text;
+  for (char c : reason) text += c == '-' ? ' ' : static_cast<char>(std::toupper(c));
+  return text;
 }
 
 class CupsJob : public PrintJob {
@@ -62,6 +72,20 @@ uint8_t statusFromQueueState(const QueueState& q) {
   return printer_status::kNotBusy | printer_status::kSelected | printer_status::kIoError | paper;
 }
 
+std::string queueProblem(std::string_view queue, const QueueState& q) {
+  std::string name = "QUEUE " + std::string(queue);
+  if (!q.found) return q.answered ? "NO " + name : "CUPS NOT RUNNING";
+  for (const std::string& r : q.reasons)
+    if (r == "paused" || r == "moving-to-paused") return name + " IS DISABLED";
+  if (q.state != kIdle && q.state != kProcessing) return name + " IS DISABLED";
+  if (!q.acceptingJobs) return name + " REJECTS JOBS";
+  for (const std::string& r : q.reasons)
+    if (isPaperReason(r)) return name + " IS OUT OF PAPER";
+  for (const std::string& r : q.reasons)
+    if (stopsQueue(r)) return name + ": " + reasonText(r);
+  return {};
+}
+
 QueueState CupsPrinter::queueState() const {
   QueueState q;
   char uri[HTTP_MAX_URI];
@@ -75,6 +99,7 @@ QueueState CupsPrinter::queueState() const {
                 kWanted);
   ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
   if (!response) return q;
+  q.answered = true;
   if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
     q.found = true;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))

@@ -18,11 +18,16 @@ struct QueueState {
   int state = 0;                     // printer-state: 3 idle, 4 processing, 5 stopped
   bool acceptingJobs = false;        // printer-is-accepting-jobs
   std::vector<std::string> reasons;  // printer-state-reasons
+  bool answered = false;             // the scheduler answered at all
 };
 
 // The status byte for a queue state: ready (90h) when the queue is idle or
 // processing, accepts jobs and has no reason that stops it.
 uint8_t statusFromQueueState(const QueueState& q);
+// Why a queue in that state takes no job ("CUPS NOT RUNNING", "NO QUEUE
+// Labels", "QUEUE Labels IS DISABLED", "QUEUE Labels REJECTS JOBS", ...);
+// empty when it is ready.
+std::string queueProblem(std::string_view queue, const QueueState& q);
 
 class CupsPrinter : public Printer {
  public:
@@ -37,6 +42,7 @@ class CupsPrinter : public Printer {
   static constexpr const char* kPdfFormat = "application/pdf";
 
   uint8_t status() override;
+  std::string problem() override { return queueProblem(queue_, queueState()); }
   // A queue has nothing to open: a missing queue shows as not ready.
   void checkOpen() override {}
   std::unique_ptr<PrintJob> startJob(std::string_view title) override;

@@ -25,6 +25,7 @@ class DevicePrinter : public Printer {
   // Ready when the device opens and its driver reports ready. A file that is
   // no printer device (a plain file, a pipe) takes bytes whenever it opens.
   uint8_t status() override;
+  std::string problem() override { return "PRINTER " + path_ + " " + statusProblem(status()); }
   void checkOpen() override;
   std::unique_ptr<PrintJob> startJob(std::string_view title) override;
   std::string name() const override { return path_; }
