@@ -62,6 +62,10 @@ SuperCheckPartial SuperCheckPartial::parse(std::string_view text) {
 bool SuperCheckPartial::upperCall(std::string_view text, std::string& upper) {
   upper.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kWildcard) {
+      upper[i] = kWildcard;
+      continue;
+    }
     const uint8_t s = symbolOf(text[i]);
     if (s == kNoSymbol) return false;
     upper[i] = static_cast<char>(s < 26 ? 'A' + s : text[i]);
@@ -94,14 +98,76 @@ void SuperCheckPartial::buildIndex() {
   forEachPair([&](size_t pair, uint32_t i) { postings_[next[pair]++] = i; });
 }
 
-size_t SuperCheckPartial::rarestPair(std::string_view text) const {
-  size_t best = pairOf(text[0], text[1]);
-  for (size_t k = 1; k + 1 < text.size(); ++k) {
+std::optional<size_t> SuperCheckPartial::rarestPair(std::string_view text) const {
+  std::optional<size_t> best;
+  auto holders = [&](size_t pair) { return pairStart_[pair + 1] - pairStart_[pair]; };
+  for (size_t k = 0; k + 1 < text.size(); ++k) {
+    if (text[k] == kWildcard || text[k + 1] == kWildcard) continue;
     const size_t pair = pairOf(text[k], text[k + 1]);
-    if (pairStart_[pair + 1] - pairStart_[pair] < pairStart_[best + 1] - pairStart_[best])
-      best = pair;
+    if (!best || holders(pair) < holders(*best)) best = pair;
   }
   return best;
+}
+
+bool holdsPattern(std::string_view call, std::string_view pattern) {
+  if (pattern.size() > call.size()) return false;
+  for (size_t start = 0; start + pattern.size() <= call.size(); ++start) {
+    size_t k = 0;
+    while (k < pattern.size() && (pattern[k] == kWildcard || pattern[k] == call[start + k])) ++k;
+    if (k == pattern.size()) return true;
+  }
+  return false;
+}
+
+std::string_view baseCall(std::string_view call) {
+  std::string_view best;
+  size_t start = 0;
+  while (start <= call.size()) {
+    size_t end = call.find('/', start);
+    if (end == std::string_view::npos) end = call.size();
+    if (end - start > best.size()) best = call.substr(start, end - start);
+    start = end + 1;
+  }
+  return best;
+}
+
+namespace {
+
+bool sameCharacter(char typed, char c) {
+  return typed == kWildcard || typed == c;
+}
+
+// Whether text and call match character for character ('?' for any).
+bool matches(std::string_view text, std::string_view call) {
+  if (text.size() != call.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!sameCharacter(text[i], call[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool isOneEditAway(std::string_view text, std::string_view call) {
+  const size_t n = text.size(), m = call.size();
+  if (n > m + 1 || m > n + 1) return false;
+  size_t i = 0;
+  while (i < n && i < m && sameCharacter(text[i], call[i])) ++i;
+  if (n == m) return i < n && matches(text.substr(i + 1), call.substr(i + 1));
+  if (m == n + 1) return matches(text.substr(i), call.substr(i + 1));  // a character added
+  return matches(text.substr(i + 1), call.substr(i));                  // one left out
+}
+
+bool isNearMiss(std::string_view text, std::string_view call) {
+  if (text.empty()) return false;
+  // The edits first: they leave most calls out at their length.
+  bool near = isOneEditAway(text, call);
+  if (!near &&
+      (text.find('/') != std::string_view::npos || call.find('/') != std::string_view::npos)) {
+    const std::string_view textStation = baseCall(text), station = baseCall(call);
+    near = !textStation.empty() &&
+           (matches(textStation, station) || isOneEditAway(textStation, station));
+  }
+  return near && !holdsPattern(call, text);
 }
 
 }  // namespace kalmo

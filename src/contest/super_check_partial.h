@@ -6,15 +6,39 @@
 // calls, so the calls are indexed by the pairs of adjacent characters they
 // hold: a text of two or more characters is looked for only in the calls
 // that hold its rarest pair, in file order.
+//
+// Besides the calls that contain the text, the file gives those one edit
+// away from it (a busted call: SM5ABX typed where SM5ABC is active). In the
+// text, '?' stands for any one character.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kalmo {
+
+inline constexpr char kWildcard = '?';
+
+// Whether call holds pattern somewhere, each '?' of pattern matching any
+// one character.
+bool holdsPattern(std::string_view call, std::string_view pattern);
+
+// The station of a call without its portable forms: the longest of its
+// parts between '/' (SM5ABC of SM5ABC/P and of OH/SM5ABC).
+std::string_view baseCall(std::string_view call);
+
+// Whether call is exactly one edit from text: one character changed, added
+// or left out, '?' of text matching any one character.
+bool isOneEditAway(std::string_view text, std::string_view call);
+
+// A call the operator may have meant by text and that the exact matches do
+// not show: it does not hold text, and it is one edit away from text, or
+// its station (baseCall) is the text's station or one edit from it.
+bool isNearMiss(std::string_view text, std::string_view call);
 
 class SuperCheckPartial {
  public:
@@ -36,22 +60,32 @@ class SuperCheckPartial {
     return std::string_view(calls_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
   }
 
-  // Gives visit(call) each call that contains text (in either case), in file
-  // order, until visit returns false.
+  // Gives visit(call) each call that contains text (in either case, '?'
+  // for any one character), in file order, until visit returns false.
   template <class Visit>
   void forEachContaining(std::string_view text, Visit visit) const {
     std::string upper;
     if (empty() || !upperCall(text, upper)) return;
-    if (upper.size() < 2) {
+    const std::optional<size_t> pair = rarestPair(upper);
+    if (!pair) {
       for (size_t i = 0; i < size(); ++i)
-        if (call(i).find(upper) != std::string_view::npos && !visit(call(i))) return;
+        if (holdsPattern(call(i), upper) && !visit(call(i))) return;
       return;
     }
-    const size_t pair = rarestPair(upper);
-    for (uint32_t p = pairStart_[pair]; p < pairStart_[pair + 1]; ++p) {
+    for (uint32_t p = pairStart_[*pair]; p < pairStart_[*pair + 1]; ++p) {
       std::string_view c = call(postings_[p]);
-      if (c.find(upper) != std::string_view::npos && !visit(c)) return;
+      if (holdsPattern(c, upper) && !visit(c)) return;
     }
+  }
+
+  // Gives visit(call) each call that is a near miss of text (isNearMiss), in
+  // file order, until visit returns false.
+  template <class Visit>
+  void forEachNearMiss(std::string_view text, Visit visit) const {
+    std::string upper;
+    if (empty() || !upperCall(text, upper)) return;
+    for (size_t i = 0; i < size(); ++i)
+      if (isNearMiss(upper, call(i)) && !visit(call(i))) return;
   }
 
  private:
@@ -59,10 +93,11 @@ class SuperCheckPartial {
   static constexpr size_t kPairs = kSymbols * kSymbols;
 
   // text in upper case into upper; false when it holds a character that no
-  // call has.
+  // call has ('?' is kept).
   static bool upperCall(std::string_view text, std::string& upper);
-  // The pair of adjacent characters of text held by the fewest calls.
-  size_t rarestPair(std::string_view text) const;
+  // The pair of adjacent characters of text held by the fewest calls; none
+  // when text has no pair without '?'.
+  std::optional<size_t> rarestPair(std::string_view text) const;
   void buildIndex();
 
   std::string calls_;              // every call, one after the other

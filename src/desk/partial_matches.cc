@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "contest/station_scoring.h"
+#include "contest/super_check_partial.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/station_sync.h"
@@ -17,6 +20,9 @@ namespace {
 constexpr size_t kMaxLiveMatches = std::size(kPartialMatchColumns) * kPartialMatchLines;
 // The calls of the super check partial file stand out from the log's.
 constexpr uint8_t kSuperCheckPartialAttr = 0x1E;  // yellow on blue
+// The calls one edit away, which the operator may have meant.
+constexpr uint8_t kNearMissAttr = 0x1D;     // light magenta on blue
+constexpr uint8_t kMoreMatchesAttr = 0x1B;  // light cyan on blue
 
 std::string_view callText(const QsoRecord& r) {
   return std::string_view(reinterpret_cast<const char*>(&r.call.bytes[1]), r.call.length());
@@ -41,32 +47,64 @@ void showPartialMatches(Logger& logger, std::string_view text) {
   const int cursorX = screen.whereX(), cursorY = screen.whereY();
   selectBandPanel(logger);
   const LogTable& log = logger.log;
-  std::array<std::string_view, kMaxLiveMatches> shown;
+  const bool wildcard = text.find(kWildcard) != std::string_view::npos;
+  auto contains = [&](const QsoRecord& r) {
+    return wildcard ? holdsPattern(callText(r), text) : callContains(r, text);
+  };
+  // The log's calls that contain the text, in log order, then the other
+  // positions'; the near misses of the whole station beside them.
+  std::vector<std::string_view> logged;
+  std::vector<std::string_view> nearMisses;
+  auto take = [&](const QsoRecord& r) {
+    if (contains(r))
+      logged.push_back(callText(r));
+    else if (isNearMiss(text, callText(r)))
+      nearMisses.push_back(callText(r));
+  };
+  for (int i = 1; i < log.nextFreeIndex; ++i)
+    if (i != log.currentIndex) take(log[i]);
+  for (const auto& [position, qsos] : logger.station.others.positions())
+    for (size_t k = 1; k < qsos.size(); ++k)
+      if (qsos[k].known) take(qsos[k].record);
+  // The file's calls in alphabetical order, whatever the file's own, each
+  // once and none the log shows.
+  auto sortedUnique = [](std::vector<std::string_view>& calls) {
+    std::sort(calls.begin(), calls.end());
+    calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+  };
+  std::vector<std::string_view> filed;
+  logger.superCheckPartial.forEachContaining(text, [&](std::string_view call) {
+    filed.push_back(call);
+    return true;
+  });
+  logger.superCheckPartial.forEachNearMiss(text, [&](std::string_view call) {
+    nearMisses.push_back(call);
+    return true;
+  });
+  std::vector<std::string_view> loggedSorted = logged;
+  sortedUnique(loggedSorted);
+  auto isLogged = [&](std::string_view call) {
+    return std::binary_search(loggedSorted.begin(), loggedSorted.end(), call);
+  };
+  sortedUnique(filed);
+  std::erase_if(filed, isLogged);
+  sortedUnique(nearMisses);
+
+  const size_t total = logged.size() + filed.size() + nearMisses.size();
+  // With more calls than places, the last place tells how many are left out.
+  const size_t places = total > kMaxLiveMatches ? kMaxLiveMatches - 1 : kMaxLiveMatches;
   size_t count = 0;
   auto show = [&](std::string_view call, uint8_t attr) {
     const int column = kPartialMatchColumns[count / kPartialMatchLines];
     const int line = count % kPartialMatchLines + 1;
     screen.writeAt(column, line, call, attr);
-    shown[count++] = call;
+    ++count;
   };
-  for (int i = 1; i < log.nextFreeIndex && count < kMaxLiveMatches; ++i) {
-    if (i == log.currentIndex || !callContains(log[i], text)) continue;
-    show(callText(log[i]), kBandPanelAttr);
-  }
-  // Then the other positions' calls.
-  for (const auto& [position, qsos] : logger.station.others.positions())
-    for (size_t k = 1; k < qsos.size() && count < kMaxLiveMatches; ++k)
-      if (qsos[k].known && callContains(qsos[k].record, text))
-        show(callText(qsos[k].record), kBandPanelAttr);
-  // The super check partial file's calls fill the places the log left, each
-  // call once.
-  if (count < kMaxLiveMatches) {
-    logger.superCheckPartial.forEachContaining(text, [&](std::string_view call) {
-      if (std::find(shown.begin(), shown.begin() + count, call) == shown.begin() + count)
-        show(call, kSuperCheckPartialAttr);
-      return count < kMaxLiveMatches;
-    });
-  }
+  for (const auto& [calls, attr] :
+       {std::pair{&logged, kBandPanelAttr}, std::pair{&filed, kSuperCheckPartialAttr},
+        std::pair{&nearMisses, kNearMissAttr}})
+    for (size_t i = 0; i < calls->size() && count < places; ++i) show((*calls)[i], attr);
+  if (total > places) show("+" + std::to_string(total - places) + " MORE", kMoreMatchesAttr);
   selectLogWindow(logger);
   screen.gotoXY(cursorX, cursorY);
 }

@@ -30,11 +30,15 @@ inline bool callContains(const QsoRecord& record, std::string_view text) {
   return false;
 }
 
-// The live list: up to 24 calls of the log (the line under the cursor left
-// out) that contain text, in log order, six to a column in four columns;
-// places the log leaves free take the calls of the super check partial file
-// that contain it, in their own colour and file order, none shown twice. The
-// cursor and the log window are as they were afterwards.
+// The live list, six to a column in four columns: the calls of the log (the
+// line under the cursor left out) and of the other positions that contain
+// text ('?' for any one character), in log order; then the calls of the
+// super check partial file that contain it, in their own colour, in
+// alphabetical order, none the log shows; then the near misses of the log
+// and of the file (isNearMiss: a busted call), in a colour of their own and
+// alphabetical order, each once. When more calls match than the 24 places
+// hold, the last place says how many more ("+8 MORE"). The cursor and the
+// log window are as they were afterwards.
 void showPartialMatches(Logger& logger, std::string_view text);
 
 // The Alt-P listing of the QSOs before the cursor whose call contains text,

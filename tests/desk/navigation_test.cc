@@ -285,18 +285,18 @@ std::string panelText(const FakePlatform& fake, int column, int line, int width)
   return fake.screen.rowText(19 + line, column, column + width - 1);
 }
 
-TEST_F(NavigationTest, LiveListShowsTheFirst24MatchesInLogOrder) {
+TEST_F(NavigationTest, LiveListShowsTheFirst23MatchesInLogOrderAndHowManyMore) {
   makeLog(30);
   logger.log[2].wipe();
   fake.screen.gotoXY(17, 9);
   showPartialMatches(logger, "SM5");
   const int columns[] = {3, 17, 31, 45};
-  for (int n = 0; n < 24; ++n) {
+  for (int n = 0; n < 23; ++n) {
     const int column = columns[n / 6];
     const int line = n % 6 + 1;
     EXPECT_EQ(panelText(fake, column, line, 5), callOf(n + 1)) << n;
   }
-  EXPECT_EQ(panelText(fake, 45, 6, 14), "SM5AX         ");
+  EXPECT_EQ(panelText(fake, 45, 6, 14), "+7 MORE       ");
   EXPECT_EQ(fake.screen.cell(3, 20).attr, kBandPanelAttr);
   EXPECT_EQ(fake.screen.window(), kLogWindow);
   EXPECT_EQ(fake.screen.whereX(), 17);
@@ -313,6 +313,8 @@ TEST_F(NavigationTest, LiveListLeavesOutTheLineUnderTheCursor) {
 }
 
 constexpr uint8_t kSuperCheckPartialAttr = 0x1E;  // yellow on blue
+constexpr uint8_t kNearMissAttr = 0x1D;           // light magenta on blue
+constexpr uint8_t kMoreMatchesAttr = 0x1B;        // light cyan on blue
 
 // The calls on the live list in the order of its places, each with its colour.
 std::vector<std::pair<std::string, uint8_t>> liveList(const FakePlatform& fake) {
@@ -326,15 +328,15 @@ std::vector<std::pair<std::string, uint8_t>> liveList(const FakePlatform& fake) 
   return shown;
 }
 
-TEST_F(NavigationTest, SuperCheckPartialCallsFollowTheLogsInTheirColourEachOnce) {
+TEST_F(NavigationTest, SuperCheckPartialCallsFollowTheLogsInTheirColourAlphabeticallyEachOnce) {
   makeLog(3);  // SM5AA SM5AB SM5AC
   logger.superCheckPartial =
       SuperCheckPartial::parse("SM5AB\r\nOH2AB\r\nSM5AA\r\nDL5AB\r\nOH2AB\r\nSM5AX\r\n");
   showPartialMatches(logger, "AB");
   using Shown = std::vector<std::pair<std::string, uint8_t>>;
   EXPECT_EQ(liveList(fake), (Shown{{"SM5AB", kBandPanelAttr},
-                                   {"OH2AB", kSuperCheckPartialAttr},
-                                   {"DL5AB", kSuperCheckPartialAttr}}));
+                                   {"DL5AB", kSuperCheckPartialAttr},
+                                   {"OH2AB", kSuperCheckPartialAttr}}));
   showPartialMatches(logger, "SM5A");
   EXPECT_EQ(liveList(fake), (Shown{{"SM5AA", kBandPanelAttr},
                                    {"SM5AB", kBandPanelAttr},
@@ -345,26 +347,83 @@ TEST_F(NavigationTest, SuperCheckPartialCallsFollowTheLogsInTheirColourEachOnce)
 
 TEST_F(NavigationTest, SuperCheckPartialCallsTakeOnlyThePlacesTheLogLeaves) {
   std::string file;
-  for (int i = 1; i <= 40; ++i) file += "OH" + std::to_string(i) + "SM5\n";
+  for (int i = 40; i >= 1; --i) file += "OH" + std::to_string(i) + "SM5\n";
   logger.superCheckPartial = SuperCheckPartial::parse(file);
-  makeLog(30);  // 30 calls with SM5: the log fills all 24 places
+  makeLog(30);  // 30 calls with SM5: the log fills all places but the last
   showPartialMatches(logger, "SM5");
   std::vector<std::pair<std::string, uint8_t>> shown = liveList(fake);
   ASSERT_EQ(shown.size(), 24u);
-  for (int n = 0; n < 24; ++n)
+  for (int n = 0; n < 23; ++n)
     EXPECT_EQ(shown[n], std::make_pair(callOf(n + 1), kBandPanelAttr)) << n;
+  EXPECT_EQ(shown[23], std::make_pair(std::string("+47 MORE"), kMoreMatchesAttr));
 
-  makeLog(20);  // 20 places for the log, the file's first 4 after them
+  makeLog(20);  // 20 places for the log, the file's first 3 in alphabetical order after them
   showPartialMatches(logger, "SM5");
   shown = liveList(fake);
   ASSERT_EQ(shown.size(), 24u);
   for (int n = 0; n < 20; ++n)
     EXPECT_EQ(shown[n], std::make_pair(callOf(n + 1), kBandPanelAttr)) << n;
-  for (int n = 20; n < 24; ++n)
-    EXPECT_EQ(shown[n],
-              std::make_pair("OH" + std::to_string(n - 19) + "SM5", kSuperCheckPartialAttr))
+  const char* const firstFiled[] = {"OH10SM5", "OH11SM5", "OH12SM5"};
+  for (int n = 20; n < 23; ++n)
+    EXPECT_EQ(shown[n], std::make_pair(std::string(firstFiled[n - 20]), kSuperCheckPartialAttr))
         << n;
+  EXPECT_EQ(shown[23], std::make_pair(std::string("+37 MORE"), kMoreMatchesAttr));
 }
+
+struct NearMissCase {
+  const char* name;
+  std::string typed;
+  std::vector<std::string> logCalls;
+  std::string file;
+  std::vector<std::pair<std::string, uint8_t>> shown;
+};
+
+class NearMissTest : public NavigationTest, public testing::WithParamInterface<NearMissCase> {};
+
+TEST_P(NearMissTest, NearMissesFollowTheExactMatchesInTheirColour) {
+  const NearMissCase& c = GetParam();
+  makeLog(static_cast<int>(c.logCalls.size()));
+  for (size_t i = 0; i < c.logCalls.size(); ++i)
+    logger.log[static_cast<int>(i) + 1].call = c.logCalls[i];
+  logger.superCheckPartial = SuperCheckPartial::parse(c.file);
+  showPartialMatches(logger, c.typed);
+  EXPECT_EQ(liveList(fake), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, NearMissTest,
+    testing::Values(
+        NearMissCase{
+            "BustedCallFromTheFile", "SM5ABX", {}, "SM5ABC\nSM5XYZ\n", {{"SM5ABC", kNearMissAttr}}},
+        NearMissCase{
+            "BustedCallFromTheLog", "SM5ABX", {"SM5ABC", "OH2BH"}, "", {{"SM5ABC", kNearMissAttr}}},
+        NearMissCase{"ExactMatchesFirstThenNearMissesAlphabetically",
+                     "SM5AB",
+                     {"SM5ABC"},
+                     "SM6AB\nSM5AB\nSM5A\nSM5ABCD\n",
+                     {{"SM5ABC", kBandPanelAttr},
+                      {"SM5AB", kSuperCheckPartialAttr},
+                      {"SM5ABCD", kSuperCheckPartialAttr},
+                      {"SM5A", kNearMissAttr},
+                      {"SM6AB", kNearMissAttr}}},
+        NearMissCase{"EachNearMissOnce",
+                     "SM5ABX",
+                     {"SM5ABC", "SM5ABC"},
+                     "SM5ABC\n",
+                     {{"SM5ABC", kNearMissAttr}}},
+        NearMissCase{"PortableForm",
+                     "SM5ABX/P",
+                     {},
+                     "SM5ABC\nOH/SM5ABD\nSM5XYZ/P\n",
+                     {{"OH/SM5ABD", kNearMissAttr}, {"SM5ABC", kNearMissAttr}}},
+        NearMissCase{"WildcardExactAndNearMiss",
+                     "SM?AB",
+                     {"SM5AB"},
+                     "SM7ABC\nSL6AB\n",
+                     {{"SM5AB", kBandPanelAttr},
+                      {"SM7ABC", kSuperCheckPartialAttr},
+                      {"SL6AB", kNearMissAttr}}}),
+    [](const testing::TestParamInfo<NearMissCase>& info) { return std::string(info.param.name); });
 
 class ListPartialMatchesTest : public NavigationTest {
  protected:
