@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 
 constexpr uint8_t kLogMatchAttr = 0x1F;           // white on blue
 constexpr uint8_t kSuperCheckPartialAttr = 0x1E;  // yellow on blue
+constexpr uint8_t kMoreMatchesAttr = 0x1B;        // light cyan on blue
 constexpr int kPanelRow = 20;                     // the band panel's first line
 constexpr int kColumns[] = {3, 17, 31, 45};
 
@@ -87,7 +88,7 @@ TEST_F(SuperCheckPartialScreen, WithAnEmptyLogTheFileAloneIsShown) {
   kalmo->sendKeys("ABC");
   kalmo->settle(300ms);
   EXPECT_EQ(liveList(*kalmo),
-            (LiveList{{"SM5ABC", kSuperCheckPartialAttr}, {"OH2ABC", kSuperCheckPartialAttr}}))
+            (LiveList{{"OH2ABC", kSuperCheckPartialAttr}, {"SM5ABC", kSuperCheckPartialAttr}}))
       << kalmo->terminal().dump();
 }
 
@@ -150,12 +151,14 @@ TEST_F(SuperCheckPartialScreen, LinesWithoutACallAreLeftOutAndCounted) {
   logTwoAndType();
   EXPECT_EQ(liveList(*kalmo), (LiveList{{"SM5ABC", kLogMatchAttr},
                                         {"OZ5ABD", kLogMatchAttr},
-                                        {"SM5ABQ", kSuperCheckPartialAttr},
-                                        {"LA5ABZ", kSuperCheckPartialAttr}}))
+                                        {"LA5ABZ", kSuperCheckPartialAttr},
+                                        {"SM5ABQ", kSuperCheckPartialAttr}}))
       << kalmo->terminal().dump();
 }
 
-// 200,000 calls: the list fills its 24 places, the log's two first.
+// 200,000 calls (676 different ones): the list fills its places, the log's
+// two first, then the file's in alphabetical order, and the last place
+// tells how many more match.
 TEST_F(SuperCheckPartialScreen, TwoHundredThousandLines) {
   std::string file;
   for (int i = 0; i < 200000; ++i)
@@ -170,7 +173,8 @@ TEST_F(SuperCheckPartialScreen, TwoHundredThousandLines) {
   EXPECT_EQ(shown[0], std::make_pair(std::string("SM5ABC"), kLogMatchAttr));
   EXPECT_EQ(shown[1], std::make_pair(std::string("OZ5ABD"), kLogMatchAttr));
   EXPECT_EQ(shown[2], std::make_pair(std::string("K5ABAA"), kSuperCheckPartialAttr));
-  EXPECT_EQ(shown[23], std::make_pair(std::string("K5ABVA"), kSuperCheckPartialAttr));
+  EXPECT_EQ(shown[22], std::make_pair(std::string("K5ABAU"), kSuperCheckPartialAttr));
+  EXPECT_EQ(shown[23], std::make_pair(std::string("+655 MORE"), kMoreMatchesAttr));
 }
 
 }  // namespace
