@@ -64,7 +64,11 @@ void setQsoFrequency(Logger& logger, int index, uint64_t hz) {
 
 uint64_t radioFrequencyFor(const Logger& logger, const QsoRecord& record) {
   if (logger.platform.rig == nullptr) return 0;
-  const std::optional<int64_t> hz = logger.platform.rig->state().frequencyHz;
+  // A radio that stopped answering may have been turned since: no frequency
+  // beats one it no longer has.
+  const platform::RigState state = logger.platform.rig->state();
+  if (!state.current(std::chrono::steady_clock::now())) return 0;
+  const std::optional<int64_t> hz = state.frequencyHz;
   return hz && *hz > 0 && liesInBand(static_cast<uint64_t>(*hz), record)
              ? static_cast<uint64_t>(*hz)
              : 0;

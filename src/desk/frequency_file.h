@@ -29,9 +29,9 @@ void loadFrequencies(Logger& logger);
 uint64_t qsoFrequency(const Logger& logger, int index);
 void setQsoFrequency(Logger& logger, int index, uint64_t hz);
 
-// What a QSO committed now on the entry line was worked on: the radio's last
-// known frequency when it lies inside the record's band; 0 otherwise or
-// without a radio.
+// What a QSO committed now on the entry line was worked on: the radio's
+// frequency when its last reading is current and lies inside the record's
+// band; 0 otherwise or without a radio.
 uint64_t radioFrequencyFor(const Logger& logger, const QsoRecord& record);
 
 // After record index went to the log: its entry is written and synced when

@@ -4,6 +4,7 @@
 
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "desk/rig_follower.h"
 #include "desk/station_sync.h"
 #include "outputs/output_text.h"
 #include "record/band_mode.h"
@@ -15,6 +16,13 @@ namespace {
 
 constexpr uint8_t kCyanAreaAttr = 0x3F;  // white on cyan
 constexpr int kLeftColumn = 5, kRightColumn = 33;
+constexpr platform::Rect kCyanFoot{62, 24, 80, 25};
+
+// On the cyan area's last row, inside the text window of that area.
+void writeRigState(const Logger& logger, platform::Screen& screen) {
+  screen.gotoXY(2, 2);
+  screen.write(text::paddedRight(rigStateText(logger), 17));
+}
 
 // Runs draw with the text window and attribute it sets, then makes the log
 // window current again with the cursor back at its place.
@@ -54,8 +62,9 @@ void showHeaderPanel(Logger& logger, std::string_view portName, std::string_view
   drawThenBackToLog(logger, [&](platform::Screen& screen) {
     clearArea(screen, {62, 1, 80, 1}, kCyanAreaAttr);
     screen.write(" TIME -");
-    clearArea(screen, {62, 24, 80, 25}, kCyanAreaAttr);
+    clearArea(screen, kCyanFoot, kCyanAreaAttr);
     screen.write("   Alt-H   HELP");
+    writeRigState(logger, screen);
 
     clearArea(screen, kHeaderPanel, kHeaderAttr);
     logger.ui.drawDoubleBox(5, 1, 54, 3, 15);
@@ -89,6 +98,14 @@ void showHeaderValue(Logger& logger, int column, int line, std::string_view text
     screen.setWindow(kHeaderPanel);
     screen.setAttr(kHeaderAttr);
     screen.writeAt(column, line, text, kHeaderAttr);
+  });
+}
+
+void showRigState(Logger& logger) {
+  drawThenBackToLog(logger, [&](platform::Screen& screen) {
+    screen.setWindow(kCyanFoot);
+    screen.setAttr(kCyanAreaAttr);
+    writeRigState(logger, screen);
   });
 }
 

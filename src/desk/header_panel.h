@@ -32,6 +32,10 @@ void showAbbrevValue(Logger& logger);                           // "ON " or "OFF
 void showLoopValue(Logger& logger);                             // "ON 3 sec", or "OFF       "
 void showSpeedValue(Logger& logger);                            // "22 "
 
+// The radio's state in its fixed place, the cyan area's last row:
+// rigStateText, or nothing without a radio.
+void showRigState(Logger& logger);
+
 // The CQ loop delay in whole seconds as the panel shows it: the tick count
 // divided by 18, to the nearest whole number.
 long loopDelaySeconds(int32_t cqLoopDelay);

@@ -1,11 +1,11 @@
 #include "desk/rig_follower.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
+#include "desk/header_panel.h"
 #include "desk/logger.h"
 #include "desk/statistics.h"
 
@@ -46,27 +46,35 @@ bool mayDraw(const Logger& logger) {
   return logger.contestLoaded && logger.ui.openWindowCount() == 0;
 }
 
+// Out-of-band frequencies to the last digit that is not 0 (at least one
+// decimal): 14350.001 kHz is out of band where 14350.0 kHz would not be.
 std::string kilohertz(int64_t hz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%lld kHz", static_cast<long long>(hz / 1000),
-                static_cast<long long>(hz % 1000 / 100));
-  return text;
+  std::string decimals = std::to_string(1000 + hz % 1000).substr(1);
+  while (decimals.size() > 1 && decimals.back() == '0') decimals.pop_back();
+  return std::to_string(hz / 1000) + "." + decimals + " kHz";
 }
 
 // The band, mode and reports of the entry line as the next turn of the entry
-// cycle would write them, and the statistics' band.
+// cycle would write them, and the statistics' band. A mode the radio changed
+// gives the entry line that mode's reports, as the mode keys do.
 void redraw(Logger& logger) {
   logger.rigFollow.redrawPending = false;
   if (onEntryLine(logger)) {
     QsoRecord& entry = logger.log[logger.log.currentIndex];
-    entry.band = bandText(logger.desk.currentBand);
-    entry.mode = modeText(logger.desk.currentMode);
+    const Mode mode = logger.desk.currentMode;
     platform::Screen& screen = logger.platform.screen;
     const int row = logger.desk.logRow;
+    if (entry.mode.str() != modeText(mode)) {
+      setMacroField(logger.keyer, entry.rstSent, defaultReport(mode));
+      entry.rstReceived = defaultReport(mode);
+      screen.writeAt(log_column::kRs, row, entry.rstSent.str() + " ", screen.attr());
+      screen.writeAt(log_column::kRr, row, entry.rstReceived.str() + " ", screen.attr());
+    }
+    entry.band = bandText(logger.desk.currentBand);
+    entry.mode = modeText(mode);
     screen.writeAt(log_column::kBand, row, std::string(bandText(logger.desk.currentBand)) + " ",
                    screen.attr());
-    screen.writeAt(log_column::kMode, row, std::string(modeText(logger.desk.currentMode)) + " ",
-                   screen.attr());
+    screen.writeAt(log_column::kMode, row, std::string(modeText(mode)) + " ", screen.attr());
   }
   showStatistics(logger, logger.log.nextFreeIndex - 1);
 }
@@ -100,6 +108,60 @@ int64_t defaultFrequency(Band band, Mode mode) {
   return 0;
 }
 
+bool mayRetuneNow(Logger& logger) {
+  return !logger.keyer.transmitting();
+}
+
+std::string rigStateText(const Logger& logger) {
+  if (logger.platform.rig == nullptr) return {};
+  return logger.rigFollow.answer == RigFollowState::Answer::kAnswering ? "RIG OK"
+                                                                       : "RIG NOT ANSWERING";
+}
+
+namespace {
+
+// The radio's answer: said on the status line when it changes, and shown in
+// its fixed place as long as it lasts. A radio that stopped answering, or
+// whose last reading is too old to stand for it, is silent. True when the
+// status line says "RIG OK" now.
+bool showAnswer(Logger& logger, bool heard, bool draw) {
+  RigFollowState& follow = logger.rigFollow;
+  using Answer = RigFollowState::Answer;
+  if (!draw) return false;
+  bool back = false;
+  const Answer now = heard ? Answer::kAnswering : Answer::kSilent;
+  if (now != follow.answer) {
+    if (now == Answer::kSilent) {
+      showStatusLine(logger, kStatusRow, "RIG NOT ANSWERING");
+    } else if (follow.answer == Answer::kSilent) {
+      showStatusLine(logger, kStatusRow, "RIG OK");  // stays until the radio's next report
+      back = true;
+    }
+    follow.outOfBandShown = 0;
+    follow.answer = now;
+  }
+  const std::string text = rigStateText(logger);
+  if (text != follow.shownState) {
+    follow.shownState = text;
+    showRigState(logger);
+  }
+  return back;
+}
+
+void tuneToBandAndMode(Logger& logger) {
+  const Band band = logger.desk.currentBand;
+  const Mode mode = logger.desk.currentMode;
+  RigFollowState& follow = logger.rigFollow;
+  auto last = follow.lastFrequency.find({band, mode});
+  const int64_t hz =
+      last != follow.lastFrequency.end() ? last->second : defaultFrequency(band, mode);
+  logger.platform.rig->tune(hz, rigMode(mode));
+  follow.tunedHz = hz;
+  follow.tunedUntil = std::chrono::steady_clock::now() + kRetuneWait;
+}
+
+}  // namespace
+
 void followRig(Logger& logger) {
   platform::Rig* rig = logger.platform.rig;
   if (rig == nullptr) return;
@@ -107,24 +169,20 @@ void followRig(Logger& logger) {
   if (mayDraw(logger)) cursor.emplace(logger.platform.screen);
   RigFollowState& follow = logger.rigFollow;
   const platform::RigState state = rig->state();
-  if (state.version == follow.seenVersion) {
-    if (follow.redrawPending && mayDraw(logger)) redraw(logger);
+  const bool heard = state.current(std::chrono::steady_clock::now());
+  const bool draw = mayDraw(logger);
+  const bool back = showAnswer(logger, heard, draw);
+  // On the air the radio stays where it is: its reports wait for the end.
+  if (!mayRetuneNow(logger)) return;
+  if (follow.retunePending) {
+    follow.retunePending = false;
+    tuneToBandAndMode(logger);
+  }
+  if (state.version == follow.seenVersion || !heard || !state.frequencyHz) {
+    if (follow.redrawPending && draw) redraw(logger);
     return;
   }
   follow.seenVersion = state.version;
-  const bool draw = mayDraw(logger);
-  if (!state.answering) {
-    if (follow.answer != RigFollowState::Answer::kSilent && draw)
-      showStatusLine(logger, kStatusRow, "RIG NOT ANSWERING");
-    if (draw) follow.answer = RigFollowState::Answer::kSilent;
-    return;
-  }
-  // "RIG OK" stays until the radio's next report.
-  const bool back = follow.answer == RigFollowState::Answer::kSilent && draw;
-  if (back) showStatusLine(logger, kStatusRow, "RIG OK");
-  if (draw || follow.answer == RigFollowState::Answer::kUnknown)
-    follow.answer = RigFollowState::Answer::kAnswering;
-  if (!state.frequencyHz) return;
 
   if (follow.tunedHz) {
     if (*state.frequencyHz != *follow.tunedHz &&
@@ -135,8 +193,18 @@ void followRig(Logger& logger) {
   const std::optional<Band> band = bandOfFrequency(*state.frequencyHz);
   const std::optional<Mode> mode = logMode(state.mode);
   if (!band) {
-    if (draw && !back) showStatusLine(logger, kStatusRow, "RIG " + kilohertz(*state.frequencyHz));
+    if (draw && !back) {
+      const std::string text = "RIG " + kilohertz(*state.frequencyHz);
+      showStatusLine(logger, kStatusRow, text);
+      follow.outOfBandShown = text.size();
+    }
     return;
+  }
+  if (follow.outOfBandShown > 0 && draw) {
+    // Back in band: the out-of-band frequency no longer holds.
+    showMessageLine(logger, 14, 15 + static_cast<int>(follow.outOfBandShown), kStatusRow, "",
+                    kBandPanelAttr);
+    follow.outOfBandShown = 0;
   }
   const bool changed =
       *band != logger.desk.currentBand || (mode && *mode != logger.desk.currentMode);
@@ -156,17 +224,15 @@ void followRig(Logger& logger) {
 }
 
 void retuneRig(Logger& logger) {
-  platform::Rig* rig = logger.platform.rig;
-  if (rig == nullptr) return;
-  const Band band = logger.desk.currentBand;
-  const Mode mode = logger.desk.currentMode;
-  RigFollowState& follow = logger.rigFollow;
-  auto last = follow.lastFrequency.find({band, mode});
-  const int64_t hz =
-      last != follow.lastFrequency.end() ? last->second : defaultFrequency(band, mode);
-  rig->tune(hz, rigMode(mode));
-  follow.tunedHz = hz;
-  follow.tunedUntil = std::chrono::steady_clock::now() + kRetuneWait;
+  if (logger.platform.rig == nullptr) return;
+  // A key on the air stops the sending first, as Esc does; the radio goes
+  // once the transmitter is off (at the next tick, or after PTT's tail).
+  if (!mayRetuneNow(logger)) logger.keyer.abortSending();
+  if (!mayRetuneNow(logger)) {
+    logger.rigFollow.retunePending = true;
+    return;
+  }
+  tuneToBandAndMode(logger);
 }
 
 }  // namespace kalmo

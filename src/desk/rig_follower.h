@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "record/band_mode.h"
@@ -17,14 +18,22 @@ struct Logger;
 
 struct RigFollowState {
   uint64_t seenVersion = 0;  // the radio's last report the desk took
+  // What the status line last said of the radio; a radio never heard from
+  // counts as silent from the start.
   enum class Answer { kUnknown, kAnswering, kSilent } answer = Answer::kUnknown;
+  std::string shownState;      // the radio's state in its fixed place, as drawn
   bool redrawPending = false;  // a change came while a window was open
+  // The status line shows an out-of-band frequency, this many characters.
+  size_t outOfBandShown = 0;
   // The last frequency the radio reported on each band and mode.
   std::map<std::pair<Band, Mode>, int64_t> lastFrequency;
   // After a key retuned the radio: reports of other frequencies are older
   // than the key until the radio reports this one, or the time is up.
   std::optional<int64_t> tunedHz;
   std::chrono::steady_clock::time_point tunedUntil;
+  // A band or mode key came while the transmitter was on: the radio is
+  // retuned once it is off.
+  bool retunePending = false;
 };
 
 // The band whose edges hold the frequency, if any.
@@ -33,10 +42,22 @@ std::optional<Band> bandOfFrequency(int64_t hz);
 int64_t defaultFrequency(Band band, Mode mode);
 
 // From the idle hook: takes a new report of the radio. The state changes at
-// once; the screen only while no window is open over the entry screen.
+// once; the screen only while no window is open over the entry screen. While
+// the transmitter is on, the band and mode follow only after the message.
 void followRig(Logger& logger);
 // After a band or mode key on the entry line: the radio goes to the last
-// frequency used on the new band and mode, or to the default.
+// frequency used on the new band and mode, or to the default. On the air the
+// sending stops first, as Esc stops it, and the radio is retuned once the
+// transmitter is off: no key-down goes out on the new band.
 void retuneRig(Logger& logger);
+
+// The one rule for every change of band or frequency, by a key or by the
+// radio: only while the transmitter is off (the keyer sends nothing and its
+// PTT is off).
+bool mayRetuneNow(Logger& logger);
+
+// The radio's state for its fixed place on the screen: "RIG OK" or
+// "RIG NOT ANSWERING"; empty without a radio.
+std::string rigStateText(const Logger& logger);
 
 }  // namespace kalmo

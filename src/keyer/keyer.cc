@@ -107,6 +107,11 @@ bool Keyer::sending() {
   return !state_.sendBuffer.empty();
 }
 
+bool Keyer::transmitting() {
+  TicksHeld held(*this);
+  return !state_.sendBuffer.empty() || pttOn_;
+}
+
 std::string Keyer::sentText() {
   TicksHeld held(*this);
   return state_.sentText;
@@ -123,6 +128,7 @@ void Keyer::installProfile(const KeyingProfile* profile,
   // A register given up is never left keyed.
   profileLinesHeld(&KeyingProfile::release);
   stopRigHeld();
+  pttOn_ = false;
   rigKeying_ = false;
   profile_ = reg != nullptr ? profile : nullptr;
   register_ = std::move(reg);
@@ -135,6 +141,7 @@ void Keyer::releaseLines(bool giveUp) {
   profileLinesHeld(&KeyingProfile::release);
   stopRigHeld();
   if (rig_ != nullptr && rigPtt_ == true) pttHeld(false);
+  pttOn_ = false;
   if (giveUp) {
     profile_ = nullptr;
     register_.reset();
@@ -164,6 +171,7 @@ bool Keyer::installRigKeying() {
 }
 
 void Keyer::pttHeld(bool on) {
+  pttOn_ = on;
   if (!pttThroughRig_) {
     profileLinesHeld(on ? &KeyingProfile::pttOn : &KeyingProfile::pttOff);
     return;

@@ -101,6 +101,8 @@ class Keyer {
   void replaceSendBuffer(std::string_view text) EXCLUDES(mutex_);
   void replaceSendBufferHeld(std::string_view text) REQUIRES(mutex_);
   bool sending() EXCLUDES(mutex_);  // sendBuffer is not empty
+  // On the air: the keyer sends, or the PTT it keys is on.
+  bool transmitting() EXCLUDES(mutex_);
   std::string sentText() EXCLUDES(mutex_);
   // "COM1".."LPT2", "RIG", or empty.
   std::string keyingPortName() EXCLUDES(mutex_);
@@ -170,6 +172,7 @@ class Keyer {
   bool rigKeying_ GUARDED_BY(mutex_) = false;
   size_t forwarded_ GUARDED_BY(mutex_) = 0;        // characters at the buffer's front the radio has
   std::optional<bool> rigPtt_ GUARDED_BY(mutex_);  // last PTT the radio was told
+  bool pttOn_ GUARDED_BY(mutex_) = false;          // the PTT the keyer last keyed
 };
 
 // Appends as much of more as fits in max characters.

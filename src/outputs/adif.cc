@@ -28,7 +28,7 @@ std::string adifField(std::string_view name, std::string_view data, std::string_
 
 std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
   OutputText out;
-  out.line("Export from RUNO ver " + std::string(kVersionText) + " *** " +
+  out.line("Export from RUNO ver " + std::string(kAsciiVersionText) + " *** " +
            contest.params.stationCall + " *** " + std::string(todayDdmmyy) + " <eoh>");
   for (const EntryQso& q : exchangeQsos(contest).qsos) {
     const QsoRecord& r = *q.record;

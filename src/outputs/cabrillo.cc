@@ -61,8 +61,8 @@ std::string claimedScoreLine(const ContestView& contest) {
   return "CLAIMED-SCORE: " + std::to_string(contest.totals.claimedScore());
 }
 
-std::string softwareText() {
-  return "TARVOLOG by ZEBRO ver " + std::string(kVersionText);
+std::string softwareText(std::string_view version) {
+  return "TARVOLOG by ZEBRO ver " + std::string(version);
 }
 
 void nameAndAddressLines(OutputText& out, const ContestParameters& p) {
@@ -117,7 +117,7 @@ void header2(OutputText& out, const ContestView& contest, const LogPrintDetails&
   nameAndAddressLines(out, p);
   out.line("OPERATORS: " + details.operators);
   equipmentLines(out, details);
-  out.line("SOAPBOX: SW:" + softwareText());
+  out.line("SOAPBOX: SW:" + softwareText(kVersionText));
 }
 
 void header3(OutputText& out, const ContestView& contest, const LogPrintDetails& details) {
@@ -134,7 +134,7 @@ void header3(OutputText& out, const ContestView& contest, const LogPrintDetails&
   out.line("CATEGORY-TRANSMITTER: " + std::string(categories.transmitterCategory));
   out.line(claimedScoreLine(contest));
   out.line("CLUB: " + details.club);
-  out.line("CREATED-BY: " + softwareText());
+  out.line("CREATED-BY: " + softwareText(kAsciiVersionText));
   nameAndAddressLines(out, p);
   out.line("OPERATORS: " + details.operators);
   equipmentLines(out, details);

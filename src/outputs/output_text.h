@@ -14,6 +14,9 @@ namespace kalmo {
 // The program's version as it appears in titles and output files: "4.02"
 // followed by the code page 437 beta (E1h).
 inline constexpr std::string_view kVersionText = "4.02\xE1";
+// The same version in plain ASCII, for the files whose readers take ASCII
+// only (the Cabrillo 3.0 and ADIF headers): the beta spelled as "b".
+inline constexpr std::string_view kAsciiVersionText = "4.02b";
 
 // A text file under construction; every line ends with CR LF.
 class OutputText {

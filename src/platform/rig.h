@@ -4,6 +4,8 @@
 // and queues the commands, so a slow or silent radio never holds up a key.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +24,22 @@ struct RigState {
   // Counts every change of the fields above, so that a reader sees a new
   // report without comparing them all.
   uint64_t version = 0;
+  // What the radio last reported stands for the radio now only until then:
+  // a reading counts for two poll periods, never more than a second. Each
+  // reading moves it without counting as a change.
+  std::chrono::steady_clock::time_point currentUntil;
   bool operator==(const RigState&) const = default;
+
+  // The radio answered and its last reading is recent enough to log.
+  bool current(std::chrono::steady_clock::time_point now) const {
+    return answering && now <= currentUntil;
+  }
 };
+
+// How long one reading of the radio counts, for a poll period.
+inline std::chrono::milliseconds readingLifetime(int pollMs) {
+  return std::min(std::chrono::milliseconds(2 * pollMs), std::chrono::milliseconds(1000));
+}
 
 class Rig {
  public:

@@ -26,10 +26,16 @@ constexpr uint16_t kAltF1 = ext(scan::kAltF1), kAltF = ext(scan::kAltF);
 class FrequencyTest : public EntryTest {
  protected:
   explicit FrequencyTest(int capacity = 60) : EntryTest(capacity) {}
-  void tuneRadio(std::optional<int64_t> hz) {
+  // The radio's last reading; heard says whether it still answers and
+  // whether that reading is recent.
+  enum class Heard { kNow, kLongAgo, kSilent };
+  void tuneRadio(std::optional<int64_t> hz, Heard heard = Heard::kNow) {
     fake.platform.rig = &rig;
-    rig.current.answering = true;
+    rig.current.answering = heard != Heard::kSilent;
     rig.current.frequencyHz = hz;
+    rig.current.currentUntil = heard == Heard::kLongAgo
+                                   ? std::chrono::steady_clock::now() - std::chrono::seconds(1)
+                                   : std::chrono::steady_clock::time_point::max();
     ++rig.current.version;
   }
   void logByKeys(std::string_view call) { run({call, kSpace, "12", kEnter}); }
@@ -50,16 +56,20 @@ TEST_F(FrequencyTest, ANewQsoTakesTheRadiosFrequencyWhenItLiesInTheQsosBand) {
     bool radio;
     std::optional<int64_t> hz;
     uint64_t expected;
+    Heard heard = Heard::kNow;
   };
   // The entry line is on 20 m.
   for (const Case& c :
        {Case{"no radio", false, std::nullopt, 0}, Case{"on 20 m", true, 14'025'300, 14'025'300},
         Case{"on 40 m", true, 7'012'300, 0}, Case{"outside every band", true, 10'120'000, 0},
-        Case{"no frequency reported", true, std::nullopt, 0}}) {
+        Case{"no frequency reported", true, std::nullopt, 0},
+        // The radio may have been turned since its last answer.
+        Case{"silent since", true, 14'025'300, 0, Heard::kSilent},
+        Case{"last read too long ago", true, 14'025'300, 0, Heard::kLongAgo}}) {
     SCOPED_TRACE(c.what);
     const int index = logger.log.nextFreeIndex;
     fake.platform.rig = nullptr;
-    if (c.radio) tuneRadio(c.hz);
+    if (c.radio) tuneRadio(c.hz, c.heard);
     logByKeys("SM5AB" + std::string(1, static_cast<char>('A' + index)));
     EXPECT_EQ(qsoFrequency(logger, index), c.expected);
     EXPECT_EQ(fileFrequency(index), c.expected);

@@ -7,6 +7,7 @@
 
 #include "desk/commands.h"
 #include "desk/entry_cycle.h"
+#include "desk/keying_port_choice.h"
 #include "logger_fixture.h"
 #include "platform/keyboard.h"
 #include "support/fake_rig.h"
@@ -120,6 +121,109 @@ TEST_F(RigFollowerTest, TheKeysRetuneTheRadio) {
                                           {21200000, RigMode::kSsb},
                                           {14200000, RigMode::kSsb},
                                           {14012000, RigMode::kCw}}));
+}
+
+// The radio's answer in its fixed place, as long as it lasts: a radio never
+// heard from is silent from the start, and one whose last reading is too
+// old counts as silent though it has not yet been given up.
+TEST_F(RigFollowerTest, TheFixedPlaceShowsTheRadiosAnswerAsLongAsItLasts) {
+  auto fixedPlace = [&] { return fake.screen.rowText(25).substr(62, 17); };
+  struct Step {
+    const char* what;
+    bool answering;
+    bool current;
+    const char* shown;
+  };
+  for (const Step& s : {Step{"never heard", false, false, "RIG NOT ANSWERING"},
+                        Step{"appears", true, true, "RIG OK           "},
+                        Step{"reading too old", true, false, "RIG NOT ANSWERING"},
+                        Step{"read again", true, true, "RIG OK           "},
+                        Step{"given up", false, true, "RIG NOT ANSWERING"}}) {
+    rig.current.currentUntil =
+        s.current ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now();
+    report(s.answering, 7012300, RigMode::kCw);
+    // A QSO's status line over it, then the next idle turn.
+    showStatusLine(logger, kStatusRow, "QSO B4");
+    followRig(logger);
+    EXPECT_EQ(fixedPlace(), s.shown) << s.what;
+  }
+}
+
+TEST_F(RigFollowerTest, AReadingTooOldMovesNothing) {
+  report(true, 7012300, RigMode::kCw);
+  rig.current.currentUntil = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  report(true, 14012000, RigMode::kSsb);
+  EXPECT_EQ(logger.desk.currentBand, Band::k40);
+  EXPECT_EQ(logger.desk.currentMode, Mode::kCw);
+  rig.current.currentUntil = std::chrono::steady_clock::time_point::max();
+  followRig(logger);  // the same report read again, in time
+  EXPECT_EQ(logger.desk.currentBand, Band::k20);
+}
+
+// The entry line takes the reports of the mode the radio sets, as the mode
+// keys give them, and the next QSO after the way back too.
+TEST_F(RigFollowerTest, TheEntryLinesReportsFollowTheRadiosMode) {
+  QsoRecord& entry = logger.log[1];
+  report(true, 7012300, RigMode::kCw);
+  struct Step {
+    RigMode mode;
+    const char* modeText;
+    const char* report;
+  };
+  for (const Step& s : {Step{RigMode::kSsb, "SSB", "59 "}, Step{RigMode::kCw, "CW ", "599"},
+                        Step{RigMode::kSsb, "SSB", "59 "}}) {
+    report(true, s.mode == RigMode::kSsb ? 14250000 : 14012000, s.mode);
+    EXPECT_EQ(entry.mode.str(), s.modeText);
+    EXPECT_EQ(entry.rstSent.str(), s.report);
+    EXPECT_EQ(entry.rstReceived.str(), s.report);
+    EXPECT_EQ(fake.screen.rowText(10 + logger.desk.logRow - 1).substr(log_column::kRs, 3), s.report)
+        << s.modeText;
+  }
+}
+
+TEST_F(RigFollowerTest, AnOutOfBandFrequencyIsShownToTheHzAndGoesWhenBackInBand) {
+  struct Case {
+    int64_t hz;
+    const char* shown;
+  };
+  for (const Case& c : {Case{14350001, "RIG 14350.001 KHZ"}, Case{7300100, "RIG 7300.1 KHZ"},
+                        Case{5357000, "RIG 5357.0 KHZ"}, Case{29700010, "RIG 29700.01 KHZ"}}) {
+    report(true, c.hz, RigMode::kCw);
+    EXPECT_NE(statusLine().find(c.shown), std::string::npos) << statusLine();
+  }
+  report(true, 14012000, RigMode::kCw);
+  EXPECT_EQ(statusLine().find("RIG"), std::string::npos) << statusLine();
+}
+
+// A band or mode key while the keyer sends: the sending stops as Esc stops
+// it, and the radio is retuned only once the transmitter is off. A
+// frequency the radio reports meanwhile moves the band after the message.
+TEST_F(RigFollowerTest, NothingIsRetunedWhileTheTransmitterIsOn) {
+  fake.ports.com[0].device = "/dev/ttyUSB0";
+  logger.params.keyingPort = 0x3F8 + 4;
+  ASSERT_EQ(setUpKeyingPort(logger), "COM1");
+  report(true, 14012000, RigMode::kCw);
+  logger.keyer.appendToSendBuffer("CQ TEST");
+  logger.keyer.keyerTick();
+  ASSERT_TRUE(logger.keyer.transmitting());
+  changeBand(logger, platform::scan::kAltF1);  // to 15 m
+  EXPECT_FALSE(logger.keyer.sending());
+  EXPECT_TRUE(rig.tunes.empty());  // PTT is still on
+  followRig(logger);
+  EXPECT_TRUE(rig.tunes.empty());
+  logger.keyer.keyerTick();  // the PTT goes off
+  followRig(logger);
+  using Tune = testing_support::FakeRig::Tune;
+  EXPECT_EQ(rig.tunes, (std::vector<Tune>{{21030000, RigMode::kCw}}));
+
+  report(true, 21030000, RigMode::kCw);
+  logger.keyer.appendToSendBuffer("TU");
+  logger.keyer.keyerTick();
+  report(true, 7012000, RigMode::kCw);  // turned by hand during the message
+  EXPECT_EQ(logger.desk.currentBand, Band::k15);
+  while (logger.keyer.transmitting()) logger.keyer.keyerTick();
+  followRig(logger);
+  EXPECT_EQ(logger.desk.currentBand, Band::k40);
 }
 
 }  // namespace

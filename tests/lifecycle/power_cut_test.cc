@@ -103,7 +103,10 @@ class SteppingRig : public testing_support::FakeRig {
  public:
   platform::RigState state() const override {
     ++asked_;
-    return {.answering = true, .frequencyHz = 14'000'000 + 100 * asked_, .version = asked_};
+    return {.answering = true,
+            .frequencyHz = 14'000'000 + 100 * asked_,
+            .version = asked_,
+            .currentUntil = std::chrono::steady_clock::time_point::max()};
   }
 
  private:

@@ -252,7 +252,7 @@ TEST(AdifRecord, TwoLines) {
   fillEmptyLog(f);
   f.add({"   1", "211001", "1234", "20 ", "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
   EXPECT_EQ(kalmo::adifText(f.view(), "010126"),
-            "Export from RUNO ver 4.02\xE1 *** G4ABC *** 010126 <eoh>\r\n"
+            "Export from RUNO ver 4.02b *** G4ABC *** 010126 <eoh>\r\n"
             "<call:5>OH1AA <qso_date:8:d>20011021 <time_on:4>1234 <band:3>20m \r\n"
             "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>\r\n");
 }

@@ -1,6 +1,7 @@
 // A radio for tests: every command recorded.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace testing_support {
 
 class FakeRig : public platform::Rig {
  public:
+  // Its readings stay current unless a test ages them.
+  FakeRig() { current.currentUntil = std::chrono::steady_clock::time_point::max(); }
   platform::RigState state() const override { return current; }
   void tune(int64_t frequencyHz, platform::RigMode mode) override {
     tunes.push_back({frequencyHz, mode});

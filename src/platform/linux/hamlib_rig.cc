@@ -295,6 +295,7 @@ bool HamlibRig::send(Commands& c) {
 }
 
 bool HamlibRig::read(Reading& reading) {
+  reading.askedAt = std::chrono::steady_clock::now();
   freq_t hz = 0;
   int result = rig_get_freq(rig_, RIG_VFO_CURR, &hz);
   if (result != RIG_OK) return !lineBroken(result);
@@ -326,8 +327,13 @@ void HamlibRig::publish(bool answering, const Reading* reading) {
     if (reading->mode != RigMode::kUnknown) next.mode = reading->mode;
     if (reading->ptt) next.ptt = *reading->ptt;
   }
-  next.version = state_.version;
-  if (next == state_) return;
+  const bool changed = next != state_;
+  // A reading stands for the radio as it was when it was asked for: one
+  // that took long to come is already old.
+  if (reading != nullptr)
+    state_.currentUntil = reading->askedAt + readingLifetime(settings_.pollMs);
+  if (!changed) return;
+  next.currentUntil = state_.currentUntil;
   next.version = state_.version + 1;
   state_ = next;
 }

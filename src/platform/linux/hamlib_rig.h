@@ -6,6 +6,7 @@
 // to a radio that answers, then closes it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,6 +65,7 @@ class HamlibRig : public Rig {
   };
   // One reading of the radio, taken on the thread.
   struct Reading {
+    std::chrono::steady_clock::time_point askedAt;
     std::optional<int64_t> frequencyHz;
     RigMode mode = RigMode::kUnknown;
     std::optional<bool> ptt;

@@ -10,6 +10,7 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BETA = "\xe1"          # code page 437 beta of the version text "4.02" + E1h
+ASCII_BETA = "b"       # the same beta in the ASCII-only headers: Cabrillo 3.0, ADIF
 WIPE = "\xfe" * 4      # the wipe marker a deleted QSO carries as its number
 FF = "\x0c"
 
@@ -88,7 +89,7 @@ def header3(contest, call, operator, power, mode, transmitter, score, club, name
         "CATEGORY-TRANSMITTER: " + transmitter,
         "CLAIMED-SCORE: %d" % score,
         "CLUB: " + club,
-        "CREATED-BY: TARVOLOG by ZEBRO ver 4.02" + BETA,
+        "CREATED-BY: TARVOLOG by ZEBRO ver 4.02" + ASCII_BETA,
         "NAME: " + name,
         "ADDRESS: " + home,
         "ADDRESS: ",
@@ -145,7 +146,7 @@ write("station_v3.CBR", header3("SAC-SSB", "G4ABC", "MULTI-OP", "QRP", "SSB", "O
 
 # ADIF, written on 16 March 2005.
 write("small.ADI", [
-    "Export from RUNO ver 4.02" + BETA + " *** DL1ABC *** 160305 <eoh>",
+    "Export from RUNO ver 4.02" + ASCII_BETA + " *** DL1ABC *** 160305 <eoh>",
     "<call:5>OH1AA <qso_date:8:d>20050315 <time_on:4>1200 <band:4>160m ",
     "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>",
     "<call:5>SM5AB <qso_date:8:d>20050315 <time_on:4>1201 <band:3>80m ",
@@ -162,7 +163,7 @@ write("small.ADI", [
 # ADIF with the same frequencies: <freq> in MHz with six decimals at the end
 # of the first line of each QSO whose frequency is known.
 write("small_frq.ADI", [
-    "Export from RUNO ver 4.02" + BETA + " *** DL1ABC *** 160305 <eoh>",
+    "Export from RUNO ver 4.02" + ASCII_BETA + " *** DL1ABC *** 160305 <eoh>",
     "<call:5>OH1AA <qso_date:8:d>20050315 <time_on:4>1200 <band:4>160m <freq:8>1.832999 ",
     "<mode:2>CW <rst_sent:3>599 <rst_rcvd:3>599 <eor>",
     "<call:5>SM5AB <qso_date:8:d>20050315 <time_on:4>1201 <band:3>80m <freq:8>3.799000 ",
@@ -294,7 +295,7 @@ write("empty.CBR", [
     "SOAPBOX: SW:TARVOLOG by ZEBRO ver 4.02" + BETA,
     "END-OF-LOG:",
 ])
-write("empty.ADI", ["Export from RUNO ver 4.02" + BETA + " *** G4ABC *** 010126 <eoh>"])
+write("empty.ADI", ["Export from RUNO ver 4.02" + ASCII_BETA + " *** G4ABC *** 010126 <eoh>"])
 write("empty.RES", [])
 write("empty.FIL", cover("G4ABC", "SSB", "JOHN SMITH", "LONDON", "CAMBRIDGE", "MULTI-SINGLE",
                          "", "", 1, 1, 2026)
