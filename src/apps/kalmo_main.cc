@@ -12,6 +12,7 @@
 
 #include "desk/logger.h"
 #include "desk/session_windows.h"
+#include "desk/voice_keys.h"
 #include "lifecycle/startup.h"
 #include "platform/config.h"
 #include "platform/linux/hamlib_rig.h"
@@ -21,6 +22,7 @@
 #include "platform/linux/signals.h"
 #include "platform/runtime_error.h"
 #include "platform/station_settings.h"
+#include "platform/voice_settings.h"
 #include "text/file_names.h"
 
 namespace {
@@ -111,6 +113,7 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     logger = std::make_unique<kalmo::Logger>(real->platform());
     logger->superCheckPartialSetting = config.get("scp.file").value_or("");
     if (config.get("cabrillo.version") == "3") logger->cabrilloVersion = kalmo::CabrilloVersion::k3;
+    kalmo::connectVoice(*logger, platform::voiceSettings(config));
     logger->station.openLink = openStationLink;
     logger->station.role = role;
     outcome.exitCode = kalmo::runLogger(*logger, contest);

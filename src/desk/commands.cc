@@ -16,6 +16,7 @@
 #include "desk/navigation.h"
 #include "desk/output_writes.h"
 #include "desk/session_windows.h"
+#include "desk/voice_keys.h"
 #include "outputs/adif.h"
 #include "outputs/printed_log.h"
 #include "outputs/res_file.h"
@@ -112,6 +113,7 @@ void cqLoopCommand(Logger& logger, const std::string& text) {
     keyer->cqLoopTicks = delay - 5;
     if (keyer->cqLoopOn) keyer->cqLoopHeld = false;
   }
+  if (logger.keyer.snapshot().cqLoopOn) prepareVoiceCq(logger);
   showLoopValue(logger);
 }
 

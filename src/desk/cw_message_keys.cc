@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desk/logger.h"
+#include "desk/voice_keys.h"
 #include "keyer/cw_messages.h"
 #include "platform/keyboard.h"
 #include "text/strings.h"
@@ -20,6 +21,7 @@ void queueMessage(Logger& logger, uint16_t key) {
   }
   const int n = (key >> 8) - platform::scan::kF1 + 1;
   if ((key & 0xFF) != 0 || n < 1 || n > 10) return;
+  if (playVoiceMessage(logger, n)) return;
   queueMessage(logger.keyer, n, messages[n]);
 }
 

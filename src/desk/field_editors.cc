@@ -15,6 +15,7 @@
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/setup_files.h"
+#include "desk/voice_keys.h"
 #include "keyer/adjust_keys.h"
 #include "outputs/output_text.h"
 #include "platform/keyboard.h"
@@ -196,6 +197,9 @@ class FieldEditor {
       case scan::kAltK:
         keyboardCw(logger_);
         return FieldExit::kKeyerChanged;
+      case scan::kAltV:
+        voiceRecordKey(logger_);
+        return FieldExit::kNone;
       case scan::kAltX:
         return FieldExit::kQuit;
       case scan::kAltI:

@@ -58,6 +58,7 @@ const std::array<std::string_view, kHelpLineCount> kHelpText{
     "Ctr-N              -  save notebook to file",
     "+ (at line end)    -  write QSO + send F3",
     "",
+    "Alt-V, Fn/Shift-Fn -  SSB voice message RECORD / PLAY BACK",
     "Newer versions     -  see README.md of kalmo",
 };
 

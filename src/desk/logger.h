@@ -19,6 +19,7 @@
 #include "desk/setup_files.h"
 #include "desk/station_entry.h"
 #include "desk/station_sync.h"
+#include "desk/voice_keys.h"
 #include "keyer/keyer.h"
 #include "outputs/cabrillo.h"
 #include "outputs/contest_view.h"
@@ -68,6 +69,7 @@ struct Logger {
   CabrilloVersion cabrilloVersion = CabrilloVersion::k2;
   // The other positions of the station, when there is a link to them.
   StationState station;
+  VoiceDeskState voice;
   // Last, so that the ticks stop before what they read goes.
   DeskKeyerInputs keyerInputs;
   Keyer keyer;

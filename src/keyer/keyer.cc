@@ -5,6 +5,7 @@
 
 #include "keyer/cw_messages.h"
 #include "keyer/morse_table.h"
+#include "keyer/voice_messages.h"
 #include "text/strings.h"
 
 namespace kalmo {
@@ -69,6 +70,7 @@ void Keyer::abortSendingHeld() {
   }
   speaker_.toneOff();
   stopRigHeld();
+  if (voice_ != nullptr) voice_->stop();
   state_.elementTick = 0;
   state_.elementStep = 0;
   state_.sendBuffer.clear();
@@ -140,6 +142,7 @@ void Keyer::releaseLines(bool giveUp) {
   TicksHeld held(*this);
   profileLinesHeld(&KeyingProfile::release);
   stopRigHeld();
+  if (voice_ != nullptr) voice_->stop();
   if (rig_ != nullptr && rigPtt_ == true) pttHeld(false);
   pttOn_ = false;
   if (giveUp) {
@@ -168,6 +171,46 @@ bool Keyer::installRigKeying() {
   state_.keyingPortName = "RIG";
   setSpeedHeld(state_.cwSpeed);
   return true;
+}
+
+void Keyer::connectVoice(platform::VoicePlayer* player, int pttLeadMs, int pttTailMs) {
+  TicksHeld held(*this);
+  voice_ = player != nullptr ? std::make_unique<VoiceSender>(*player) : nullptr;
+  if (voice_ != nullptr) voice_->setTiming(pttLeadMs, pttTailMs);
+}
+
+void Keyer::playVoiceHeld(std::shared_ptr<const platform::VoiceClip> clip, bool cq) {
+  if (voice_ == nullptr) return;
+  voice_->play(std::move(clip), cq);
+  pttHeld(true);
+}
+
+bool Keyer::voicePlaying() {
+  TicksHeld held(*this);
+  return voicePlayingHeld();
+}
+
+bool Keyer::voicePlayingHeld() {
+  return voice_ != nullptr && voice_->playing();
+}
+
+bool Keyer::hasVoiceCqHeld() {
+  return voice_ != nullptr && voice_->hasCqClip();
+}
+
+void Keyer::setVoiceCqHeld(std::shared_ptr<const platform::VoiceClip> clip) {
+  if (voice_ != nullptr) voice_->setCqClip(std::move(clip));
+}
+
+bool Keyer::ssbPttHeld() {
+  return capsLockOn_ || (voice_ != nullptr && voice_->keyed());
+}
+
+void Keyer::voiceTickHeld() {
+  if (voice_ == nullptr) return;
+  const bool wasKeyed = voice_->keyed();
+  if (voice_->tick()) state_.cqLoopTicks = 0;
+  if (wasKeyed && !voice_->keyed()) pttHeld(ssbPttHeld());
 }
 
 void Keyer::pttHeld(bool on) {
@@ -238,7 +281,8 @@ void Keyer::keyUpAndSilenceHeld() {
 void Keyer::elementStepTickHeld(uint16_t length) {
   if (state_.elementTick < length) {
     profileLinesHeld(&KeyingProfile::keyDown);
-    if (state_.sidetoneOn && !rigKeying_) speaker_.toneOn(state_.cwToneHz);
+    // On SSB the sound device carries the voice: the sidetone is silent.
+    if (state_.sidetoneOn && !rigKeying_ && !ssb_) speaker_.toneOn(state_.cwToneHz);
     ++state_.elementTick;
   } else {
     // The element's last tick: the key goes up (it is already down, so the
@@ -283,8 +327,12 @@ void Keyer::endCharacterHeld() {
 
 void Keyer::keyerTick() {
   TicksHeld held(*this);
+  voiceTickHeld();
+  ssb_ = inputs_.mode() == Mode::kSsb;
+  // A voice message ends when the mode turns to CW: the keyer drives PTT then.
+  if (!ssb_ && voice_ != nullptr) voice_->stop();
   // Keyed through the radio, its own keyer switches it to transmit.
-  const bool cw = inputs_.mode() == Mode::kCw && !rigKeying_;
+  const bool cw = !ssb_ && !rigKeying_;
   if (state_.sendBuffer.empty()) {
     if (cw) pttHeld(false);
     return;
@@ -342,10 +390,23 @@ void Keyer::userTimerTick() {
   }
   const bool capsLockOn = ssb && capsLock_.on();
   TicksHeld held(*this);
-  if (ssb) pttHeld(capsLockOn);
+  voiceTickHeld();
+  if (ssb) {
+    // CapsLock pressed during a voice message ends it.
+    if (capsLockOn != capsLockOn_ && voice_ != nullptr) voice_->stop();
+    capsLockOn_ = capsLockOn;
+    pttHeld(ssbPttHeld());
+  }
   inputs_.userTick();
   countCqLoop(state_);
-  restartCqLoop(state_, inputs_);
+  if (ssb && hasVoiceCqHeld()) {
+    if (voiceCqDue(state_, *voice_)) {
+      voice_->playCq();
+      pttHeld(true);
+    }
+  } else {
+    restartCqLoop(state_, inputs_);
+  }
 }
 
 void Keyer::timerTick() {

@@ -25,8 +25,11 @@
 #include "platform/rig.h"
 #include "platform/speaker.h"
 #include "platform/tick_source.h"
+#include "platform/voice.h"
 
 namespace kalmo {
+
+class VoiceSender;
 
 // Most characters sendBuffer, sentText and typedAhead may hold.
 inline constexpr size_t kSendBufferMax = 255;
@@ -116,6 +119,20 @@ class Keyer {
   // radio's), and the speed follows to the radio. False without a radio.
   bool installRigKeying() EXCLUDES(mutex_);
 
+  // The player of the voice messages (null: none); on SSB their PTT goes
+  // through the same line as CapsLock's.
+  void connectVoice(platform::VoicePlayer* player, int pttLeadMs, int pttTailMs) EXCLUDES(mutex_);
+  // Plays a voice message with PTT on, in place of one playing; with cq
+  // the clip is the CQ loop's. Nothing without a player.
+  void playVoiceHeld(std::shared_ptr<const platform::VoiceClip> clip, bool cq) REQUIRES(mutex_);
+  // A voice message's audio is playing or due.
+  bool voicePlaying() EXCLUDES(mutex_);
+  bool voicePlayingHeld() REQUIRES(mutex_);
+  // The CQ loop has its clip and calls with it on SSB.
+  bool hasVoiceCqHeld() REQUIRES(mutex_);
+  // The clip the loop calls with on SSB; null: F1's CW text.
+  void setVoiceCqHeld(std::shared_ptr<const platform::VoiceClip> clip) REQUIRES(mutex_);
+
   // The keying register and its profile (keying_port.h chooses them).
   // Without a profile the keyer keeps its timing and sidetone and touches no
   // line.
@@ -144,6 +161,10 @@ class Keyer {
   // A line change of the installed profile; nothing without one.
   void profileLinesHeld(LineChange KeyingProfile::*lines) REQUIRES(mutex_);
   void keyUpAndSilenceHeld() REQUIRES(mutex_);
+  // The voice message's step of every timer tick: its PTT follows it.
+  void voiceTickHeld() REQUIRES(mutex_);
+  // On SSB PTT is on for CapsLock or a voice message.
+  bool ssbPttHeld() REQUIRES(mutex_);
   void endCharacterHeld() REQUIRES(mutex_);
   void elementStepTickHeld(uint16_t length) REQUIRES(mutex_);
   void pauseStepTickHeld(uint16_t length) REQUIRES(mutex_);
@@ -173,6 +194,9 @@ class Keyer {
   size_t forwarded_ GUARDED_BY(mutex_) = 0;        // characters at the buffer's front the radio has
   std::optional<bool> rigPtt_ GUARDED_BY(mutex_);  // last PTT the radio was told
   bool pttOn_ GUARDED_BY(mutex_) = false;          // the PTT the keyer last keyed
+  std::unique_ptr<VoiceSender> voice_ GUARDED_BY(mutex_);  // null: no voice player
+  bool ssb_ GUARDED_BY(mutex_) = false;                    // the mode of the last tick
+  bool capsLockOn_ GUARDED_BY(mutex_) = false;             // as the last clock tick read it
 };
 
 // Appends as much of more as fits in max characters.

@@ -55,6 +55,10 @@ std::string checkRigPtt(std::string_view v) {
   return "\"cat\" (through the radio) or \"port\" (the keying port's line)";
 }
 
+std::string checkPttMs(std::string_view v) {
+  return isWholeNumber(v, 0, 2000) ? std::string() : "milliseconds, 0 to 2000";
+}
+
 std::string checkNetBroker(std::string_view v) {
   size_t colon = v.rfind(':');
   if (v == "none" || (colon != std::string_view::npos && colon > 0 &&
@@ -139,6 +143,11 @@ const std::vector<ConfigKey>& configKeys() {
       {"rig.poll-ms", "milliseconds between two readings of the radio (default 200)",
        checkRigPollMs},
       {"rig.ptt", "\"cat\": PTT through the radio instead of the keying port's line", checkRigPtt},
+      {"voice.dir", "the SSB voice messages' directory (default: the contest's)"},
+      {"voice.device", "sound device the voice messages play on: part of its name, or \"none\""},
+      {"voice.input", "sound device the voice messages are recorded from (default input)"},
+      {"voice.ptt-lead-ms", "milliseconds of PTT before a voice message (default 50)", checkPttMs},
+      {"voice.ptt-tail-ms", "milliseconds of PTT after a voice message (default 100)", checkPttMs},
       {"scp.file", "the super check partial file (default MASTER.SCP here), or \"none\""},
       {"cabrillo.version", "the Cabrillo entry PRINTLOG writes: 2 (2.0, the default) or 3 (3.0)",
        checkCabrilloVersion},

@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/tick_source.h"
+#include "platform/voice.h"
 
 namespace platform {
 
@@ -31,6 +32,11 @@ struct Platform {
   Rig* rig = nullptr;
   // PTT through the radio instead of the keying port's line (rig.ptt = cat).
   bool pttThroughRig = false;
+  // The voice messages: played to the radio (voice.device), played back to
+  // the operator (sound.device), recorded (voice.input). Null: none.
+  VoicePlayer* voicePlayer = nullptr;
+  VoicePlayer* voiceMonitor = nullptr;
+  VoiceRecorder* voiceRecorder = nullptr;
 };
 
 }  // namespace platform

@@ -340,10 +340,13 @@ TEST_F(HelpTest, ShowsTheFirst23LinesInWhiteAndYellow) {
   EXPECT_EQ(view[0 * 80 + 36].ch, 'H');
 }
 
-TEST_F(HelpTest, PgDnTwiceShowsLines34To56) {
+// The text's last 23 lines.
+constexpr int kLastFirstLine = kHelpLineCount - 22;
+
+TEST_F(HelpTest, PgDnTwiceShowsTheLast23Lines) {
   viewHelp({ui::key::kPgDn, ui::key::kPgDn});
-  for (int i = 1; i <= 23; ++i) EXPECT_EQ(viewText(i), shownLine(33 + i)) << i;
-  EXPECT_EQ(viewText(23), shownLine(56));
+  for (int i = 1; i <= 23; ++i) EXPECT_EQ(viewText(i), shownLine(kLastFirstLine - 1 + i)) << i;
+  EXPECT_EQ(viewText(23), shownLine(kHelpLineCount));
 }
 
 struct HelpMoveCase {
@@ -361,12 +364,12 @@ TEST_P(HelpMoveTest, MovesTheViewWithinTheText) {
 using namespace ui::key;
 INSTANTIATE_TEST_SUITE_P(
     Keys, HelpMoveTest,
-    ::testing::Values(HelpMoveCase{{kUp}, 1}, HelpMoveCase{{kDown}, 2},
-                      HelpMoveCase{{kDown, kDown, kUp}, 2}, HelpMoveCase{{kPgDn}, 24},
-                      HelpMoveCase{{kPgDn, kPgDn, kPgDn}, 34}, HelpMoveCase{{kPgDn, kPgUp}, 1},
-                      HelpMoveCase{{kDown, kDown, kPgDn, kPgUp}, 3},
-                      HelpMoveCase{{kPgDn, kPgDn, kUp, kPgUp}, 10},
-                      HelpMoveCase{{kPgDn, kPgDn, kDown}, 34}, HelpMoveCase{{'x', kDown}, 2}));
+    ::testing::Values(
+        HelpMoveCase{{kUp}, 1}, HelpMoveCase{{kDown}, 2}, HelpMoveCase{{kDown, kDown, kUp}, 2},
+        HelpMoveCase{{kPgDn}, 24}, HelpMoveCase{{kPgDn, kPgDn, kPgDn}, kLastFirstLine},
+        HelpMoveCase{{kPgDn, kPgUp}, 1}, HelpMoveCase{{kDown, kDown, kPgDn, kPgUp}, 3},
+        HelpMoveCase{{kPgDn, kPgDn, kUp, kPgUp}, kLastFirstLine - 24},
+        HelpMoveCase{{kPgDn, kPgDn, kDown}, kLastFirstLine}, HelpMoveCase{{'x', kDown}, 2}));
 
 TEST_F(HelpTest, StartsOnLineOneAgainAndRestoresTheScreen) {
   const auto before = fake.screen.cells();

@@ -39,6 +39,9 @@ void bindPorts(PortTable& ports, const Config& config) {
 RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
     : stderrLog_(config),
       speaker_(config),
+      voicePlayer_(config.get("voice.device")),
+      voiceMonitor_(config.get("sound.device")),
+      voiceRecorder_(config.get("voice.input")),
       ttyFd_(openTerminalDevice()),
       profile_(terminalProfile(environmentValue("TERM"), !environmentValue("TMUX").empty())),
       blink_(blinkMode(profile_, config.get("terminal.blink"))),
@@ -53,6 +56,9 @@ RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
       platform_{screen_, keyboard_,    clock_, speaker_, capsLock_,
                 ports_,  portDevices_, files_, &ticks_} {
   bindPorts(ports_, config);
+  platform_.voicePlayer = &voicePlayer_;
+  platform_.voiceMonitor = &voiceMonitor_;
+  platform_.voiceRecorder = &voiceRecorder_;
 }
 
 RealPlatform::~RealPlatform() {

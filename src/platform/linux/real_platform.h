@@ -12,6 +12,8 @@
 #include "platform/linux/led_caps_lock.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/sound_speaker.h"
+#include "platform/linux/sound_voice_player.h"
+#include "platform/linux/sound_voice_recorder.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_port_devices.h"
 #include "platform/linux/terminal.h"
@@ -53,6 +55,9 @@ class RealPlatform {
   SignalHandlers signals_;
   StderrLog stderrLog_;  // before anything that may print
   SoundSpeaker speaker_;
+  SoundVoicePlayer voicePlayer_;   // voice.device: to the radio
+  SoundVoicePlayer voiceMonitor_;  // sound.device: played back to the operator
+  SoundVoiceRecorder voiceRecorder_;
   int ttyFd_;
   TerminalProfile profile_;
   BlinkMode blink_;

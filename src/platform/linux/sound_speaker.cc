@@ -10,29 +10,11 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/linux/sound_devices.h"
+
 namespace platform {
 
 namespace {
-
-bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
-    size_t j = 0;
-    while (j < needle.size() && lower(haystack[i + j]) == lower(needle[j])) ++j;
-    if (j == needle.size()) return true;
-  }
-  return false;
-}
-
-// The output device named (in part) by the configuration, or the default.
-PaDeviceIndex chooseDevice(const std::optional<std::string>& wanted) {
-  if (!wanted) return Pa_GetDefaultOutputDevice();
-  for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-    if (info && info->maxOutputChannels > 0 && containsIgnoringCase(info->name, *wanted)) return i;
-  }
-  return paNoDevice;
-}
 
 int playTone(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
              PaStreamCallbackFlags, void* speaker) {
@@ -122,12 +104,13 @@ void SoundSpeaker::finishOpening() {
 }
 
 void SoundSpeaker::openDevice() {
+  std::lock_guard<std::mutex> portAudio(portAudioMutex());
   if (Pa_Initialize() != paNoError) {
     description_ = "none (the sound system did not start)";
     return;
   }
   initialised_ = true;
-  PaDeviceIndex device = chooseDevice(wanted_);
+  PaDeviceIndex device = findSoundDevice(wanted_, SoundDirection::kOutput);
   const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
   if (info == nullptr) {
     description_ = wanted_ ? "none (no device \"" + *wanted_ + "\")" : "none (no output device)";
@@ -158,6 +141,7 @@ void SoundSpeaker::openDevice() {
 
 SoundSpeaker::~SoundSpeaker() {
   finishOpening();
+  std::lock_guard<std::mutex> portAudio(portAudioMutex());
   if (stream_) {
     Pa_StopStream(static_cast<PaStream*>(stream_));
     Pa_CloseStream(static_cast<PaStream*>(stream_));
