@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "contest/journaled_file.h"
 #include "contest/log_table.h"
 #include "record/band_mode.h"
 
@@ -19,6 +20,19 @@ namespace kalmo {
 // kept aside for logBytes; a partial record at the end is ignored. Length
 // bytes are kept as read.
 LogTable readLog(std::string_view bytes, int capacity);
+
+// Whether a record of the log file is one the entry wrote: each text's length
+// byte within its field, a date DDMMYY and a time HHMM of digits, one of the
+// band texts, a call.
+bool isWholeLogRecord(const QsoRecord& record);
+
+// An append torn at a power cut can leave a last record of the whole length
+// whose first bytes never reached the disk (zero bytes where its number and
+// date begin). Cuts such a last record (one that is not isWholeLogRecord) off
+// the file, as recoverJournaledFile cuts a partial one, and counts it in the
+// recovery. Only the last record can be torn so: old records are rewritten
+// through the journal.
+void cutTornLastRecord(platform::Files& files, const std::string& name, Recovery& recovery);
 
 // The bytes of the whole log file: records 1 .. nextFreeIndex - 1, wiped
 // ones included, then the records readLog kept aside.

@@ -71,8 +71,9 @@ std::string patchedRecord(const Logger& logger, int index,
 }  // namespace
 
 uint64_t recoverLogFile(Logger& logger) {
-  const std::optional<Recovery> recovered =
+  std::optional<Recovery> recovered =
       recoverJournaledFile(logger.platform.files, journaledLog(logger));
+  if (recovered) cutTornLastRecord(logger.platform.files, logger.logFileName, *recovered);
   recoverFrequencyFile(logger, recovered ? std::optional(recovered->records) : std::nullopt);
   return recovered ? recovered->cutBytes : 0;
 }

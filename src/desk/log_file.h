@@ -23,7 +23,9 @@ void loadLog(Logger& logger);
 // Makes the log file whole again after a crash or a power cut: a journal
 // whose checksum holds and whose records lie inside the log is written into
 // the log, any other is ignored, and the journal is emptied; then a partial
-// record at the end (an append cut short) is cut off, and the frequency file
+// record at the end (an append cut short) is cut off, and so is a last
+// record that fails the record checks (an append torn so that only its end
+// reached the disk), and the frequency file
 // kept to its whole entries inside the log (removed without a log). Returns
 // the number of bytes cut off.
 uint64_t recoverLogFile(Logger& logger);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "labels/label_file.h"
 #include "labels/label_marks.h"
 #include "labels/qso_list.h"
 #include "labels/sheet_output.h"
@@ -42,8 +43,7 @@ void chooseLogFile(LabelPrinter& lp) {
   forgetFiledSheets(lp);
   lp.logBaseName = name;
   lp.qslFileName = name + ".QSL";
-  if (lp.settings.outputDevice == kFile)
-    platform::files::appendSynced(lp.files, lp.qslFileName, "");
+  if (lp.settings.outputDevice == kFile) openLabelFile(lp);
   lp.logFileName = text::upperCase(name) + ".LOG";
   loadLabelLog(lp, lp.logFileName);
   lp.ui.closeWindow();

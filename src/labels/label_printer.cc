@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "labels/label_batch.h"
+#include "labels/label_file.h"
 #include "labels/label_layouts.h"
 #include "labels/label_log.h"
 #include "labels/label_marks.h"
@@ -317,7 +318,7 @@ void chooseOutputDevice(LabelPrinter& lp) {
                                             std::string_view("ABC").substr(0, devices));
   if (previous == kSheet && st.outputDevice != kSheet) printSheet(lp);
   if (st.outputDevice == kSheet && lp.sheet.current.empty()) startSheet(lp, askSheetSkip(lp));
-  if (st.outputDevice == kFile) platform::files::appendSynced(lp.files, lp.qslFileName, "");
+  if (st.outputDevice == kFile) openLabelFile(lp);
   if (st.outputDevice == kPrinter && lp.printerCount > 1) {
     s.setTextBackground(0);
     ui.openWindow(59, 15, 76, 18, " PORT ", 11, 15);
@@ -335,7 +336,7 @@ void chooseOutputDevice(LabelPrinter& lp) {
   if (st.outputDevice == kPrinter && !lp.printers.port(st.printerPortNumber)) {
     showPrinterProblem(lp, "NO PRINTER ON " + st.printerPort);
     st.outputDevice = kFile;
-    platform::files::appendSynced(lp.files, lp.qslFileName, "");
+    openLabelFile(lp);
   }
   s.setTextBackground(1);
 }

@@ -158,13 +158,14 @@ TEST_F(LogFileTest, AQsoOfNoBandIsCountedNowhere) {
   EXPECT_EQ(logger.stats.totalPoints, 1);
 }
 
+// (Of a record before the last: the last one must pass the record checks.)
 TEST_F(LogFileTest, LengthBytesBeyondTheFieldAreReadAsItsMaximum) {
   QsoRecord damaged = qso(1, "SM5ABCDEFGHIJK");
   std::string bytes = damaged.toBytes();
   bytes[21] = '\xFF';  // call: string[14]
   bytes[0] = '\x09';   // number: string[4]
   bytes[49] = '\x7F';  // mode: string[3]
-  dir.write("TEST.LOG", bytes);
+  dir.write("TEST.LOG", bytes + qso(2, "OH2BH").toBytes());
   allocate();
   loadLog(logger);
   const QsoRecord& r = logger.log[1];
@@ -323,6 +324,58 @@ TEST_F(LogFileTest, ACutTailIsRemovedAndCounted) {
   EXPECT_EQ(cutRecordText(logger, 23), "TEST.LOG: 23 bytes cut off");
   EXPECT_EQ(cutRecordText(logger, 1), "TEST.LOG: 1 byte cut off");
   EXPECT_EQ(recoverLogFile(logger), 0u);
+}
+
+// A last record of the whole length that is no record the entry wrote (an
+// append torn at a power cut, whose first bytes never reached the disk) is
+// cut like a partial one, with the same count; a sound one stays.
+TEST_F(LogFileTest, ATornLastRecordIsCutLikeAPartialOne) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string& record)> damage;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"first 29 bytes never written", [](std::string& r) { r.replace(0, 29, 29, '\0'); }, true},
+      {"all zero", [](std::string& r) { r.assign(58, '\0'); }, true},
+      {"number length beyond its field", [](std::string& r) { r[0] = 5; }, true},
+      {"call length beyond its field", [](std::string& r) { r[21] = 15; }, true},
+      {"multiplier length beyond its field", [](std::string& r) { r[53] = 4; }, true},
+      {"a letter in the date", [](std::string& r) { r[8] = 'X'; }, true},
+      {"a short date", [](std::string& r) { r[5] = 5; }, true},
+      {"a blank in the time", [](std::string& r) { r[14] = ' '; }, true},
+      {"band of none of the six", [](std::string& r) { r.replace(18, 3, "2m "); }, true},
+      {"no call", [](std::string& r) { r[21] = 0; }, true},
+      {"sound", [](std::string&) {}, false},
+      {"at hour 24", [](std::string& r) { r.replace(13, 4, "2400"); }, false},
+      {"wiped", [](std::string& r) { r.replace(1, 4, kWipeMarker); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = logBytes(5);
+    std::string last = qso(6, "DL1ABC").toBytes();
+    c.damage(last);
+    dir.write("TEST.LOG", before + last);
+    EXPECT_EQ(recoverLogFile(logger), c.cut ? 58u : 0u);
+    EXPECT_EQ(dir.read("TEST.LOG"), c.cut ? before : before + last);
+    // With a partial record behind it, both go.
+    dir.write("TEST.LOG", before + last + last.substr(0, 23));
+    EXPECT_EQ(recoverLogFile(logger), c.cut ? 81u : 23u);
+    EXPECT_EQ(dir.read("TEST.LOG"), c.cut ? before : before + last);
+  }
+}
+
+// The start-up with the log of the torn append: five QSOs listed, the
+// entry line on QSO 6, and the notice of the bytes cut.
+TEST_F(LogFileTest, ATornLastRecordNeverReachesTheTable) {
+  std::string torn = qso(6, "DL1ABC").toBytes();
+  torn.replace(0, 29, 29, '\0');
+  dir.write("TEST.LOG", logBytes(5) + torn);
+  allocate();
+  EXPECT_EQ(recoverLogFile(logger), 58u);
+  loadLog(logger);
+  EXPECT_EQ(logger.log.loggedCount(), 5);
+  EXPECT_EQ(logger.log.nextFreeIndex, 6);
 }
 
 TEST_F(LogFileTest, AnOldRecordGoesThroughTheJournalANewOneIsAppended) {

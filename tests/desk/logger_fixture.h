@@ -28,7 +28,8 @@ class LoggerTest : public ::testing::Test {
   // A logged QSO as the entry cycle commits it.
   static QsoRecord qso(int number, std::string_view call, std::string_view band = "20 ",
                        std::string_view mode = "CW ") {
-    const std::string time = "12" + text::rightJustified(number % 60, 2);
+    const int minute = number % 60;
+    const std::string time = (minute < 10 ? "120" : "12") + std::to_string(minute);
     const std::string numberReceived = text::rightJustified(number, 3);
     return testing_support::qsoRecord(number, call,
                                       {.date = "281126",

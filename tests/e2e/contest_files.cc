@@ -118,6 +118,17 @@ bool answerPrintLog(PtyProcess& kalmo) {
   return true;
 }
 
+bool printLastLabelToFile(PtyProcess& runoqsl, const std::string& labelFile) {
+  for (const std::string& screen :
+       {std::string(" OPERATOR FILE "), std::string(" LOG FILE "), "TARGET: " + labelFile}) {
+    if (!runoqsl.waitForText(screen)) return false;
+    runoqsl.sendKeys("\r");
+  }
+  if (!runoqsl.waitForText("Print this label ? (Y/N)")) return false;
+  runoqsl.sendKeys("y");
+  return true;
+}
+
 bool skipToEntryCycle(PtyProcess& kalmo) {
   if (!kalmo.waitForText("H E L P")) return false;
   kalmo.sendKeys("\e");

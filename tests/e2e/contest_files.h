@@ -58,6 +58,12 @@ bool skipToEntryCycle(PtyProcess& kalmo);
 // lines a page. False when one of its questions does not come.
 bool answerPrintLog(PtyProcess& kalmo);
 
+// Takes runoqsl from its start to the label of the last QSO of the first log
+// going to its label file: Enter at the OPERATOR FILE and the LOG FILE
+// menus and on the list, then "y" to "Print this label ? (Y/N)". False when
+// one of them does not come.
+bool printLastLabelToFile(PtyProcess& runoqsl, const std::string& labelFile);
+
 // The screen row of the log window whose number column shows number, or 0.
 int logWindowRow(const PtyProcess& kalmo, int number);
 

@@ -360,14 +360,7 @@ TEST(LabelFileWriteFailure, FileSizeLimitAtALabelEndsWithTheReport) {
     return std::make_unique<PtyProcess>(e2e::binaryPath("runoqsl"), std::vector<std::string>{},
                                         dir.path(), e2e::testEnvironment(dir.path()));
   });
-  ASSERT_TRUE(runoqsl->waitForText(" OPERATOR FILE ")) << runoqsl->terminal().dump();
-  runoqsl->sendKeys("\r");
-  ASSERT_TRUE(runoqsl->waitForText(" LOG FILE ")) << runoqsl->terminal().dump();
-  runoqsl->sendKeys("\r");
-  ASSERT_TRUE(runoqsl->waitForText("TARGET: DEMO.QSL")) << runoqsl->terminal().dump();
-  runoqsl->sendKeys("\r");
-  ASSERT_TRUE(runoqsl->waitForText("Print this label ? (Y/N)")) << runoqsl->terminal().dump();
-  runoqsl->sendKeys("y");
+  ASSERT_TRUE(e2e::printLastLabelToFile(*runoqsl, "DEMO.QSL")) << runoqsl->terminal().dump();
 
   EXPECT_EQ(runoqsl->waitExit(), 1) << runoqsl->terminal().dump();
   EXPECT_TRUE(runoqsl->terminal().contains("Runtime error 101 at DEMO.QSL"))
