@@ -90,7 +90,7 @@ class OtherPositions {
     for (const char* name : {"MULT", "M2"}) {
       platform::StationLinkSettings s = broker.settings(name);
       links_.push_back(std::make_unique<platform::MosquittoStationLink>(
-          s, platform::readBrokerPassword(s), "G0DEMO", "DEMO"));
+          s, platform::readBrokerPassword(s), broker.place(name, "G0DEMO", "DEMO")));
     }
     thread_ = std::thread([this] {
       for (uint32_t n = 1; running_ && n <= platform::kMaxLinkIndex; ++n) {

@@ -58,10 +58,11 @@ void prepare(kalmo::Logger& logger, const PrivateBroker& broker, const char* pos
   logger.scoring.prefixTable = kalmo::readPrefixList(logger.platform.files);
   logger.log.logCapacity = kalmo::computeLogCapacity();
   kalmo::allocateTables(logger.log);
-  logger.station.openLink = [settings = broker.settings(position)](std::string_view call,
-                                                                   std::string_view contest) {
+  logger.station.openLink = [&broker, settings = broker.settings(position)](
+                                std::string_view call, std::string_view contest) {
     return std::make_unique<platform::MosquittoStationLink>(
-        settings, platform::readBrokerPassword(settings), call, contest);
+        settings, platform::readBrokerPassword(settings),
+        broker.place(settings.station, call, contest));
   };
   kalmo::startStation(logger);
   while (!logger.station.link->status().connected) std::this_thread::sleep_for(5ms);

@@ -28,8 +28,8 @@ platform::LinkRecord record(uint32_t n) {
 std::unique_ptr<platform::MosquittoStationLink> position(const PrivateBroker& broker,
                                                          const char* name) {
   platform::StationLinkSettings s = broker.settings(name);
-  auto link = std::make_unique<platform::MosquittoStationLink>(s, platform::readBrokerPassword(s),
-                                                               "SM5XX", "BENCH");
+  auto link = std::make_unique<platform::MosquittoStationLink>(
+      s, platform::readBrokerPassword(s), broker.place(name, "SM5XX", "BENCH"));
   while (!link->status().connected) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return link;
 }

@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t index = 0;
     for (int i = 0; i < 4; ++i) index = index << 8 | static_cast<uint8_t>(payload[10 + i]);
     const std::string base = data[0] % 4 == 3 ? platform::stationTopicRoot("SM5XY", "SAC26") : root;
-    topic = base + "/" + (data[0] % 4 == 1 ? "X" : position) + "/" +
-            std::to_string(data[0] % 4 == 2 ? index + 1 : index);
+    topic = platform::positionTopic(base, data[0] % 4 == 1 ? "X" : position,
+                                    "qso/" + std::to_string(data[0] % 4 == 2 ? index + 1 : index));
   } else {
-    topic = root + "/RUN/1";
+    topic = root + "/RUN/qso/1";
   }
   const std::optional<platform::QsoVersion> qso = platform::decodeQsoMessage(root, topic, payload);
   if (!qso) return 0;

@@ -88,15 +88,16 @@ kalmo::StationState::LinkOpener stationLinkOpener(
     const std::optional<platform::StationLinkSettings>& settings, const std::string& password) {
   if (!settings) return {};
   return [settings = *settings, password](std::string_view call, std::string_view contest) {
-    return std::make_unique<platform::MosquittoStationLink>(settings, password, call, contest);
+    return std::make_unique<platform::MosquittoStationLink>(
+        settings, password,
+        platform::StationLinkPlace{std::string(call), std::string(contest),
+                                   std::string("kalmo ") + KALMO_VERSION,
+                                   std::string(contest) + ".NET"});
   };
 }
 
 kalmo::StationRole stationRole(const std::optional<platform::StationLinkSettings>& settings) {
-  if (!settings) return kalmo::StationRole::kNone;
-  if (settings->role == "run") return kalmo::StationRole::kRunning;
-  if (settings->role == "mult") return kalmo::StationRole::kMultiplier;
-  return kalmo::StationRole::kNone;
+  return settings ? platform::positionRole(settings->role) : kalmo::StationRole::kNone;
 }
 
 Outcome runOnTerminal(const platform::Config& config, const std::optional<std::string>& contest,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/station_link.h"
 #include "record/band_mode.h"
 
 namespace kalmo {
@@ -15,7 +16,7 @@ namespace kalmo {
 struct Logger;
 
 // The position's part under the rule (net.role).
-enum class StationRole { kNone, kRunning, kMultiplier };
+using StationRole = platform::PositionRole;
 
 // Whether the contest's category is one transmitter with several operators.
 bool isMultiOne(std::string_view category);

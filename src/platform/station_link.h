@@ -2,10 +2,11 @@
 // the current version of every QSO it logged and receives the other
 // positions' versions. A QSO belongs to the position that logged it; the
 // link stamps its own position and a version number on what it publishes,
-// so a position never speaks for another. Nothing here ever waits for the
-// network: publish queues, takeReceived and status only read what the
-// link's own thread has gathered, and that thread tells through the arrival
-// hook when there is something new to read.
+// so a position never speaks for another. Each position also tells the
+// others what it is (its name, its part, its program, which run of it) and
+// whether it is on the air, so that every position knows the same station. Nothing here ever waits
+// for the network: publish queues, takeReceived and status only read what the link's own thread has
+// gathered, and that thread tells through the arrival hook when there is something new to read.
 #pragma once
 
 #include <array>
@@ -31,11 +32,41 @@ struct QsoVersion {
   bool operator==(const QsoVersion&) const = default;
 };
 
+// A position's part in a station with one transmitter (net.role).
+enum class PositionRole : uint8_t { kNone, kRunning, kMultiplier };
+
+// What a position says of itself.
+struct PositionDescription {
+  std::string position;
+  PositionRole role = PositionRole::kNone;
+  std::string program;    // the program's version, up to 15 characters
+  uint64_t instance = 0;  // which kalmo runs the position: the same across its restarts
+  uint64_t clockUs = 0;   // its UTC clock when it said so, in µs
+  bool onAir = false;     // false: gone (quit, or lost by the broker)
+
+  bool operator==(const PositionDescription&) const = default;
+};
+
 struct StationLinkStatus {
   bool connected = false;
-  size_t waiting = 0;   // own QSO versions the broker has not yet confirmed
-  size_t dropped = 0;   // messages refused: malformed, oversized, wrong owner
-  std::string problem;  // why the link is down, when it says why (never a secret)
+  // The broker was reached in this run: what is wrong now is its loss.
+  bool everConnected = false;
+  size_t waiting = 0;  // own QSO versions the broker has not yet confirmed
+  size_t dropped = 0;  // messages refused: malformed, oversized, wrong owner
+  size_t foreign = 0;  // messages on this position's topics it did not publish, each answered
+  // Another kalmo is on the broker as this position: this one publishes nothing.
+  bool twin = false;
+  std::string problem;  // what is wrong with the link now, when it says why (never a secret)
+  // The station's positions as they last described themselves, this one
+  // included once it is on the air, in the order of their names, each with
+  // the seconds since it last came on the air or went.
+  struct Position {
+    PositionDescription description;
+    int64_t secondsInState = 0;
+
+    bool operator==(const Position&) const = default;
+  };
+  std::vector<Position> positions;
 };
 
 class StationLink {

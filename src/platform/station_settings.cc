@@ -10,6 +10,12 @@ namespace {
 
 }  // namespace
 
+PositionRole positionRole(std::string_view role) {
+  if (role == "run") return PositionRole::kRunning;
+  if (role == "mult") return PositionRole::kMultiplier;
+  return PositionRole::kNone;
+}
+
 std::optional<StationLinkSettings> stationLinkSettings(const Config& config) {
   std::optional<std::string> broker = config.get("net.broker");
   if (!broker || *broker == "none") return std::nullopt;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/config.h"
+#include "platform/station_link.h"
 
 namespace platform {
 
@@ -19,6 +20,18 @@ struct StationLinkSettings {
   std::string tlsCa;         // empty: plain TCP
   std::string role;          // "run", "mult" or empty
 };
+
+// Where a position's link is: the station and contest it serves, the
+// program it runs in, and its state file (in the log's directory).
+struct StationLinkPlace {
+  std::string stationCall;
+  std::string contestName;
+  std::string program;    // "kalmo 4.02"
+  std::string stateFile;  // "CONTEST.NET"
+};
+
+// The part net.role names: "run", "mult", or none.
+PositionRole positionRole(std::string_view role);
 
 // The settings, or nullopt when net.broker is not set (a single station).
 // Throws ConfigError naming the place of a value that cannot be used.

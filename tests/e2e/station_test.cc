@@ -227,7 +227,7 @@ TEST_F(StationEndToEnd, AHostilePublisherChangesNothingInTheLogs) {
   expectEveryQsoEverywhere(2);
   const std::string root = platform::stationTopicRoot("G0DEMO", "DEMO");
   const std::string runQso = dirs[0].read("DEMO.LOG");
-  platform::QsoVersion forged{"MULT", 1, ~0ull, 0, {}};
+  platform::QsoVersion forged{"MULT", 1, platform::kMaxLinkVersion, 0, {}};
   std::string call = runQso;
   call[21] = 60;  // a call past its field
   std::copy(call.begin(), call.end(), forged.record.begin());
@@ -236,9 +236,11 @@ TEST_F(StationEndToEnd, AHostilePublisherChangesNothingInTheLogs) {
   std::copy(runQso.begin(), runQso.end(), forged.record.begin());
   const std::string wrongOwner = platform::encodeQsoMessage(forged);
   const std::vector<std::pair<std::string, std::string>> hostile = {
-      {root + "/MULT/1", "garbage"},  {root + "/MULT/1", std::string(1 << 20, 'K')},
-      {root + "/MULT/1", wrongOwner},  // the run station's QSO on the other's topic
-      {root + "/MULT/1", unsound},    {root + "/MULT/9", std::string()},
+      {root + "/MULT/qso/1", "garbage"},
+      {root + "/MULT/qso/1", std::string(1 << 20, 'K')},
+      {root + "/MULT/qso/1", wrongOwner},  // the run station's QSO on the other's topic
+      {root + "/MULT/qso/1", unsound},
+      {root + "/MULT/qso/9", std::string()},
   };
   for (const auto& [topic, payload] : hostile) broker->publishRaw(topic, payload);
   EXPECT_TRUE(kalmo[0]->waitForText("NET: 5 BAD MESSAGES DROPPED", 10s))

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "platform/station_message.h"
 #include "support/private_broker.h"
@@ -41,11 +44,12 @@ bool eventually(const std::function<bool()>& condition) {
 
 // A position: its link and everything it has received so far.
 struct Position {
-  Position(const PrivateBroker& broker, const std::string& name)
-      : Position(broker.settings(name)) {}
-  explicit Position(const StationLinkSettings& settings)
-      : link(std::make_unique<MosquittoStationLink>(settings, readBrokerPassword(settings), kCall,
-                                                    kContest)) {}
+  Position(const PrivateBroker& broker, const std::string& name, int copy = 0)
+      : Position(broker, broker.settings(name), copy) {}
+  Position(const PrivateBroker& broker, const StationLinkSettings& settings, int copy = 0)
+      : link(std::make_unique<MosquittoStationLink>(
+            settings, readBrokerPassword(settings),
+            broker.place(settings.station, kCall, kContest, copy))) {}
 
   const std::vector<QsoVersion>& poll() {
     for (QsoVersion& q : link->takeReceived()) got.push_back(std::move(q));
@@ -159,7 +163,7 @@ TEST_F(StationLinkTest, AWrongPasswordIsRefusedAndSaidWithoutThePassword) {
   PrivateBroker broker;
   StationLinkSettings settings = broker.settings("RUN");
   settings.passwordFile = broker.writePasswordFile("wrong", "not-the-password");
-  Position run(settings);
+  Position run(broker, settings);
   ASSERT_TRUE(eventually([&] { return !run.link->status().problem.empty(); }));
   StationLinkStatus s = run.link->status();
   EXPECT_FALSE(s.connected);
@@ -175,21 +179,22 @@ TEST_F(StationLinkTest, AHostilePublisherChangesNothingAndIsCounted) {
   QsoVersion good{"MULT", 3, 7, 0, recordWith(3)};
   std::string valid = encodeQsoMessage(good);
   std::string wrongFormat = valid;
-  wrongFormat[2] = 2;
+  wrongFormat[2] = 1;  // the format before
   const std::vector<std::pair<std::string, std::string>> hostile = {
-      {root + "/MULT/3", valid.substr(1)},            // too short
-      {root + "/MULT/3", valid + "x"},                // too long
-      {root + "/MULT/3", std::string(1 << 20, 'A')},  // 1 MB
-      {root + "/MULT/3", wrongFormat},
-      {root + "/RUN/3", valid},   // another owner's topic
-      {root + "/MULT/4", valid},  // another QSO's topic
-      {root + "/MULT/3", ""},     // a retained message taken away
+      {root + "/MULT/qso/3", valid.substr(1)},            // too short
+      {root + "/MULT/qso/3", valid + "x"},                // too long
+      {root + "/MULT/qso/3", std::string(1 << 20, 'A')},  // 1 MB
+      {root + "/MULT/qso/3", wrongFormat},
+      {root + "/M2/qso/3", valid},    // another owner's topic
+      {root + "/MULT/qso/4", valid},  // another QSO's topic
+      {root + "/MULT/qso/3", ""},     // a retained message taken away
+      {root + "/MULT/desc", valid},   // a QSO where the position describes itself
   };
   for (const auto& [topic, payload] : hostile) broker.publishRaw(topic, payload);
   ASSERT_TRUE(eventually([&] { return run.link->status().dropped == hostile.size(); }))
       << run.link->status().dropped;
   // Another station's and another contest's topics are not this link's business.
-  broker.publishRaw(stationTopicRoot("SM5XYZ", kContest) + "/MULT/3", valid);
+  broker.publishRaw(stationTopicRoot("SM5XYZ", kContest) + "/MULT/qso/3", valid);
   mult.link->publish(1, recordWith(9), 0);
   ASSERT_TRUE(eventually([&] { return run.hasReceived("MULT", 1, recordWith(9)); }));
   EXPECT_EQ(run.got.size(), 1u);
@@ -220,7 +225,7 @@ TEST_F(StationLinkTest, TheArrivalHookIsToldOfWhatCameAsItComes) {
 
   run.link->publish(1, recordWith(1), 0);
   EXPECT_TRUE(toldOf([&] { return taken.size() == 1 && taken[0].record == recordWith(1); }));
-  broker.publishRaw(stationTopicRoot(kCall, kContest) + "/RUN/2", "not a QSO");
+  broker.publishRaw(stationTopicRoot(kCall, kContest) + "/M2/qso/2", "not a QSO");
   EXPECT_TRUE(toldOf([&] { return !seen.empty() && seen.back().dropped == 1; }));
   broker.stop();
   EXPECT_TRUE(toldOf([&] { return !seen.empty() && !seen.back().connected; }));
@@ -261,28 +266,197 @@ TEST_F(StationLinkTest, TlsWithTheStationsCa) {
   PrivateBroker other({.tls = true});
   StationLinkSettings settings = broker.settings("M2");
   settings.tlsCa = other.caFile();
-  Position stranger(settings);
+  Position stranger(broker, settings);
   ASSERT_TRUE(eventually([&] {
-    return stranger.link->status().problem.find("unreachable") != std::string::npos;
+    return stranger.link->status().problem == "TLS refused: check net.tls-ca";
   })) << stranger.link->status().problem;
   EXPECT_FALSE(stranger.connected());
+}
+
+// A QSO's version is its owner's own count: an edit goes above every
+// version the position gave out before, whether its state file or the
+// broker remembers them.
+TEST_F(StationLinkTest, AnEditGoesAboveWhatItReplacesWhicheverSideForgot) {
+  for (bool stateFileLost : {true, false}) {
+    SCOPED_TRACE(stateFileLost ? "the state file lost" : "the broker restarted empty");
+    PrivateBroker broker({.persistence = true});
+    Position mult(broker, "MULT");
+    {
+      Position run(broker, "RUN");
+      for (uint32_t i = 1; i <= 3; ++i)
+        run.link->publish(1, recordWith(static_cast<uint8_t>(i)), 0);
+      ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(3)); }));
+      ASSERT_TRUE(eventually([&] { return run.settled(); }));
+    }
+    const uint64_t before = mult.got.back().version;
+    if (stateFileLost) {
+      ::unlink(broker.place("RUN", kCall, kContest).stateFile.c_str());
+    } else {
+      broker.stop();
+      broker.forget();
+      broker.start();
+    }
+    Position run(broker, "RUN");
+    run.link->publish(1, recordWith(4), 0);
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(4)); }));
+    EXPECT_GT(mult.got.back().version, before);
+  }
+}
+
+// A second kalmo under a name that is on the air (a copied kalmo.conf)
+// says so, publishes nothing and leaves the first one's connection alone.
+TEST_F(StationLinkTest, ASecondKalmoUnderATakenNamePublishesNothing) {
+  PrivateBroker broker;
+  Position run(broker, "RUN"), mult(broker, "MULT");
+  run.link->publish(1, recordWith(1), 0);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(1)); }));
+  std::atomic<int> runLost = 0;
+  run.link->setArrivalHook([&] { runLost += run.link->status().connected ? 0 : 1; });
+
+  Position twin(broker, "RUN", 1);
+  ASSERT_TRUE(eventually([&] { return twin.link->status().twin; }));
+  twin.link->publish(1, recordWith(99), 0);
+  twin.link->publish(2, recordWith(98), 0);
+  // The twin still hears the station.
+  mult.link->publish(1, recordWith(20), 0);
+  ASSERT_TRUE(eventually([&] { return twin.hasReceived("MULT", 1, recordWith(20)); }));
+  run.link->publish(2, recordWith(2), 0);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 2, recordWith(2)); }));
+  for (const QsoVersion& q : mult.poll())
+    EXPECT_TRUE(q.record != recordWith(99) && q.record != recordWith(98));
+  for (const QsoVersion& q : twin.got) EXPECT_EQ(q.position, "MULT");
+  twin.link.reset();
+  mult.link->publish(2, recordWith(21), 0);
+  ASSERT_TRUE(eventually([&] { return run.hasReceived("MULT", 2, recordWith(21)); }));
+  run.link->setArrivalHook(nullptr);
+  EXPECT_EQ(runLost, 0);
+  EXPECT_FALSE(run.link->status().twin);
+  // The first is still on the air for the others.
+  const auto positions = mult.link->status().positions;
+  ASSERT_EQ(positions.size(), 2u);
+  EXPECT_EQ(positions[1].description.position, "RUN");
+  EXPECT_TRUE(positions[1].description.onAir);
+}
+
+// A message on a position's own topic that it did not publish (a forged
+// version far above its own) is answered with its own record above it.
+TEST_F(StationLinkTest, AForgeryOnAPositionsTopicIsAnsweredByItsOwner) {
+  PrivateBroker broker;
+  Position run(broker, "RUN"), mult(broker, "MULT");
+  run.link->publish(1, recordWith(1), 0);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(1)); }));
+  const std::string root = stationTopicRoot(kCall, kContest);
+  const QsoVersion forged{"RUN", 1, uint64_t{1} << 62, 0, recordWith(66)};
+  broker.publishRaw(qsoTopic(root, forged), encodeQsoMessage(forged));
+  ASSERT_TRUE(eventually([&] {
+    mult.poll();
+    return mult.got.back().record == recordWith(1) && mult.got.back().version > forged.version;
+  }));
+  EXPECT_EQ(run.link->status().foreign, 1u);
+  run.link->publish(1, recordWith(2), 0);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(2)); }));
+  EXPECT_GT(mult.got.back().version, forged.version);
+
+  // A description of another kalmo, and bytes, on its description's topic.
+  PositionDescription other{"RUN", PositionRole::kNone, "x", 42, 0, true};
+  broker.publishRaw(descriptionTopic(root, "RUN"), encodeDescription(other));
+  broker.publishRaw(descriptionTopic(root, "RUN"), "garbage");
+  ASSERT_TRUE(eventually([&] { return run.link->status().foreign == 3; }))
+      << run.link->status().foreign;
+  ASSERT_TRUE(eventually([&] {
+    const auto positions = mult.link->status().positions;
+    return positions.size() == 2 && positions[1].description.instance ==
+                                        run.link->status().positions[1].description.instance;
+  }));
+  // A QSO of no place in its log is taken off the broker.
+  const QsoVersion beyond{"RUN", 9, 5, 0, recordWith(9)};
+  broker.publishRaw(qsoTopic(root, beyond), encodeQsoMessage(beyond));
+  ASSERT_TRUE(eventually([&] { return run.link->status().foreign == 4; }));
+  Position late(broker, "M2");
+  ASSERT_TRUE(eventually([&] { return late.hasReceived("RUN", 1, recordWith(2)); }));
+  for (const QsoVersion& q : late.poll()) EXPECT_NE(q.index, 9u);
+}
+
+// With the README's access list a forger who has another position's
+// password cannot write on a position's topics at all.
+TEST_F(StationLinkTest, WithTheAccessListOnlyTheOwnerWritesItsTopics) {
+  PrivateBroker broker({.accessList = true});
+  Position run(broker, "RUN"), mult(broker, "MULT");
+  run.link->publish(1, recordWith(1), 0);
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(1)); }));
+  const std::string root = stationTopicRoot(kCall, kContest);
+  const QsoVersion forged{"RUN", 1, uint64_t{1} << 62, 0, recordWith(66)};
+  broker.publishRaw(qsoTopic(root, forged), encodeQsoMessage(forged), true, "MULT");
+  const QsoVersion own{"MULT", 1, uint64_t{1} << 62, 0, recordWith(11)};
+  broker.publishRaw(qsoTopic(root, own), encodeQsoMessage(own), true, "MULT");
+  ASSERT_TRUE(eventually([&] { return run.hasReceived("MULT", 1, recordWith(11)); }));
+  Position late(broker, "M2");
+  ASSERT_TRUE(eventually([&] { return late.hasReceived("RUN", 1, recordWith(1)); }));
+  for (const Position* p : {&mult, &late})
+    for (const QsoVersion& q : p->got) EXPECT_NE(q.record, recordWith(66));
+  EXPECT_EQ(run.link->status().foreign, 0u);
+}
+
+// Each position describes itself; one that quits is gone for the others,
+// also for one that comes later.
+TEST_F(StationLinkTest, EveryPositionKnowsTheStationsPositionsAndWhichAreOnTheAir) {
+  PrivateBroker broker;
+  StationLinkSettings runSettings = broker.settings("RUN"), multSettings = broker.settings("MULT");
+  runSettings.role = "run";
+  multSettings.role = "mult";
+  Position run(broker, runSettings), mult(broker, multSettings);
+  auto described = [](const Position& p) {
+    std::vector<std::tuple<std::string, PositionRole, bool>> seen;
+    for (const auto& q : p.link->status().positions)
+      seen.emplace_back(q.description.position, q.description.role, q.description.onAir);
+    return seen;
+  };
+  using Seen = std::vector<std::tuple<std::string, PositionRole, bool>>;
+  const Seen both = {{"MULT", PositionRole::kMultiplier, true},
+                     {"RUN", PositionRole::kRunning, true}};
+  ASSERT_TRUE(eventually([&] { return described(run) == both && described(mult) == both; }));
+  EXPECT_EQ(run.link->status().positions[0].description.program, "kalmo test");
+  mult.link.reset();
+  const Seen multGone = {{"MULT", PositionRole::kMultiplier, false},
+                         {"RUN", PositionRole::kRunning, true}};
+  ASSERT_TRUE(eventually([&] { return described(run) == multGone; }));
+  Position late(broker, "M2");
+  const Seen third = {{"M2", PositionRole::kNone, true}, multGone[0], multGone[1]};
+  ASSERT_TRUE(eventually([&] { return described(late) == third; }));
 }
 
 TEST_F(StationLinkTest, ThePasswordFileMustBeTheOwnersAlone) {
   PrivateBroker broker;
   StationLinkSettings settings = broker.settings("RUN");
   EXPECT_EQ(readBrokerPassword(settings), PrivateBroker::kPassword);
-  ::chmod(settings.passwordFile.c_str(), 0640);
-  try {
-    readBrokerPassword(settings);
-    FAIL() << "a password file others can read was taken";
-  } catch (const ConfigError& e) {
-    std::string what = e.what();
-    EXPECT_NE(what.find(settings.passwordFile), std::string::npos) << what;
-    EXPECT_EQ(what.find(PrivateBroker::kPassword), std::string::npos) << what;
+  const std::string file = settings.passwordFile, directory = broker.root() + "/passwords";
+  ::mkdir(directory.c_str(), 0700);
+  const std::string empty = broker.writePasswordFile("empty", "");
+  ::truncate(empty.c_str(), 0);
+  const struct {
+    std::string path;
+    mode_t mode;
+    std::string why;
+  } cases[] = {
+      {file, 0640, file + " can be read by its group"},
+      {file, 0604, file + " can be read by others"},
+      {directory, 0700, directory + " is not a file"},
+      {empty, 0600, empty + " is empty"},
+      {broker.root() + "/missing", 0600, "cannot read " + broker.root() + "/missing"},
+  };
+  for (const auto& c : cases) {
+    ::chmod(c.path.c_str(), c.mode);
+    settings.passwordFile = c.path;
+    try {
+      readBrokerPassword(settings);
+      ADD_FAILURE() << c.why << ": taken";
+    } catch (const ConfigError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(c.why), std::string::npos) << what;
+      EXPECT_EQ(what.find(PrivateBroker::kPassword), std::string::npos) << what;
+    }
+    ::chmod(c.path.c_str(), 0600);
   }
-  settings.passwordFile = broker.root() + "/missing";
-  EXPECT_THROW(readBrokerPassword(settings), ConfigError);
   settings.passwordFile.clear();
   EXPECT_EQ(readBrokerPassword(settings), "");
 }

@@ -39,6 +39,11 @@ PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
   root_ = pattern;
   port_ = freeLoopbackPort();
   run(kPasswd + " -c -b " + root_ + "/broker.passwd " + kUser + " " + kPassword);
+  if (options_.accessList) {
+    for (const char* user : kPositionUsers)
+      run(kPasswd + " -b " + root_ + "/broker.passwd " + user + " " + kPassword);
+    writeFileAt(root_ + "/broker.acl", "pattern read kalmo/#\npattern write kalmo/+/+/%u/#\n");
+  }
   writePasswordFile("password", kPassword);
   std::string conf =
       "per_listener_settings false\n"
@@ -59,6 +64,7 @@ PrivateBroker::PrivateBroker(BrokerOptions options) : options_(options) {
       "/broker.log\n"
       "listener " +
       std::to_string(port_) + " 127.0.0.1\n";
+  if (options_.accessList) conf += "acl_file " + root_ + "/broker.acl\n";
   if (options_.tls) {
     std::string ca = root_ + "/ca", server = root_ + "/server";
     writeFileAt(root_ + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
@@ -115,17 +121,23 @@ platform::StationLinkSettings PrivateBroker::settings(const std::string& station
   s.host = "127.0.0.1";
   s.port = port_;
   s.station = station;
-  s.user = kUser;
+  s.user = options_.accessList ? station : kUser;
   s.passwordFile = passwordFile();
   if (options_.tls) s.tlsCa = caFile();
   return s;
 }
 
-void PrivateBroker::publishRaw(const std::string& topic, const std::string& payload,
-                               bool retain) const {
+platform::StationLinkPlace PrivateBroker::place(const std::string& station, std::string_view call,
+                                                std::string_view contest, int copy) const {
+  return {std::string(call), std::string(contest), "kalmo test",
+          root_ + "/" + station + "-" + std::to_string(copy) + ".NET"};
+}
+
+void PrivateBroker::publishRaw(const std::string& topic, const std::string& payload, bool retain,
+                               const std::string& user) const {
   mosquitto_lib_init();
   mosquitto* client = mosquitto_new(nullptr, true, nullptr);
-  mosquitto_username_pw_set(client, kUser, kPassword);
+  mosquitto_username_pw_set(client, user.c_str(), kPassword);
   if (options_.tls) mosquitto_tls_set(client, caFile().c_str(), nullptr, nullptr, nullptr, nullptr);
   if (mosquitto_connect(client, "127.0.0.1", port_, 10) != MOSQ_ERR_SUCCESS)
     throw std::runtime_error("the hostile client cannot connect");

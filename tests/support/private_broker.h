@@ -15,6 +15,10 @@ namespace testing_support {
 struct BrokerOptions {
   bool persistence = false;
   bool tls = false;
+  // Each position its own user (named as the position, with kPassword),
+  // allowed to write only its own position's topics, as the README's
+  // access list has it; the user kUser may then only read.
+  bool accessList = false;
 };
 
 class PrivateBroker {
@@ -37,17 +41,27 @@ class PrivateBroker {
 
   int port() const { return port_; }
   const std::string& root() const { return root_; }
+  // The users of the access list.
+  static constexpr const char* kPositionUsers[] = {"RUN", "MULT", "M2", "M3"};
+
   // Settings that reach this broker as the given position, with the right
-  // password file (and CA when TLS).
+  // password file (and CA when TLS); with the access list as its own user.
   platform::StationLinkSettings settings(const std::string& station) const;
+  // Where a position of the station keeps its link's state, in the broker's
+  // directory; another copy of the position (a second kalmo under the same
+  // name) has a file of its own.
+  platform::StationLinkPlace place(const std::string& station, std::string_view call,
+                                   std::string_view contest, int copy = 0) const;
   std::string passwordFile() const { return root_ + "/password"; }
   std::string caFile() const { return root_ + "/ca.crt"; }
   // Writes a password file for another password, mode 0600.
   std::string writePasswordFile(const std::string& name, const std::string& password) const;
 
-  // Publishes bytes on a topic as a client of its own (a hostile one, say),
-  // and returns once the broker has taken them.
-  void publishRaw(const std::string& topic, const std::string& payload, bool retain = true) const;
+  // Publishes bytes on a topic as a client of its own (a hostile one, say,
+  // logged in as user with kPassword), and returns once the broker has
+  // taken them (or, refused by the access list, dropped them).
+  void publishRaw(const std::string& topic, const std::string& payload, bool retain = true,
+                  const std::string& user = kUser) const;
 
  private:
   void run(const std::string& command) const;

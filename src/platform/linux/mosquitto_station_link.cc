@@ -1,11 +1,19 @@
 #include "platform/linux/mosquitto_station_link.h"
 
+#include <fcntl.h>
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <random>
+#include <sstream>
 
 #include "platform/station_message.h"
 
@@ -16,6 +24,14 @@ namespace {
 constexpr int kKeepAliveSeconds = 10;
 constexpr int kQos = 1;
 constexpr auto kRetryDelay = std::chrono::seconds(1);
+// Versions given out between two writes of the state file: one sync of it
+// per so many QSO versions, and none given out above what it holds.
+constexpr uint64_t kVersionsReserved = 1000;
+constexpr std::string_view kProbeLeaf = "probe";
+// The highest version of this position the link goes above: one of a
+// forgery close to the highest a message may carry would leave it no
+// versions to go on with.
+constexpr uint64_t kHighestAnswered = kMaxLinkVersion - (uint64_t{1} << 32);
 
 void initialiseLibraryOnce() {
   static const int done = mosquitto_lib_init();
@@ -26,6 +42,20 @@ uint64_t microsecondsNow() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count());
+}
+
+uint64_t randomNonZero() {
+  std::random_device device;
+  for (;;) {
+    const uint64_t value = uint64_t{device()} << 32 | device();
+    if (value != 0) return value;
+  }
+}
+
+std::string hex(uint64_t value) {
+  char text[17];
+  snprintf(text, sizeof text, "%016" PRIX64, value);
+  return text;
 }
 
 // What the library's loop gives when the connection it served went away or
@@ -54,32 +84,81 @@ std::string connackText(int rc) {
   }
 }
 
+std::string failureText(int rc, const StationLinkSettings& settings) {
+  if (rc == MOSQ_ERR_TLS) return "TLS refused: check net.tls-ca";
+  return "cannot reach the broker " + settings.host + ":" + std::to_string(settings.port);
+}
+
+// The state file's text: "instance <16 hex digits>" and "version <number>".
+std::optional<std::pair<uint64_t, uint64_t>> parseState(const std::string& text) {
+  std::istringstream in(text);
+  std::string instanceWord, versionWord, instanceText, end;
+  uint64_t version = 0;
+  if (!(in >> instanceWord >> instanceText >> versionWord >> version) || in >> end ||
+      instanceWord != "instance" || versionWord != "version" || instanceText.size() != 16 ||
+      !std::all_of(instanceText.begin(), instanceText.end(), ::isxdigit) ||
+      version > kMaxLinkVersion)
+    return std::nullopt;
+  const uint64_t instance = std::stoull(instanceText, nullptr, 16);
+  if (instance == 0) return std::nullopt;
+  return std::pair{instance, version};
+}
+
+// Writes the file whole through a synced temporary renamed over it, so that
+// a crash leaves the old or the new one. False when the system refused.
+bool replaceFileSynced(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+      ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string readBrokerPassword(const StationLinkSettings& settings) {
   if (settings.passwordFile.empty()) return {};
   const std::string& path = settings.passwordFile;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) throw ConfigError("net.password-file: cannot read " + path);
+  if (::stat(path.c_str(), &info) != 0)
+    throw ConfigError("net.password-file: cannot read " + path + ": " + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) throw ConfigError("net.password-file: " + path + " is not a file");
   if (info.st_mode & (S_IRGRP | S_IROTH))
-    throw ConfigError("net.password-file: " + path +
-                      " can be read by others; make it readable by its owner only (chmod 600)");
+    throw ConfigError("net.password-file: " + path + " can be read by " +
+                      (info.st_mode & S_IROTH ? "others" : "its group") +
+                      "; make it readable by its owner only (chmod 600)");
   std::ifstream in(path, std::ios::binary);
+  if (!in) throw ConfigError("net.password-file: cannot read " + path);
   std::string password;
-  if (!in || !std::getline(in, password))
-    throw ConfigError("net.password-file: cannot read " + path);
+  std::getline(in, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();
+  if (password.empty())
+    throw ConfigError("net.password-file: " + path + " is empty; its first line is the password");
   return password;
 }
 
 MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
                                            const std::string& password,
-                                           std::string_view stationCall,
-                                           std::string_view contestName)
-    : settings_(settings), root_(stationTopicRoot(stationCall, contestName)) {
+                                           const StationLinkPlace& place)
+    : settings_(settings),
+      place_(place),
+      root_(stationTopicRoot(place.stationCall, place.contestName)) {
   initialiseLibraryOnce();
-  // One client id per position of a contest: the broker keeps its session.
-  std::string clientId = root_ + "/" + settings.station;
+  readState();
+  std::string clientId = root_ + "/" + settings.station + "/" + hex(instance_);
   client_ = mosquitto_new(clientId.c_str(), /*clean_session=*/false, this);
   if (client_ == nullptr) throw ConfigError("net.broker: cannot create the MQTT client");
   mosquitto_threaded_set(client_, true);
@@ -94,6 +173,7 @@ MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
     mosquitto_destroy(client_);
     throw ConfigError("net.tls-ca: cannot use " + settings.tlsCa + " as a CA certificate");
   }
+  setWillHeld();
   mosquitto_connect_with_flags_callback_set(client_, [](mosquitto*, void* self, int rc, int flags) {
     static_cast<MosquittoStationLink*>(self)->onConnect(rc, flags);
   });
@@ -113,11 +193,63 @@ MosquittoStationLink::~MosquittoStationLink() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    stopBy_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // A position that quits is gone: the broker's will is only for a loss.
+    if (onAir_)
+      sendOwnHeld(descriptionTopic(root_, settings_.station),
+                  encodeDescription(descriptionHeld(false)));
   }
   wake_.notify_all();
   mosquitto_disconnect(client_);
   thread_.join();
   mosquitto_destroy(client_);
+}
+
+// The instance and the versions given out, from the state file; a position
+// without one starts it with a new instance.
+void MosquittoStationLink::readState() {
+  std::ifstream in(place_.stateFile, std::ios::binary);
+  if (in) {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto state = parseState(text)) {
+      std::tie(instance_, reservedVersion_) = *state;
+      lastVersion_ = reservedVersion_;
+      return;
+    }
+    stateProblem_ = "bad " + place_.stateFile + ": a new instance";
+  }
+  instance_ = randomNonZero();
+  writeStateHeld();
+}
+
+void MosquittoStationLink::writeStateHeld() {
+  const std::string text =
+      "instance " + hex(instance_) + "\nversion " + std::to_string(reservedVersion_) + "\n";
+  if (!replaceFileSynced(place_.stateFile, text))
+    stateProblem_ = "cannot write " + place_.stateFile + ": " + std::strerror(errno);
+}
+
+// The next version of this position: above every one given out before, in
+// this run or an earlier one, and above what the broker held.
+uint64_t MosquittoStationLink::nextVersionHeld() {
+  ++lastVersion_;
+  if (lastVersion_ > reservedVersion_) {
+    reservedVersion_ = std::min(kMaxLinkVersion, lastVersion_ + kVersionsReserved);
+    writeStateHeld();
+  }
+  return lastVersion_;
+}
+
+PositionDescription MosquittoStationLink::descriptionHeld(bool onAir) const {
+  return {settings_.station, positionRole(settings_.role),
+          place_.program,    instance_,
+          microsecondsNow(), onAir};
+}
+
+void MosquittoStationLink::setWillHeld() {
+  const std::string gone = encodeDescription(descriptionHeld(false));
+  mosquitto_will_set(client_, descriptionTopic(root_, settings_.station).c_str(),
+                     static_cast<int>(gone.size()), gone.data(), kQos, /*retain=*/true);
 }
 
 // Connects, serves the connection and connects again after it was lost or
@@ -129,46 +261,69 @@ void MosquittoStationLink::run() {
   int rc =
       mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
   for (;;) {
-    while (rc == MOSQ_ERR_SUCCESS && !stopRequested()) rc = mosquitto_loop(client_, 1000, 1);
+    while (rc == MOSQ_ERR_SUCCESS && !stopDue()) rc = mosquitto_loop(client_, 1000, 1);
     std::unique_lock lock(mutex_);
     if (stopping_) return;
     status_.connected = false;
+    onAir_ = false;
+    const bool again = std::exchange(reconnectNow_, false);
     // The first reason stays until the link is up again ("lost the broker",
     // a refusal); the end of a served connection is no reason of its own.
-    if (status_.problem.empty() && !endsAConnection(rc))
-      status_.problem = std::string("unreachable: ") + mosquitto_strerror(rc);
+    if (!again && status_.problem.empty() && !endsAConnection(rc))
+      status_.problem = failureText(rc, settings_);
     lock.unlock();
     tellArrival();
     lock.lock();
-    if (wake_.wait_for(lock, kRetryDelay, [this] { return stopping_; })) return;
+    if (!again && wake_.wait_for(lock, kRetryDelay, [this] { return stopping_; })) return;
     lock.unlock();
     rc = mosquitto_reconnect_async(client_);
   }
 }
 
-bool MosquittoStationLink::stopRequested() const {
+// A stop waits for the connection to end (what was sent before it, the
+// description that says gone, reaches the broker), a second at most.
+bool MosquittoStationLink::stopDue() const {
   std::lock_guard lock(mutex_);
-  return stopping_;
+  return stopping_ && (!status_.connected || std::chrono::steady_clock::now() >= stopBy_);
 }
 
 void MosquittoStationLink::publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) {
   std::lock_guard lock(mutex_);
-  lastVersion_ = std::max(lastVersion_ + 1, microsecondsNow());
-  QsoVersion qso{settings_.station, index, lastVersion_, frequencyHz, record};
-  own_[index] = qso;
-  waiting_[index] = qso.version;
-  sendHeld(qso);
+  OwnQso& qso = own_[index];
+  qso.record = record;
+  qso.frequencyHz = frequencyHz;
+  qso.confirmed = false;
+  if (onAir_) sendHeld(index);
 }
 
-// Hands a version to the library; one that is not accepted now (no
-// connection) waits for the next connection.
-void MosquittoStationLink::sendHeld(const QsoVersion& qso) {
+// Hands the current record of an own QSO to the library at a new version;
+// one that is not accepted now (no connection) goes on the next one.
+void MosquittoStationLink::sendHeld(uint32_t index) {
+  OwnQso& own = own_.at(index);
+  const QsoVersion qso{settings_.station, index, nextVersionHeld(), own.frequencyHz, own.record};
+  own.version = qso.version;
   std::string payload = encodeQsoMessage(qso);
   int mid = 0;
   if (mosquitto_publish(client_, &mid, qsoTopic(root_, qso).c_str(),
                         static_cast<int>(payload.size()), payload.data(), kQos,
                         /*retain=*/true) == MOSQ_ERR_SUCCESS)
-    inFlight_[mid] = {qso.index, qso.version};
+    inFlight_[mid] = {index, qso.version};
+  sent_[index][qso.version] = std::move(payload);
+}
+
+void MosquittoStationLink::sendOwnHeld(const std::string& topic, const std::string& payload,
+                                       bool retain) {
+  mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                    payload.data(), kQos, retain);
+}
+
+// What the broker holds of this position is known: on the air, with every
+// QSO not yet confirmed.
+void MosquittoStationLink::goOnAirHeld() {
+  onAir_ = true;
+  sendOwnHeld(descriptionTopic(root_, settings_.station), encodeDescription(descriptionHeld(true)));
+  for (auto& [index, qso] : own_)
+    if (!qso.confirmed) sendHeld(index);
 }
 
 void MosquittoStationLink::onConnect(int rc, int flags) {
@@ -179,16 +334,25 @@ void MosquittoStationLink::onConnect(int rc, int flags) {
       status_.problem = connackText(rc);
     } else {
       status_.connected = true;
+      status_.everConnected = true;
       status_.problem.clear();
-      bool sessionKept = flags & 1;
-      if (!sessionKept || !subscribedThisRun_) {
-        mosquitto_subscribe(client_, nullptr, stationSubscription(root_).c_str(), kQos);
-        subscribedThisRun_ = true;
-      }
-      if (!sessionKept)
-        for (const auto& [index, qso] : own_) waiting_[index] = qso.version;
       inFlight_.clear();
-      for (const auto& [index, version] : waiting_) sendHeld(own_.at(index));
+      const bool sessionKept = flags & 1;
+      if (!sessionKept || !subscribedThisRun_) {
+        // A broker without this session may have lost every QSO: all go again.
+        for (auto& [index, qso] : own_) qso.confirmed = false;
+        std::vector<std::string> topics = stationSubscriptions(root_);
+        topics.push_back(positionTopic(root_, settings_.station, kProbeLeaf));
+        std::vector<char*> filters;
+        for (std::string& t : topics) filters.push_back(t.data());
+        mosquitto_subscribe_multiple(client_, nullptr, static_cast<int>(filters.size()),
+                                     filters.data(), kQos, 0, nullptr);
+        subscribedThisRun_ = true;
+        probe_ = hex(randomNonZero());
+        sendOwnHeld(positionTopic(root_, settings_.station, kProbeLeaf), probe_, false);
+      } else if (!status_.twin) {
+        goOnAirHeld();
+      }
     }
   }
   tellArrival();
@@ -198,6 +362,7 @@ void MosquittoStationLink::onDisconnect(int rc) {
   {
     std::lock_guard lock(mutex_);
     status_.connected = false;
+    onAir_ = false;
     if (rc != 0 && status_.problem.empty()) status_.problem = "lost the broker";
   }
   tellArrival();
@@ -210,9 +375,9 @@ void MosquittoStationLink::onPublish(int mid) {
     if (it == inFlight_.end()) return;
     auto [index, version] = it->second;
     inFlight_.erase(it);
-    auto w = waiting_.find(index);
-    if (w == waiting_.end() || w->second != version) return;
-    waiting_.erase(w);
+    OwnQso& own = own_.at(index);
+    if (own.version != version) return;
+    own.confirmed = true;
   }
   tellArrival();
 }
@@ -220,18 +385,100 @@ void MosquittoStationLink::onPublish(int mid) {
 void MosquittoStationLink::onMessage(const mosquitto_message& message) {
   std::string_view payload(static_cast<const char*>(message.payload),
                            message.payload ? static_cast<size_t>(message.payloadlen) : 0);
-  std::optional<QsoVersion> qso = decodeQsoMessage(root_, message.topic, payload);
+  const std::string_view topic = message.topic;
   {
     std::lock_guard lock(mutex_);
-    if (!qso) {
-      ++status_.dropped;
-    } else if (qso->position != settings_.station) {  // its own come back from the broker
+    const std::string ownStart = root_ + "/" + settings_.station + "/";
+    if (topic.starts_with(ownStart)) {
+      if (status_.twin) return;  // the other kalmo's, none of this one's business
+      if (topic == positionTopic(root_, settings_.station, kProbeLeaf)) {
+        onProbeHeld(payload);
+      } else if (std::optional<QsoVersion> qso = decodeQsoMessage(root_, topic, payload)) {
+        onOwnQsoHeld(*qso, payload);
+      } else if (std::optional<PositionDescription> d = decodeDescription(root_, topic, payload)) {
+        onOwnDescriptionHeld(*d);
+      } else {
+        onMalformedOwnHeld(topic, payload.empty());
+      }
+    } else if (std::optional<QsoVersion> qso = decodeQsoMessage(root_, topic, payload)) {
       received_.push_back(std::move(*qso));
+    } else if (std::optional<PositionDescription> d = decodeDescription(root_, topic, payload)) {
+      auto heard = heard_.find(d->position);
+      const bool changed = heard == heard_.end() || heard->second.description.onAir != d->onAir;
+      Heard& entry = heard_[d->position];
+      entry.description = std::move(*d);
+      if (changed) entry.since = std::chrono::steady_clock::now();
     } else {
-      return;
+      ++status_.dropped;
     }
   }
   tellArrival();
+}
+
+// The probe is back: every retained message of this position the broker
+// held has come before it.
+void MosquittoStationLink::onProbeHeld(std::string_view payload) {
+  if (probe_.empty() || payload != probe_) return;
+  probe_.clear();
+  if (!synced_) {
+    synced_ = true;
+    if (brokerDescription_ && brokerDescription_->onAir &&
+        brokerDescription_->instance != instance_) {
+      // Another kalmo holds this name: this one stays off the air, and its
+      // going must not say that the other is gone.
+      status_.twin = true;
+      mosquitto_will_clear(client_);
+      reconnectNow_ = true;
+      mosquitto_disconnect(client_);
+      return;
+    }
+  }
+  goOnAirHeld();
+}
+
+void MosquittoStationLink::onOwnQsoHeld(const QsoVersion& qso, std::string_view payload) {
+  if (qso.version <= kHighestAnswered) lastVersion_ = std::max(lastVersion_, qso.version);
+  if (!probe_.empty() || !onAir_) return;  // what the broker held: the versions go above it
+  auto& sent = sent_[qso.index];
+  if (auto it = sent.find(qso.version); it != sent.end() && it->second == payload) {
+    sent.erase(sent.begin(), it);  // the versions before are done with
+    return;
+  }
+  ++status_.foreign;
+  if (own_.count(qso.index)) {
+    sendHeld(qso.index);
+  } else {
+    // No QSO of this position's log: the broker should hand it to no one.
+    sendOwnHeld(qsoTopic(root_, qso), "");
+  }
+}
+
+void MosquittoStationLink::onOwnDescriptionHeld(const PositionDescription& description) {
+  if (!synced_ || !probe_.empty()) {
+    brokerDescription_ = description;
+    return;
+  }
+  if (!onAir_ || description.instance == instance_) return;
+  ++status_.foreign;
+  sendOwnHeld(descriptionTopic(root_, settings_.station), encodeDescription(descriptionHeld(true)));
+}
+
+// Bytes on this position's topics that are no message of its: an own QSO
+// there is sent again over them; an empty one (a retained message taken
+// away) elsewhere is this link's own clearing.
+void MosquittoStationLink::onMalformedOwnHeld(std::string_view topic, bool empty) {
+  if (!probe_.empty() || !onAir_) return;
+  const std::optional<uint32_t> index = qsoIndexOfTopic(root_, settings_.station, topic);
+  const bool ownQso = index && own_.count(*index);
+  if (empty && !ownQso) return;
+  if (!empty) ++status_.dropped;
+  ++status_.foreign;
+  if (ownQso) {
+    sendHeld(*index);
+  } else if (topic == descriptionTopic(root_, settings_.station)) {
+    sendOwnHeld(descriptionTopic(root_, settings_.station),
+                encodeDescription(descriptionHeld(true)));
+  }
 }
 
 void MosquittoStationLink::setArrivalHook(std::function<void()> hook) {
@@ -256,7 +503,22 @@ std::vector<QsoVersion> MosquittoStationLink::takeReceived() {
 StationLinkStatus MosquittoStationLink::status() const {
   std::lock_guard lock(mutex_);
   StationLinkStatus s = status_;
-  s.waiting = waiting_.size();
+  s.waiting = static_cast<size_t>(
+      std::count_if(own_.begin(), own_.end(), [](const auto& q) { return !q.second.confirmed; }));
+  if (s.problem.empty()) s.problem = stateProblem_;
+  const auto now = std::chrono::steady_clock::now();
+  for (const auto& [name, heard] : heard_)
+    s.positions.push_back(
+        {heard.description,
+         std::chrono::duration_cast<std::chrono::seconds>(now - heard.since).count()});
+  if (onAir_) {
+    StationLinkStatus::Position self{descriptionHeld(true), 0};
+    s.positions.insert(std::upper_bound(s.positions.begin(), s.positions.end(), self,
+                                        [](const auto& a, const auto& b) {
+                                          return a.description.position < b.description.position;
+                                        }),
+                       self);
+  }
   return s;
 }
 
