@@ -15,6 +15,7 @@
 #include "desk/voice_keys.h"
 #include "lifecycle/startup.h"
 #include "platform/config.h"
+#include "platform/linux/guardian.h"
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/mosquitto_station_link.h"
 #include "platform/linux/program_report.h"
@@ -207,8 +208,12 @@ int main(int argc, char** argv) {
                           " ( ) * + , . / : ; < = > ? [ \\ ]");
     return 2;
   }
+  // Before the first thread (sound, ticks, radio, station link): the
+  // guardian gives the terminal and the keying lines back however kalmo dies.
+  platform::guardian::start();
   Outcome outcome = runOnTerminal(config, contest, stationLinkOpener(station, brokerPassword),
                                   stationRole(station));
+  platform::guardian::stop();
   if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;
 }

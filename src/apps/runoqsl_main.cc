@@ -15,6 +15,7 @@
 #include "platform/config.h"
 #include "platform/cp437.h"
 #include "platform/linux/cairo_label_sheet.h"
+#include "platform/linux/guardian.h"
 #include "platform/linux/printer_binding.h"
 #include "platform/linux/program_report.h"
 #include "platform/linux/real_platform.h"
@@ -179,7 +180,10 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
+  // The guardian gives the terminal back however runoqsl dies.
+  platform::guardian::start();
   Outcome outcome = runOnTerminal(config, printers, options, drawing ? &*drawing : nullptr);
+  platform::guardian::stop();
   fputs(outcome.farewell.c_str(), stdout);
   if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;

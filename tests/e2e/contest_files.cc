@@ -151,11 +151,11 @@ bool cursorOnLine(const PtyProcess& kalmo, int number) {
   return row != 0 && kalmo.terminal().cursorY() == row && kalmo.terminal().cursorX() == kCallColumn;
 }
 
-std::string keyedDemoParameters() {
+std::string keyedDemoParameters(int keyingPort) {
   std::ifstream in(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR", std::ios::binary);
   std::string par, line;
   for (int n = 1; std::getline(in, line); ++n) {
-    if (n == 7) line = "1020\r";
+    if (n == 7) line = std::to_string(keyingPort) + "\r";
     if (n == 8) line = "CQ TEST G0DEMO G0DEMO G0DEMO TEST\r";
     par += line + "\n";
   }

@@ -78,8 +78,10 @@ inline constexpr uint8_t kDtr = 0x01;  // key down
 inline constexpr uint8_t kRts = 0x02;  // PTT: transmit
 
 // The demo contest's parameter file keyed on COM1 (its modem control
-// register at 3FCh), with a CQ in F1 that takes seconds to send.
-std::string keyedDemoParameters();
+// register at 3FCh) or the port register given, with a CQ in F1 that takes
+// seconds to send.
+inline constexpr int kCom1Keying = 0x3FC, kLpt1Keying = 0x37A;
+std::string keyedDemoParameters(int keyingPort = kCom1Keying);
 
 // The values a recording port's file holds, in the order written (none when
 // the file is missing).

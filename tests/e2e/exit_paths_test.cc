@@ -148,6 +148,83 @@ TEST_P(ExitPathTest, LeavesTheKeyUpPttAtReceiveAndTheTerminalRestored) {
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, ExitPathTest, testing::ValuesIn(kExitPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// kill -9 runs no code of kalmo's: its guardian, waiting for kalmo to die,
+// puts the keying port's lines at rest and gives the terminal back, with
+// the kitty protocol's keys on (F1 as that terminal sends it) as kitty and
+// foot have them. On COM1 and on LPT1, whose lines are at rest with the key
+// and PTT bits set (they are inverted by the port) and bit 0 clear.
+struct KilledPort {
+  const char* name;
+  int keyingPort;
+  std::function<bool(uint8_t)> keyed;
+  std::function<bool(uint8_t)> atRest;
+};
+
+void PrintTo(const KilledPort& port, std::ostream* os) {
+  *os << port.name;
+}
+
+class KilledWhileKeyedTest : public testing::TestWithParam<KilledPort> {};
+
+TEST_P(KilledWhileKeyedTest, TheGuardianReleasesTheLinesAndGivesTheTerminalBack) {
+  const KilledPort& port = GetParam();
+  TempDir dir;
+  std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/data/KALMOCTY.DAT",
+                             dir.path() + "/KALMOCTY.DAT");
+  dir.write("DEMO.PAR", e2e::keyedDemoParameters(port.keyingPort));
+  auto env = e2e::testEnvironment(dir.path());
+  const std::string record = dir.path() + "/" + port.name + ".REC";
+  for (const char* name : {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2"})
+    env[std::string("KALMO_") + name] =
+        name == std::string(port.name) ? "record:" + record : "none";
+  PtyProcess kalmo(e2e::binaryPath("kalmo"), {"DEMO"}, dir.path(), env);
+  const termios before = kalmo.terminalModes();
+  ASSERT_TRUE(e2e::skipToEntryCycle(kalmo)) << kalmo.terminal().dump();
+  ASSERT_TRUE(kalmo.terminal().contains(port.name)) << kalmo.terminal().dump();
+  const std::string& out = kalmo.output();
+  kalmo.sendKeys("\e[?1u");
+  ASSERT_TRUE(e2e::waitUntil(kalmo, [&] { return out.find("\e[>1u") != std::string::npos; }));
+
+  kalmo.sendKeys("\e[P");  // F1 under the kitty protocol: the long CQ
+  ASSERT_TRUE(e2e::waitUntil(kalmo, [&] {
+    const std::vector<uint8_t> values = e2e::recordedPortValues(record);
+    return !values.empty() && port.keyed(values.back());
+  })) << "F1 never keyed the transmitter";
+  const size_t killedAt = out.size();
+  kalmo.signal(SIGKILL);
+  EXPECT_EQ(kalmo.waitExit(), 128 + SIGKILL);
+
+  EXPECT_TRUE(e2e::waitUntil(kalmo,
+                             [&] {
+                               const std::vector<uint8_t> values = e2e::recordedPortValues(record);
+                               return !values.empty() && port.atRest(values.back());
+                             }))
+      << "the lines were left at " << int(e2e::recordedPortValues(record).back());
+  // The bytes after the kill: both key modes undone (the kitty protocol's
+  // keys popped, modifyOtherKeys back), the main screen, the cursor shown.
+  EXPECT_TRUE(e2e::waitUntil(kalmo, [&] { return !kalmo.terminal().altScreen(); }))
+      << "the terminal was not given back";
+  const std::string after = out.substr(killedAt);
+  const size_t pop = after.find("\e[<u"), back = after.find("\e[>4m");
+  EXPECT_NE(pop, std::string::npos) << testing::PrintToString(after);
+  EXPECT_NE(back, std::string::npos) << testing::PrintToString(after);
+  EXPECT_TRUE(kalmo.terminal().cursorVisible());
+  // The terminal's settings as they were before kalmo took it.
+  const termios now = kalmo.terminalModes();
+  EXPECT_EQ(now.c_lflag, before.c_lflag);
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, KilledWhileKeyedTest,
+    testing::Values(KilledPort{"COM1", e2e::kCom1Keying,
+                               [](uint8_t v) { return (v & kDtr) != 0 && (v & kRts) != 0; },
+                               [](uint8_t v) { return (v & (kDtr | kRts)) == 0; }},
+                    KilledPort{"LPT1", e2e::kLpt1Keying,
+                               [](uint8_t v) { return (v & 0x08) == 0 && (v & 0x02) == 0; },
+                               [](uint8_t v) { return (v & 0x0B) == 0x0A; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The label printer keys nothing, but a signal still gives its terminal back.
 struct EndingSignal {
   int signo;

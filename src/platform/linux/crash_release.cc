@@ -9,6 +9,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "platform/linux/guardian.h"
+
 namespace platform::crash_release {
 
 namespace {
@@ -49,9 +51,9 @@ void releaseSerial(int fd) {
   ioctl(fd, TIOCMBIC, &lines);
 }
 
-// "SECONDS.NANOSECONDS 00", the recording port's line for the lines at rest,
-// formatted without the library (nothing else is safe here).
-void recordRest(int fd) {
+// "SECONDS.NANOSECONDS VALUE", the recording port's line for the lines at
+// rest, formatted without the library (nothing else is safe here).
+void recordRest(int fd, const char (&value)[3]) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   char line[40];
@@ -70,30 +72,19 @@ void recordRest(int fd) {
     nanoseconds /= 10;
   }
   n += 9;
-  for (char c : {' ', '0', '0', '\n'}) line[n++] = c;
+  for (char c : {' ', value[0], value[1], '\n'}) line[n++] = c;
   [[maybe_unused]] ssize_t written = write(fd, line, static_cast<size_t>(n));
 }
 
 void onFault(int signo) {
   for (Slot& slot : slots) {
     const int fd = slot.fd.load();
-    if (fd < 0) continue;
-    switch (slot.kind.load()) {
-      case PortKind::kSerial:
-        releaseSerial(fd);
-        break;
-      case PortKind::kParallel:
-        releaseParallel(fd);
-        break;
-      case PortKind::kRecording:
-        recordRest(fd);
-        break;
-    }
+    if (fd >= 0) releasePort(fd, slot.kind.load());
   }
-  if (terminal.ready.load()) {
-    [[maybe_unused]] ssize_t written = write(terminal.fd, terminal.giveBack, terminal.length);
-    tcsetattr(terminal.fd, TCSANOW, &terminal.saved);
-  }
+  if (terminal.ready.load())
+    giveBackTerminal(terminal.fd, terminal.saved,
+                     std::string_view(terminal.giveBack, terminal.length));
+  guardian::standDown();  // all is back already
   // The handler was reset on entry: the fault now ends the program as it
   // would have.
   raise(signo);
@@ -101,7 +92,30 @@ void onFault(int signo) {
 
 }  // namespace
 
+void releasePort(int fd, PortKind kind) {
+  switch (kind) {
+    case PortKind::kSerial:
+      releaseSerial(fd);
+      break;
+    case PortKind::kParallel:
+      releaseParallel(fd);
+      break;
+    case PortKind::kRecordedSerial:
+      recordRest(fd, "00");
+      break;
+    case PortKind::kRecordedParallel:
+      recordRest(fd, "0A");
+      break;
+  }
+}
+
+void giveBackTerminal(int fd, const termios& saved, std::string_view giveBack) {
+  [[maybe_unused]] ssize_t written = write(fd, giveBack.data(), giveBack.size());
+  tcsetattr(fd, TCSANOW, &saved);
+}
+
 void watch(int fd, PortKind kind) {
+  guardian::watchPort(fd, kind);
   constexpr int kClaimed = -2;  // taken, not yet filled: the handler skips it
   for (Slot& slot : slots) {
     int free = -1;
@@ -113,6 +127,7 @@ void watch(int fd, PortKind kind) {
 }
 
 void forget(int fd) {
+  guardian::forgetPort(fd);
   for (Slot& slot : slots) {
     int expected = fd;
     if (slot.fd.compare_exchange_strong(expected, -1)) return;
@@ -126,10 +141,12 @@ void watchTerminal(int fd, const termios& saved, std::string_view giveBack) {
   terminal.length = std::min(giveBack.size(), sizeof terminal.giveBack - 1);
   giveBack.copy(terminal.giveBack, terminal.length);
   terminal.ready.store(true);
+  guardian::watchTerminal(fd, saved, giveBack);
 }
 
 void forgetTerminal() {
   terminal.ready.store(false);
+  guardian::forgetTerminal();
 }
 
 void installFaultHandlers() {

@@ -8,7 +8,8 @@
 // closes the tty (HUPCL); a parallel port's would not. The terminal is
 // given back there too: the bytes that undo its modes (the key requests
 // first, so the shell after the crash gets its keys as before) and its
-// saved settings.
+// saved settings. Every watch goes to the guardian as well (guardian.h),
+// which does the same when the program dies of what no handler sees.
 #pragma once
 
 #include <termios.h>
@@ -17,7 +18,9 @@
 
 namespace platform::crash_release {
 
-enum class PortKind { kSerial, kParallel, kRecording };
+// A recording port's rest line is the rest of the port it stands in for:
+// 00 for a serial port, 0A for a parallel one (key and PTT lines up).
+enum class PortKind { kSerial, kParallel, kRecordedSerial, kRecordedParallel };
 
 // A keying port's descriptor, watched from its opening to its closing.
 void watch(int fd, PortKind kind);
@@ -30,5 +33,10 @@ void forgetTerminal();
 
 // Installs the fault handlers (once; later calls do nothing).
 void installFaultHandlers();
+
+// The releases themselves, for the handler and the guardian: system calls
+// only, so safe in a signal handler.
+void releasePort(int fd, PortKind kind);
+void giveBackTerminal(int fd, const termios& saved, std::string_view giveBack);
 
 }  // namespace platform::crash_release

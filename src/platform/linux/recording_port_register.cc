@@ -13,6 +13,7 @@
 namespace platform {
 
 std::unique_ptr<RecordingPortRegister> RecordingPortRegister::open(const std::string& file,
+                                                                   PortKind kind,
                                                                    std::string& error) {
   if (file.empty()) {
     error = "no file to record to";
@@ -25,7 +26,8 @@ std::unique_ptr<RecordingPortRegister> RecordingPortRegister::open(const std::st
   }
   std::unique_ptr<RecordingPortRegister> reg(new RecordingPortRegister(fd));
   reg->record();
-  crash_release::watch(fd, crash_release::PortKind::kRecording);
+  crash_release::watch(fd, kind == PortKind::kSerial ? crash_release::PortKind::kRecordedSerial
+                                                     : crash_release::PortKind::kRecordedParallel);
   return reg;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/port_devices.h"
 #include "platform/port_register.h"
 
 namespace platform {
@@ -20,9 +21,11 @@ inline constexpr std::string_view kRecordingPortPrefix = "record:";
 class RecordingPortRegister : public PortRegister {
  public:
   // Opens file for appending (creating it) and records the register's value
-  // at rest (0: key up, receive); null with the reason in error when the
-  // file cannot be opened.
-  static std::unique_ptr<RecordingPortRegister> open(const std::string& file, std::string& error);
+  // at the start (0); null with the reason in error when the file cannot be
+  // opened. kind is the port it stands in for, whose lines at rest a crash
+  // records.
+  static std::unique_ptr<RecordingPortRegister> open(const std::string& file, PortKind kind,
+                                                     std::string& error);
   ~RecordingPortRegister() override;
   RecordingPortRegister(const RecordingPortRegister&) = delete;
   RecordingPortRegister& operator=(const RecordingPortRegister&) = delete;

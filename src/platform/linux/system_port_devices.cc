@@ -87,7 +87,7 @@ std::unique_ptr<PortRegister> SystemPortDevices::open(const std::string& device,
     return nullptr;
   }
   if (device.starts_with(kRecordingPortPrefix))
-    return RecordingPortRegister::open(device.substr(kRecordingPortPrefix.size()), error);
+    return RecordingPortRegister::open(device.substr(kRecordingPortPrefix.size()), kind, error);
   return kind == PortKind::kSerial ? openSerial(device, error) : openParallel(device, error);
 }
 
