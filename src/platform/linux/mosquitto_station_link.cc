@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/linux/password_file.h"
 #include "platform/station_message.h"
 
 namespace platform {
@@ -131,23 +132,7 @@ bool replaceFileSynced(const std::string& path, const std::string& bytes) {
 
 std::string readBrokerPassword(const StationLinkSettings& settings) {
   if (settings.passwordFile.empty()) return {};
-  const std::string& path = settings.passwordFile;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    throw ConfigError("net.password-file: cannot read " + path + ": " + std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) throw ConfigError("net.password-file: " + path + " is not a file");
-  if (info.st_mode & (S_IRGRP | S_IROTH))
-    throw ConfigError("net.password-file: " + path + " can be read by " +
-                      (info.st_mode & S_IROTH ? "others" : "its group") +
-                      "; make it readable by its owner only (chmod 600)");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ConfigError("net.password-file: cannot read " + path);
-  std::string password;
-  std::getline(in, password);
-  if (!password.empty() && password.back() == '\r') password.pop_back();
-  if (password.empty())
-    throw ConfigError("net.password-file: " + path + " is empty; its first line is the password");
-  return password;
+  return readPasswordFile("net.password-file", settings.passwordFile);
 }
 
 MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
