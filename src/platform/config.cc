@@ -160,13 +160,12 @@ const std::vector<ConfigKey>& configKeys() {
       {"net.password-file", "the file holding the broker password, readable by its owner only"},
       {"net.tls-ca", "a CA certificate: talk TLS to the broker and check its certificate"},
       {"net.role", "this position's part in a MULTI-ONE entry: \"run\" or \"mult\"", checkNetRole},
-      {"spots.cluster", "DX cluster nodes for the band map: HOST:PORT entries, comma-separated"},
-      {"spots.skimmer", "skimmer feeds for the band map: HOST:PORT entries, comma-separated"},
-      {"spots.login", "the call to log in to the spot sources with (default: the contest's call)"},
-      {"spots.password-file",
-       "the file holding the spot sources' password, readable by its owner only"},
-      {"spots.commands", "commands sent to each spot source after the login, separated by \";\""},
-      {"spots.max-age", "minutes a spot stays on the band map after its last report (default 30)"},
+      {"spots.cluster", "DX cluster nodes for the band map: HOST:PORT, ..."},
+      {"spots.skimmer", "skimmer feeds for the band map: HOST:PORT, ..."},
+      {"spots.login", "the spot sources' login call (default: the contest's call)"},
+      {"spots.password-file", "the spot sources' password file, readable by its owner only"},
+      {"spots.commands", "commands sent after the login to each source, \";\" between"},
+      {"spots.max-age", "minutes a spot stays after its last report (default 30)"},
   };
   return keys;
 }

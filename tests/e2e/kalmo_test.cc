@@ -29,8 +29,8 @@ TEST(Kalmo, HelpAndVersionPrintAndEnd) {
   {
     PtyProcess kalmo = startKalmo(dir, {"--help"});
     // The end of the text stays on the screen.
-    EXPECT_TRUE(kalmo.waitForText("scp.file")) << kalmo.terminal().dump();
     EXPECT_TRUE(kalmo.waitForText("net.tls-ca")) << kalmo.terminal().dump();
+    EXPECT_TRUE(kalmo.waitForText("spots.max-age")) << kalmo.terminal().dump();
     EXPECT_EQ(kalmo.waitExit(), 0);
   }
 }
