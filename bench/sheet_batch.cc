@@ -1,6 +1,6 @@
 // A batch of 7000 labels (the largest log runoqsl reads) onto A4 sheets of
-// 3 x 7, drawn with cairo and written as LOGNAME.PDF with the marks file, as
-// F8 A does with printer.sheet = file and labels.marks = file. A plain
+// 3 x 7 as cards, drawn with cairo and written into the run's LOGNAME-NNN.PDF
+// with the marks file, as F8 A does with printer.sheet = file. A plain
 // program: it prints the wall time of each run, the pages and the file's
 // size, and the process's peak memory (VmHWM) before and after the runs.
 #include <chrono>
@@ -30,7 +30,7 @@ double peakMegabytes() {
 }
 
 // One batch on a label printer that has just read the log: seconds taken.
-double runBatch(platform::LabelSheetDrawing& drawing, size_t& pages) {
+double runBatch(platform::LabelSheetDrawing& drawing, size_t& pages, std::string& pdf) {
   testing_support::FakePlatform fake;
   ui::Ui ui{fake.screen, fake.keyboard, fake.clock};
   platform::PrinterPorts printers;
@@ -49,9 +49,11 @@ double runBatch(platform::LabelSheetDrawing& drawing, size_t& pages) {
   auto start = std::chrono::steady_clock::now();
   runoqsl::loadLabelLog(lp, "BIG.LOG");
   lp.savedMarks.assign(lp.labelLog.size(), false);
-  int printed = runoqsl::printBatch(lp, runoqsl::qsosAwaitingLabels(lp), 3, 2);
+  int printed =
+      runoqsl::printBatch(lp, runoqsl::batchLabels(lp, runoqsl::qsosAwaitingLabels(lp)), 3, 2);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   pages = lp.sheet.filed.size();
+  pdf = lp.sheet.fileName;
   if (printed != runoqsl::kMaxLabelLog) std::printf("only %d labels printed\n", printed);
   return seconds;
 }
@@ -66,9 +68,11 @@ int main() {
   platform::CairoLabelSheetDrawing drawing;
   for (int run = 1; run <= kRuns; ++run) {
     size_t pages = 0;
-    double seconds = runBatch(drawing, pages);
-    std::printf("run %d: %d labels, %zu pages, BIG.PDF %zu bytes, BIG.QSM %zu bytes: %.3f s\n", run,
-                runoqsl::kMaxLabelLog, pages, platform::files::readAll(files, "BIG.PDF").size(),
+    std::string pdf;
+    double seconds = runBatch(drawing, pages, pdf);
+    std::printf("run %d: %d cards, %zu pages, %s %zu bytes, BIG.QSM %zu bytes: %.3f s\n", run,
+                runoqsl::kMaxLabelLog, pages, pdf.c_str(),
+                platform::files::readAll(files, pdf).size(),
                 platform::files::readAll(files, "BIG.QSM").size(), seconds);
   }
   std::printf("peak memory: %.1f MB (%.1f MB before the first batch)\n", peakMegabytes(), before);

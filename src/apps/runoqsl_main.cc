@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: runoqsl [OPTIONS]\n"
     "       runoqsl --sheet-preview LOGNAME\n"
+    "       runoqsl --sheet-calibration\n"
     "The QSL label printer: lists the QSOs of a log that kalmo wrote (a *.LOG file\n"
     "in the current directory) and prints one label per QSO, to the printer behind\n"
     "LPT1 or LPT2 or to the label file LOGNAME.QSL. The sender's call, rig, antenna\n"
@@ -42,7 +43,11 @@ constexpr const char* kUsage =
     "  --set KEY=VALUE    override one key of the configuration\n"
     "  --sheet-preview LOGNAME\n"
     "                     draw the next label sheet of LOGNAME.LOG as LOGNAME.PNG\n"
-    "                     (labels of size A, the first operator file) and end\n"
+    "                     (cards, the first operator file) and end\n"
+    "  --sheet-calibration\n"
+    "                     print the calibration page of the sheet (its label outlines\n"
+    "                     and a mm scale at the page's edges) as printer.sheet says\n"
+    "                     (CALIBRATION.PDF for file) and end\n"
     "\n"
     "Printers: printer.lpt1 and printer.lpt2 name a CUPS queue (cups:QUEUE; each\n"
     "label is one raw job) or a printer device (/dev/usb/lp0, /dev/lp0). A port with\n"
@@ -127,7 +132,7 @@ int main(int argc, char** argv) {
   platform::Config config;
   platform::PrinterPorts printers;
   runoqsl::LabelOptions options;
-  bool help = false, version = false;
+  bool help = false, version = false, calibration = false;
   std::optional<std::string> previewLog;
   try {
     platform::ConfigArguments configArguments = platform::takeConfigArguments(args);
@@ -141,13 +146,15 @@ int main(int argc, char** argv) {
         previewLog = args[++i];
       else if (a == "--sheet-preview")
         throw platform::ConfigError("--sheet-preview needs the log's name");
+      else if (a == "--sheet-calibration")
+        calibration = true;
       else
         throw platform::ConfigError("unexpected argument " + a + " (see runoqsl --help)");
     }
     config = platform::loadConfig(configArguments);
     if (!help && !version) {
       options = runoqsl::labelOptionsFrom(config);
-      if (!previewLog) printers = configuredPrinters(config);
+      if (!previewLog && !calibration) printers = configuredPrinters(config);
       if (options.sheet && !options.sheet->queueName.empty())
         options.sheet->queue = platform::makeSheetPrinter(
             options.sheet->queueName, runoqsl::mediaName(options.sheet->layout));
@@ -167,11 +174,19 @@ int main(int argc, char** argv) {
   }
   // The font is looked up only when there are sheets to draw.
   std::optional<platform::CairoLabelSheetDrawing> drawing;
-  if (options.sheet || previewLog) drawing.emplace();
-  if (previewLog) {
+  try {
+    if (options.sheet) drawing.emplace(options.sheet->font);
+    if (!options.sheet && (previewLog || calibration)) drawing.emplace();
+  } catch (const std::invalid_argument& e) {
+    platform::printReport(std::string("runoqsl: labels.sheet.font: ") + e.what());
+    return 2;
+  }
+  if (previewLog || calibration) {
     platform::PosixFiles files;
     try {
-      puts(runoqsl::previewSheetOfLog(files, options, *drawing, *previewLog).c_str());
+      puts((calibration ? runoqsl::printCalibrationPage(files, options, *drawing)
+                        : runoqsl::previewSheetOfLog(files, options, *drawing, *previewLog))
+               .c_str());
       return 0;
     } catch (const platform::RuntimeError& e) {
       platform::printReport(e.report());

@@ -81,22 +81,30 @@ std::vector<int> qsosNumbered(LabelPrinter& lp, int from, int to) {
   return qsos;
 }
 
-int printBatch(LabelPrinter& lp, const std::vector<int>& qsos, int column, int row) {
+std::vector<std::vector<int>> batchLabels(LabelPrinter& lp, const std::vector<int>& qsos) {
+  bool sheet = lp.settings.outputDevice == kSheet;
+  return labelGroups(lp.labelLog, qsos, sheet ? qsosPerSheetLabel(lp) : 1);
+}
+
+int printBatch(LabelPrinter& lp, const std::vector<std::vector<int>>& labels, int column, int row) {
   platform::Screen& s = lp.screen;
   bool sheet = lp.settings.outputDevice == kSheet;
   if (sheet) lp.sheet.holdFile = lp.options.sheet->toFile;
   int printed = 0;
   bool refused = false;  // a sheet its queue did not take, or a job the printer refused
-  for (int q : qsos) {
+  for (const std::vector<int>& label : labels) {
     if (escPressed(lp)) break;
     s.gotoXY(column, row);
-    s.write("Printing " + std::to_string(printed + 1) + " of " + std::to_string(qsos.size()) +
+    s.write("Printing " + std::to_string(printed + 1) + " of " + std::to_string(labels.size()) +
             "   ");
-    kalmo::ShortString<3> unmarked = lp.qso(q).newMultiplier;
-    setPrintedMark(lp.qso(q));
+    std::vector<kalmo::ShortString<3>> unmarked;
+    for (int q : label) {
+      unmarked.push_back(lp.qso(q).newMultiplier);
+      setPrintedMark(lp.qso(q));
+    }
     if (lp.settings.outputDevice == kPrinter) readyPrinterOrStop(lp);
-    if (!deliverLabel(lp, q)) {
-      lp.qso(q).newMultiplier = unmarked;
+    if (!(sheet ? putOnSheet(lp, label) : deliverLabel(lp, label.front()))) {
+      for (size_t i = 0; i < label.size(); ++i) lp.qso(label[i]).newMultiplier = unmarked[i];
       refused = true;
       break;
     }
@@ -145,11 +153,12 @@ void runBatch(LabelPrinter& lp) {
     lp.ui.showErrorBox(" No label to print - ");
     return;
   }
-  bool go = confirmed(lp, qsos.size());
+  std::vector<std::vector<int>> labels = batchLabels(lp, qsos);
+  bool go = confirmed(lp, labels.size());
   int printed = 0;
   if (go) {
     s.clrScr();
-    printed = printBatch(lp, qsos, 3, 2);
+    printed = printBatch(lp, labels, 3, 2);
   }
   lp.ui.closeWindow();
   if (printed > 0 && lp.settings.outputDevice != kPrinter) beep(lp, 400, 200);

@@ -61,7 +61,7 @@ void showJobFailure(LabelPrinter& lp, const platform::RuntimeError& e) {
 }
 
 bool deliverLabel(LabelPrinter& lp, int qso) {
-  if (lp.settings.outputDevice == kSheet) return putOnSheet(lp, qso);
+  if (lp.settings.outputDevice == kSheet) return putOnSheet(lp, {qso});
   std::string label = writeLabel(lp.settings, lp.qso(qso), lp.user);
   if (lp.settings.outputDevice == kPrinter) {
     platform::Printer* printer = portPrinter(lp);

@@ -27,6 +27,13 @@ constexpr GeometryKey kGeometryKeys[] = {
     {"labels.sheet.left", &SheetLayout::left},
 };
 constexpr std::string_view kPageKey = "labels.sheet.page";
+constexpr std::string_view kOffsetXKey = "labels.sheet.offset-x";
+constexpr std::string_view kOffsetYKey = "labels.sheet.offset-y";
+constexpr std::string_view kLayoutKey = "labels.sheet.layout";
+constexpr std::string_view kQsosKey = "labels.sheet.qsos-per-label";
+constexpr std::string_view kFontKey = "labels.sheet.font";
+constexpr double kLargestOffset = 20;  // mm: a printer's feed, not another sheet
+constexpr int kMostQsosPerLabel = 5;
 constexpr std::string_view kColumnsKey = "labels.sheet.columns";
 constexpr std::string_view kRowsKey = "labels.sheet.rows";
 
@@ -34,13 +41,16 @@ std::string quoted(std::string_view s) {
   return "\"" + std::string(s) + "\"";
 }
 
-double millimetres(std::string_view key, std::string_view text) {
+double millimetres(std::string_view key, std::string_view text, double low = 0,
+                   double high = 2000) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0 ||
-      value > 2000)
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < low || value > high)
     throw ConfigError(std::string(key) + ": " + quoted(text) +
-                      " is not a length in mm (such as 63.5)");
+                      (low < 0 ? " is not a length in mm from " + std::to_string(int(low)) +
+                                     " to " + std::to_string(int(high)) + " (such as -1.5)"
+                               : " is not a length in mm (such as 63.5)"));
   return value;
 }
 
@@ -148,6 +158,8 @@ LabelOptions labelOptionsFrom(const platform::Config& config) {
   options.keepMarks = marks == "file";
 
   bool anyCustom = config.get(kPageKey) || config.get(kColumnsKey) || config.get(kRowsKey);
+  for (std::string_view key : {kOffsetXKey, kOffsetYKey, kLayoutKey, kQsosKey, kFontKey})
+    anyCustom = anyCustom || config.get(key);
   for (const GeometryKey& k : kGeometryKeys) anyCustom = anyCustom || config.get(k.name);
   if (!config.get(kSheetKey) && !config.get("printer.sheet") && !config.get("labels.sheet.skip") &&
       !anyCustom)
@@ -155,6 +167,21 @@ LabelOptions labelOptionsFrom(const platform::Config& config) {
 
   SheetSetup sheet;
   sheet.layout = chosenLayout(config);
+  if (auto x = config.get(kOffsetXKey))
+    sheet.layout.offsetX = millimetres(kOffsetXKey, *x, -kLargestOffset, kLargestOffset);
+  if (auto y = config.get(kOffsetYKey))
+    sheet.layout.offsetY = millimetres(kOffsetYKey, *y, -kLargestOffset, kLargestOffset);
+  std::string layout = config.get(kLayoutKey).value_or("card");
+  if (layout != "card" && layout != "lines")
+    throw ConfigError(std::string(kLayoutKey) + ": " + quoted(layout) +
+                      " is neither card nor lines");
+  sheet.cards = layout == "card";
+  if (auto n = config.get(kQsosKey))
+    sheet.qsosPerLabel = wholeNumber(kQsosKey, *n, 1, kMostQsosPerLabel);
+  if (auto font = config.get(kFontKey)) {
+    if (font->empty()) throw ConfigError(std::string(kFontKey) + " names no font");
+    sheet.font = *font;
+  }
   if (auto skip = config.get("labels.sheet.skip"))
     sheet.skip = wholeNumber("labels.sheet.skip", *skip, 0, sheet.layout.places() - 1);
   readDestinations(config, sheet);

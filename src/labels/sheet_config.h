@@ -18,6 +18,9 @@ namespace runoqsl {
 // The sheet output, offered as the third output device when configured.
 struct SheetSetup {
   SheetLayout layout;
+  bool cards = true;     // the card layout; false: the label file's lines of the F2 size
+  int qsosPerLabel = 1;  // with cards: up to this many QSOs with one station on a label
+  std::string font = "DejaVu Sans";          // the cards' proportional family
   int skip = 0;                              // places left empty at the top of the first sheet
   bool toFile = false;                       // LOGNAME-001.PDF, -002, ...
   std::string queueName;                     // the CUPS queue taking a PDF job a sheet, or empty

@@ -72,7 +72,8 @@ std::string sheetLayoutProblem(const SheetLayout& l) {
 
 SheetRect labelPlace(const SheetLayout& l, int place) {
   int column = place % l.columns, row = place / l.columns;
-  return {l.left + column * l.pitchX, l.top + row * l.pitchY, l.labelWidth, l.labelHeight};
+  return {l.left + l.offsetX + column * l.pitchX, l.top + l.offsetY + row * l.pitchY, l.labelWidth,
+          l.labelHeight};
 }
 
 PlacedLabel placeLabel(const SheetRect& place, const std::vector<std::string>& lines,
@@ -101,13 +102,68 @@ PlacedLabel placeLabel(const SheetRect& place, const std::vector<std::string>& l
   return label;
 }
 
+void drawCalibrationPage(platform::LabelSheetSurface& surface, const SheetLayout& l) {
+  constexpr double kShort = 2, kMiddle = 4, kLong = 7;  // mark lengths, mm
+  constexpr double kNumberSize = 2.5, kTextSize = 3.5;
+  using platform::SheetFace;
+  for (int place = 0; place < l.places(); ++place) {
+    SheetRect r = labelPlace(l, place);
+    surface.drawOutline(r.x, r.y, r.width, r.height);
+  }
+  double dx = l.offsetX, dy = l.offsetY, w = l.pageWidth, h = l.pageHeight;
+  for (int mm = 0; mm <= static_cast<int>(w); ++mm) {
+    double length = mm % 10 == 0 ? kLong : mm % 5 == 0 ? kMiddle : kShort;
+    surface.drawLine(dx + mm, dy, dx + mm, dy + length);
+    surface.drawLine(dx + mm, dy + h, dx + mm, dy + h - length);
+    if (mm % 10 == 0 && mm > 0)
+      surface.drawText(SheetFace::kSans, dx + mm + 0.5, dy + kLong + kNumberSize, kNumberSize,
+                       std::to_string(mm));
+  }
+  for (int mm = 0; mm <= static_cast<int>(h); ++mm) {
+    double length = mm % 10 == 0 ? kLong : mm % 5 == 0 ? kMiddle : kShort;
+    surface.drawLine(dx, dy + mm, dx + length, dy + mm);
+    surface.drawLine(dx + w, dy + mm, dx + w - length, dy + mm);
+    if (mm % 10 == 0 && mm > 0)
+      surface.drawText(SheetFace::kSans, dx + kLong + 0.5, dy + mm + kNumberSize / 2, kNumberSize,
+                       std::to_string(mm));
+  }
+  const std::string lines[] = {
+      "Sheet " + l.name + ": lay this page on a sheet of labels against the light.",
+      "From the paper's left (top) edge to the 10 mm mark should be 10 mm; so much more",
+      "is so much to take off labels.sheet.offset-x (offset-y), so much less to add.",
+  };
+  for (size_t i = 0; i < 3; ++i)
+    surface.drawText(SheetFace::kSans, dx + 20,
+                     dy + h / 2 + static_cast<double>(i) * 1.5 * kTextSize, kTextSize, lines[i]);
+  surface.endPage();
+}
+
+double pageCardSize(const SheetLayout& layout, const SheetPage& page,
+                    const platform::LabelSheetDrawing& fonts) {
+  double size = kMaxCardFontSize;
+  for (const SheetLabel& label : page)
+    if (label.card)
+      size = std::min(size, cardFontSize(labelPlace(layout, label.place), *label.card, fonts));
+  return size;
+}
+
 void drawSheetPages(platform::LabelSheetSurface& surface, const SheetLayout& layout,
-                    const std::vector<SheetPage>& pages, const platform::SheetFontMetrics& font) {
+                    const std::vector<SheetPage>& pages, const platform::LabelSheetDrawing& fonts) {
+  platform::SheetFontMetrics mono = fonts.fontMetrics(platform::SheetFace::kMonospace);
   for (const SheetPage& page : pages) {
+    double cardSize = pageCardSize(layout, page, fonts);
     for (const SheetLabel& label : page) {
-      PlacedLabel placed = placeLabel(labelPlace(layout, label.place), label.lines, font);
+      SheetRect place = labelPlace(layout, label.place);
+      if (label.card) {
+        for (const PlacedText& t : placeCard(place, *label.card, cardSize, fonts))
+          surface.drawText(t.face, t.x, t.baseline, t.size, t.text);
+        continue;
+      }
+      PlacedLabel placed = placeLabel(place, label.lines, mono);
       for (const PlacedLine& line : placed.lines)
-        if (!line.text.empty()) surface.drawText(line.x, line.baseline, placed.fontSize, line.text);
+        if (!line.text.empty())
+          surface.drawText(platform::SheetFace::kMonospace, line.x, line.baseline, placed.fontSize,
+                           line.text);
     }
     surface.endPage();
   }

@@ -1,13 +1,16 @@
 // The geometry of a sheet of self-adhesive labels: the page, the grid of
-// label places, and where the lines of one label go on its place, in a
-// monospaced font of the size that fits them. All lengths are in mm from the
-// page's top-left corner.
+// label places moved by the printer's offsets, and where the lines of one
+// label go on its place, in a monospaced font of the size that fits them
+// (the cards of sheet_card.h are the other layout). All lengths are in mm
+// from the page's top-left corner.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "labels/sheet_card.h"
 #include "platform/label_sheet_surface.h"
 
 namespace runoqsl {
@@ -19,6 +22,9 @@ struct SheetLayout {
   double labelWidth = 0, labelHeight = 0;
   double pitchX = 0, pitchY = 0;  // from one label's left (top) edge to the next one's
   double top = 0, left = 0;       // from the page's edge to the first label's
+  // How far the printer puts everything right (down) of where it should be
+  // drawn; may be negative.
+  double offsetX = 0, offsetY = 0;
   int places() const { return columns * rows; }
 };
 
@@ -38,7 +44,8 @@ std::string sheetLayoutProblem(const SheetLayout& layout);
 struct SheetRect {
   double x = 0, y = 0, width = 0, height = 0;
 };
-// Place 0 is the top-left label; places run along a row, then down.
+// Place 0 is the top-left label; places run along a row, then down. The
+// place is where it is drawn: the label's place moved by the offsets.
 SheetRect labelPlace(const SheetLayout& layout, int place);
 
 // Text keeps this far from its label's edges.
@@ -65,16 +72,28 @@ struct PlacedLabel {
 PlacedLabel placeLabel(const SheetRect& place, const std::vector<std::string>& lines,
                        const platform::SheetFontMetrics& font);
 
-// One label put on a sheet: its place, its lines and the QSO it is for.
+// One label put on a sheet: its place, its card (or with the layouts of
+// the label file, its lines) and the QSOs it is for.
 struct SheetLabel {
   int place = 0;
+  std::optional<Card> card;
   std::vector<std::string> lines;
-  int qso = 0;
+  std::vector<int> qsos;
 };
 using SheetPage = std::vector<SheetLabel>;
 
+// A calibration page of the layout, ended: the outlines of its labels, a
+// millimetre scale along each of the page's edges (marks every mm, longer
+// every 5 and numbered every 10), and a line saying how to read it; all of
+// it moved by the offsets, as the labels are.
+void drawCalibrationPage(platform::LabelSheetSurface& surface, const SheetLayout& layout);
+
+// The font size of the cards of a page: the largest in which each fits.
+double pageCardSize(const SheetLayout& layout, const SheetPage& page,
+                    const platform::LabelSheetDrawing& fonts);
+
 // Draws the pages, each ended, on the surface.
 void drawSheetPages(platform::LabelSheetSurface& surface, const SheetLayout& layout,
-                    const std::vector<SheetPage>& pages, const platform::SheetFontMetrics& font);
+                    const std::vector<SheetPage>& pages, const platform::LabelSheetDrawing& fonts);
 
 }  // namespace runoqsl

@@ -1,6 +1,7 @@
 #include "labels/sheet_output.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "labels/label_layouts.h"
 #include "labels/label_log.h"
@@ -28,8 +29,24 @@ std::string pdfOf(LabelPrinter& lp, const std::vector<SheetPage>& pages) {
   const SheetLayout& l = layoutOf(lp);
   std::unique_ptr<platform::LabelSheetSurface> pdf =
       lp.sheetDrawing->startPdf(l.pageWidth, l.pageHeight);
-  drawSheetPages(*pdf, l, pages, lp.sheetDrawing->fontMetrics());
+  drawSheetPages(*pdf, l, pages, *lp.sheetDrawing);
   return pdf->finish();
+}
+
+// The label of these QSOs (one, or with cards up to qsosPerLabel with one
+// station) on a place: a card, or the lines of the current size.
+SheetLabel sheetLabelOf(const SheetSetup& setup, const std::vector<kalmo::QsoRecord>& log,
+                        const LabelSettings& settings, const OperatorData& user, int place,
+                        const std::vector<int>& qsos) {
+  SheetLabel label{place, std::nullopt, {}, qsos};
+  if (setup.cards) {
+    std::vector<const kalmo::QsoRecord*> records;
+    for (int q : qsos) records.push_back(&log[q - 1]);
+    label.card = cardOf(records, user);
+  } else {
+    label.lines = labelLines(settings, log[qsos.front() - 1], user);
+  }
+  return label;
 }
 
 // False, after the error boxes that say why, when the queue stays not
@@ -68,12 +85,41 @@ void startSheet(LabelPrinter& lp, int skip) {
   lp.sheet.nextPlace = skip;
 }
 
-bool putOnSheet(LabelPrinter& lp, int qso) {
+std::vector<std::vector<int>> labelGroups(const std::vector<kalmo::QsoRecord>& log,
+                                          const std::vector<int>& qsos, int perLabel) {
+  // For each QSO of the list, the next one in it with the same station.
+  std::vector<size_t> next(qsos.size(), qsos.size());
+  std::unordered_map<std::string, size_t> later;
+  for (size_t i = qsos.size(); i-- > 0;) {
+    std::string call = log[qsos[i] - 1].call.str();
+    if (auto it = later.find(call); it != later.end()) next[i] = it->second;
+    later[call] = i;
+  }
+  std::vector<std::vector<int>> groups;
+  std::vector<bool> taken(qsos.size(), false);
+  for (size_t i = 0; i < qsos.size(); ++i) {
+    if (taken[i]) continue;
+    std::vector<int> group;
+    for (size_t j = i; j < qsos.size() && static_cast<int>(group.size()) < perLabel; j = next[j]) {
+      group.push_back(qsos[j]);
+      taken[j] = true;
+    }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+int qsosPerSheetLabel(const LabelPrinter& lp) {
+  const SheetSetup& setup = *lp.options.sheet;
+  return setup.cards ? setup.qsosPerLabel : 1;
+}
+
+bool putOnSheet(LabelPrinter& lp, const std::vector<int>& qsos) {
   int places = layoutOf(lp).places();
   if (lp.sheet.nextPlace >= places) printSheet(lp);  // a full sheet the queue did not take
   if (lp.sheet.nextPlace >= places) return false;
   lp.sheet.current.push_back(
-      {lp.sheet.nextPlace, labelLines(lp.settings, lp.qso(qso), lp.user), qso});
+      sheetLabelOf(*lp.options.sheet, lp.labelLog, lp.settings, lp.user, lp.sheet.nextPlace, qsos));
   if (++lp.sheet.nextPlace >= places) printSheet(lp);
   return true;
 }
@@ -87,7 +133,8 @@ void printSheet(LabelPrinter& lp) {
       st.filed.push_back(st.current);
       st.fileBehind = true;
     }
-    for (const SheetLabel& label : st.current) st.unsavedMarks.push_back(label.qso);
+    for (const SheetLabel& label : st.current)
+      st.unsavedMarks.insert(st.unsavedMarks.end(), label.qsos.begin(), label.qsos.end());
     startSheet(lp, 0);
   }
   if (!st.holdFile) commitSheets(lp);
@@ -125,13 +172,18 @@ void forgetFiledSheets(LabelPrinter& lp) {
   st.unsavedMarks.clear();
 }
 
-SheetPage nextSheet(const SheetState& sheet, int places, const std::vector<kalmo::QsoRecord>& log,
-                    const LabelSettings& settings, const OperatorData& user) {
+SheetPage nextSheet(const SheetState& sheet, const SheetSetup& setup,
+                    const std::vector<kalmo::QsoRecord>& log, const LabelSettings& settings,
+                    const OperatorData& user) {
   SheetPage page = sheet.current;
+  std::vector<int> waiting;
+  for (size_t i = 0; i < log.size(); ++i)
+    if (awaitsLabel(log[i])) waiting.push_back(static_cast<int>(i) + 1);
   int place = sheet.nextPlace;
-  for (size_t i = 0; i < log.size() && place < places; ++i) {
-    if (!awaitsLabel(log[i])) continue;
-    page.push_back({place++, labelLines(settings, log[i], user), static_cast<int>(i) + 1});
+  for (const std::vector<int>& group :
+       labelGroups(log, waiting, setup.cards ? setup.qsosPerLabel : 1)) {
+    if (place >= setup.layout.places()) break;
+    page.push_back(sheetLabelOf(setup, log, settings, user, place++, group));
   }
   return page;
 }
@@ -144,7 +196,7 @@ std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& 
     SheetRect r = labelPlace(layout, place);
     png->drawOutline(r.x, r.y, r.width, r.height);
   }
-  drawSheetPages(*png, layout, {page}, drawing.fontMetrics());
+  drawSheetPages(*png, layout, {page}, drawing);
   return png->finish();
 }
 
@@ -170,18 +222,51 @@ std::string previewSheetOfLog(platform::Files& files, const LabelOptions& option
     from = operators.front() + ".USR";
     user = operatorDataOf(platform::files::readAll(files, from));
   }
-  SheetLayout layout =
-      options.sheet ? options.sheet->layout : *findNamedSheetLayout(kDefaultSheetName);
+  SheetSetup setup;
+  setup.layout = *findNamedSheetLayout(kDefaultSheetName);
+  if (options.sheet) setup = *options.sheet;
   SheetState sheet;
-  sheet.nextPlace = options.sheet ? options.sheet->skip : 0;
-  SheetPage page = nextSheet(sheet, layout.places(), log, LabelSettings{}, user);
-  platform::files::replaceWhole(files, base + ".PNG", sheetImage(drawing, layout, page));
-  return base + ".PNG: the next sheet (" + layout.name + ") of " + base + ".LOG, " +
-         std::to_string(page.size()) + " labels of size A, " + from;
+  sheet.nextPlace = setup.skip;
+  SheetPage page = nextSheet(sheet, setup, log, LabelSettings{}, user);
+  platform::files::replaceWhole(files, base + ".PNG", sheetImage(drawing, setup.layout, page));
+  return base + ".PNG: the next sheet (" + setup.layout.name + ") of " + base + ".LOG, " +
+         std::to_string(page.size()) + (setup.cards ? " cards, " : " labels of size A, ") + from;
+}
+
+std::string printCalibrationPage(platform::Files& files, const LabelOptions& options,
+                                 platform::LabelSheetDrawing& drawing) {
+  SheetSetup setup;
+  setup.layout = *findNamedSheetLayout(kDefaultSheetName);
+  setup.toFile = true;
+  if (options.sheet) setup = *options.sheet;
+  std::unique_ptr<platform::LabelSheetSurface> pdf =
+      drawing.startPdf(setup.layout.pageWidth, setup.layout.pageHeight);
+  drawCalibrationPage(*pdf, setup.layout);
+  std::string bytes = pdf->finish();
+  std::vector<std::string> done;
+  if (setup.queue) {
+    if (setup.queue->status() != platform::printer_status::kReady)
+      throw std::invalid_argument(setup.queue->problem());
+    try {
+      std::unique_ptr<platform::PrintJob> job = setup.queue->startJob("QSL sheet calibration");
+      job->write(bytes);
+      job->finish();
+    } catch (const platform::RuntimeError& e) {
+      throw std::invalid_argument("JOB TO " + e.place() + " FAILED: " + e.reason());
+    }
+    done.push_back("printed on " + setup.queue->name());
+  }
+  if (setup.toFile) {
+    platform::files::replaceWhole(files, "CALIBRATION.PDF", bytes);
+    done.push_back("CALIBRATION.PDF");
+  }
+  std::string where;
+  for (const std::string& d : done) where += (where.empty() ? "" : " and ") + d;
+  return "The calibration page of " + setup.layout.name + ": " + where;
 }
 
 std::string writeSheetPreview(LabelPrinter& lp) {
-  SheetPage page = nextSheet(lp.sheet, layoutOf(lp).places(), lp.labelLog, lp.settings, lp.user);
+  SheetPage page = nextSheet(lp.sheet, *lp.options.sheet, lp.labelLog, lp.settings, lp.user);
   platform::files::replaceWhole(lp.files, previewFileName(lp),
                                 sheetImage(*lp.sheetDrawing, layoutOf(lp), page));
   return previewFileName(lp);

@@ -14,10 +14,16 @@ namespace runoqsl {
 
 // Starts a new sheet with this many places left empty at its top.
 void startSheet(LabelPrinter& lp, int skip);
-// Puts the label of QSO qso in the current size on the next place; a sheet
-// that is full is printed. False when the sheet in hand is full and its
-// queue still does not take it.
-bool putOnSheet(LabelPrinter& lp, int qso);
+// The labels these QSOs (in log order) take: each QSO alone, or up to
+// perLabel QSOs with one station together, at the place of the first.
+std::vector<std::vector<int>> labelGroups(const std::vector<kalmo::QsoRecord>& log,
+                                          const std::vector<int>& qsos, int perLabel);
+// How many QSOs a label of the sheet takes at most.
+int qsosPerSheetLabel(const LabelPrinter& lp);
+// Puts the label of the QSOs (one, or a group of one station for a card) on
+// the next place; a sheet that is full is printed. False when the sheet in
+// hand is full and its queue still does not take it.
+bool putOnSheet(LabelPrinter& lp, const std::vector<int>& qsos);
 // Prints the sheet in hand, if it holds any label, and starts the next one
 // at its first place; then, outside a batch, commits. A queue that stays not
 // ready or refuses the job (each said in an error box) leaves the sheet in
@@ -34,8 +40,9 @@ void forgetFiledSheets(LabelPrinter& lp);
 
 // The next sheet as a batch of all labels would fill it: the labels in
 // hand, then the QSOs not yet marked, in log order, until it is full.
-SheetPage nextSheet(const SheetState& sheet, int places, const std::vector<kalmo::QsoRecord>& log,
-                    const LabelSettings& settings, const OperatorData& user);
+SheetPage nextSheet(const SheetState& sheet, const SheetSetup& setup,
+                    const std::vector<kalmo::QsoRecord>& log, const LabelSettings& settings,
+                    const OperatorData& user);
 // A sheet as a PNG image, with the outlines of its label places.
 std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& layout,
                        const SheetPage& page);
@@ -44,7 +51,8 @@ std::string writeSheetPreview(LabelPrinter& lp);
 
 // runoqsl --sheet-preview LOGNAME: the first sheet a batch of all labels of
 // LOGNAME.LOG would print (in size A, with the first operator file listed
-// and the marks of LOGNAME.QSM when they are kept), as LOGNAME.PNG. Returns
+// and the marks of LOGNAME.QSM when they are kept; cards unless the lines
+// layout is set), as LOGNAME.PNG. Returns
 // a line saying what was drawn; throws std::invalid_argument for a name
 // that is no log here.
 std::string previewSheetOfLog(platform::Files& files, const LabelOptions& options,
@@ -53,6 +61,14 @@ std::string previewSheetOfLog(platform::Files& files, const LabelOptions& option
 // The run's PDF file: the one written, or before that the first free name
 // (empty when all 999 are taken).
 std::string sheetFileName(const LabelPrinter& lp);
+
+// runoqsl --sheet-calibration: the calibration page of the configured sheet
+// (or the default one) to the sheet's queue and/or into CALIBRATION.PDF, as
+// printer.sheet says. Returns a line saying where it went; throws
+// std::invalid_argument, naming the queue and why, when the queue takes no
+// job.
+std::string printCalibrationPage(platform::Files& files, const LabelOptions& options,
+                                 platform::LabelSheetDrawing& drawing);
 std::string previewFileName(const LabelPrinter& lp);  // LOGNAME.PNG
 
 }  // namespace runoqsl

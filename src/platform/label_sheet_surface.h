@@ -1,7 +1,8 @@
-// Drawing a sheet of labels: pages of monospaced text placed in millimetres
-// from the page's top-left corner, finished as the bytes of a PDF document
-// or of a PNG image of the first page. The real surfaces draw with cairo;
-// tests record what is drawn.
+// Drawing a sheet of labels: pages of text in three faces (the monospaced
+// font, a proportional one and its bold) placed in millimetres from the
+// page's top-left corner, finished as the bytes of a PDF document or of a
+// PNG image of the first page. The real surfaces draw with cairo; tests
+// record what is drawn.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,12 @@
 
 namespace platform {
 
-// The monospaced font, in units of the font size: every character advances
-// by advance; a line reaches ascent above its baseline and descent below.
+// The faces a sheet is drawn in.
+enum class SheetFace { kMonospace, kSans, kSansBold };
+
+// A face's measures, in units of the font size: a line reaches ascent above
+// its baseline and descent below; in the monospaced face every character
+// advances by advance (in the others, by the width of "M").
 struct SheetFontMetrics {
   double advance = 0.6;
   double ascent = 0.8;
@@ -21,9 +26,14 @@ struct SheetFontMetrics {
 class LabelSheetSurface {
  public:
   virtual ~LabelSheetSurface() = default;
-  // Text in code page 437 with its baseline starting at (x, baseline), in mm
-  // from the page's top-left corner; size is the font size in mm.
-  virtual void drawText(double x, double baseline, double size, std::string_view text) = 0;
+  // Text in code page 437 in the face with its baseline starting at (x,
+  // baseline), in mm from the page's top-left corner; size is the font size
+  // in mm.
+  virtual void drawText(SheetFace face, double x, double baseline, double size,
+                        std::string_view text) = 0;
+  // A thin black line from (x1, y1) to (x2, y2), in mm: the scale of a
+  // calibration page.
+  virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
   // A thin grey outline of a rectangle (x, y, width, height in mm): where the
   // labels of a sheet are, on a preview.
   virtual void drawOutline(double x, double y, double width, double height) = 0;
@@ -38,7 +48,10 @@ class LabelSheetSurface {
 class LabelSheetDrawing {
  public:
   virtual ~LabelSheetDrawing() = default;
-  virtual SheetFontMetrics fontMetrics() const = 0;
+  virtual SheetFontMetrics fontMetrics(SheetFace face) const = 0;
+  // How far the text (code page 437) advances in the face, in units of the
+  // font size.
+  virtual double textWidth(SheetFace face, std::string_view text) const = 0;
   virtual std::unique_ptr<LabelSheetSurface> startPdf(double pageWidth, double pageHeight) = 0;
   // An image at the given resolution in dots per inch, white behind the text.
   virtual std::unique_ptr<LabelSheetSurface> startPng(double pageWidth, double pageHeight,

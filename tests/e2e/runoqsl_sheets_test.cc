@@ -17,6 +17,7 @@
 #include "e2e/contest_files.h"
 #include "e2e/harness.h"
 #include "labels/label_layouts.h"
+#include "labels/sheet_card.h"
 #include "labels/sheet_config.h"
 #include "labels/sheet_layout.h"
 #include "platform/config.h"
@@ -167,7 +168,7 @@ std::vector<PageWords> wordsOfPdf(const std::string& path) {
 // inside its label; and no word on the pages beyond them.
 void expectSheets(const std::string& pdf, const runoqsl::SheetLayout& layout, int skip, int qsos) {
   platform::CairoLabelSheetDrawing cairo;
-  platform::SheetFontMetrics font = cairo.fontMetrics();
+  platform::SheetFontMetrics font = cairo.fontMetrics(platform::SheetFace::kMonospace);
   int places = layout.places();
   std::vector<PageWords> pages = wordsOfPdf(pdf);
   ASSERT_EQ(static_cast<int>(pages.size()), (skip + qsos + places - 1) / places);
@@ -215,24 +216,29 @@ struct SheetCase {
   std::vector<std::string> settings;
 };
 
-class SheetPdfTest : public testing::TestWithParam<SheetCase> {};
-
-TEST_P(SheetPdfTest, EveryLabelWhereTheLayoutPutsItAndTheSkippedPlacesEmpty) {
-  const SheetCase& c = GetParam();
-  platform::Config config;
-  for (const std::string& s : c.settings) {
-    size_t eq = s.find('=');
-    config.set(s.substr(0, eq), s.substr(eq + 1));
+class SheetPdfTest : public testing::TestWithParam<SheetCase> {
+ protected:
+  // The case's sheet as the program reads it from the settings.
+  static runoqsl::SheetLayout layoutOfCase() {
+    platform::Config config;
+    for (const std::string& s : GetParam().settings) {
+      size_t eq = s.find('=');
+      config.set(s.substr(0, eq), s.substr(eq + 1));
+    }
+    return runoqsl::labelOptionsFrom(config).sheet->layout;
   }
-  runoqsl::LabelOptions options = runoqsl::labelOptionsFrom(config);
-  ASSERT_TRUE(options.sheet);
-  const runoqsl::SheetLayout& layout = options.sheet->layout;
+};
+
+TEST_P(SheetPdfTest, InLinesEveryLabelWhereTheLayoutPutsItAndTheSkippedPlacesEmpty) {
+  const SheetCase& c = GetParam();
+  const runoqsl::SheetLayout layout = layoutOfCase();
   int qsos = layout.places() + 5;  // with two places skipped: two pages, the second part full
 
   TempDir dir;
   writeLogAndOperator(dir, qsos);
   std::vector<std::string> settings = c.settings;
-  settings.insert(settings.end(), {"printer.sheet=file", "labels.sheet.skip=2"});
+  settings.insert(settings.end(),
+                  {"printer.sheet=file", "labels.sheet.skip=2", "labels.sheet.layout=lines"});
   std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, settings);
   printBatch(*p, qsos);
   quit(*p);
@@ -253,6 +259,87 @@ INSTANTIATE_TEST_SUITE_P(
                                "labels.sheet.label-width=101.6", "labels.sheet.label-height=50.8",
                                "labels.sheet.pitch-x=104.8", "labels.sheet.top=12.7"}}),
     [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
+
+// Runs a batch of every QSO onto sheets in the file and gives the words of
+// the run's PDF.
+std::vector<PageWords> cardSheets(const std::vector<std::string>& settings, int qsos) {
+  TempDir dir;
+  writeLogAndOperator(dir, qsos);
+  std::vector<std::string> all = settings;
+  all.insert(all.end(), {"printer.sheet=file", "labels.sheet.skip=2"});
+  std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, all);
+  printBatch(*p, qsos);
+  quit(*p);
+  std::string fonts =
+      commandOutput("pdffonts " + testing_support::shellQuoted(dir.path() + "/SAC-001.PDF"));
+  for (std::string font : {"DejaVuSans ", "DejaVuSans-Bold ", "DejaVuSansMono "})
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("[A-Z]{6}\\+" + font))) << fonts;
+  return wordsOfPdf(dir.path() + "/SAC-001.PDF");
+}
+
+// The cards read back: every word inside a label at least the margin from
+// its edges, each label's call and QSO where the batch put them, the call
+// in the bold face twice the size of the rest, one size on each sheet.
+TEST_P(SheetPdfTest, CardsInsideTheirLabelsWithTheCallLargeAndOneSizeASheet) {
+  const SheetCase& c = GetParam();
+  const runoqsl::SheetLayout layout = layoutOfCase();
+  int places = layout.places(), qsos = places + 5;
+  std::vector<PageWords> pages = cardSheets(c.settings, qsos);
+  ASSERT_EQ(pages.size(), 2u);
+  const double margin = runoqsl::kCardMargin - kTolerance;
+  for (size_t page = 0; page < pages.size(); ++page) {
+    double callHeight = 0;
+    for (Word& w : pages[page]) {
+      int inside = -1;
+      for (int place = 0; place < places; ++place) {
+        runoqsl::SheetRect r = runoqsl::labelPlace(layout, place);
+        if (w.xMin >= r.x + margin && w.xMax <= r.x + r.width - margin && w.yMin >= r.y + margin &&
+            w.yMax <= r.y + r.height - margin)
+          inside = place;
+      }
+      EXPECT_GE(inside, 0) << "\"" << w.text << "\" at " << w.xMin << ", " << w.yMin << " on page "
+                           << page + 1 << " is not inside a label with the margin";
+      if (w.text.starts_with("SM") && w.text.ends_with("AB")) {
+        if (callHeight == 0) callHeight = w.yMax - w.yMin;
+        EXPECT_NEAR(w.yMax - w.yMin, callHeight, 0.01) << w.text << ": one size a sheet";
+        int n = std::stoi(w.text.substr(2));
+        int slot = 2 + n - 1;
+        EXPECT_EQ(slot / places, static_cast<int>(page)) << w.text;
+        EXPECT_EQ(inside, slot % places) << w.text;
+        w.matched = true;
+      }
+    }
+    ASSERT_GT(callHeight, 0);
+    int calls = 0;
+    for (const Word& w : pages[page]) {
+      calls += w.matched;
+      if (w.text == "To") {
+        EXPECT_NEAR(callHeight / (w.yMax - w.yMin), runoqsl::kCallScale, 0.05) << "page " << page;
+      }
+    }
+    EXPECT_EQ(calls, page == 0 ? places - 2 : 7);
+  }
+}
+
+// The printer's offsets move every word of the sheet by as many mm.
+TEST(RunoqslSheetOffsets, TheOffsetsMoveEveryWordBySoManyMillimetres) {
+  std::vector<PageWords> plain = cardSheets({"labels.sheet=a4-3x7"}, 26);
+  std::vector<PageWords> moved = cardSheets(
+      {"labels.sheet=a4-3x7", "labels.sheet.offset-x=1.5", "labels.sheet.offset-y=-2.25"}, 26);
+  ASSERT_EQ(plain.size(), moved.size());
+  for (size_t page = 0; page < plain.size(); ++page) {
+    ASSERT_EQ(plain[page].size(), moved[page].size());
+    for (const Word& w : plain[page]) {
+      auto found = std::find_if(moved[page].begin(), moved[page].end(), [&](const Word& m) {
+        return !m.matched && m.text == w.text && std::abs(m.xMin - w.xMin - 1.5) < 0.02 &&
+               std::abs(m.yMin - w.yMin + 2.25) < 0.02 && std::abs(m.xMax - w.xMax - 1.5) < 0.02;
+      });
+      ASSERT_NE(found, moved[page].end()) << "\"" << w.text << "\" at " << w.xMin << ", " << w.yMin
+                                          << " not moved by 1.5, -2.25 on page " << page + 1;
+      found->matched = true;
+    }
+  }
+}
 
 // The PDF documents one after the other in the bytes.
 std::vector<std::string> pdfDocuments(const std::string& bytes) {
@@ -310,7 +397,7 @@ TEST(RunoqslSheetPreview, TheCommandLineDrawsTheNextSheetAndNamesWhatItDrew) {
       "cd " + testing_support::shellQuoted(dir.path()) + " && HOME=. " + runoqsl +
       " --set labels.sheet=a4-2x7 --set labels.marks=file --sheet-preview sac");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "SAC.PNG: the next sheet (a4-2x7) of SAC.LOG, 14 labels of size A, OP.USR\n");
+  EXPECT_EQ(r.out, "SAC.PNG: the next sheet (a4-2x7) of SAC.LOG, 14 cards, OP.USR\n");
   std::string png = dir.read("SAC.PNG");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
@@ -324,6 +411,14 @@ TEST(RunoqslSheetPreview, TheCommandLineDrawsTheNextSheetAndNamesWhatItDrew) {
                                   runoqsl + " --set labels.sheet.skip=30 --sheet-preview SAC");
   EXPECT_EQ(r.status, 2) << "a setting that cannot be used, before anything is drawn";
   EXPECT_NE(r.err.find("labels.sheet.skip"), std::string::npos) << r.err;
+
+  r = testing_support::runCommand("cd " + testing_support::shellQuoted(dir.path()) + " && HOME=. " +
+                                  runoqsl +
+                                  " --set 'labels.sheet.font=No Such Family' --sheet-preview SAC");
+  EXPECT_EQ(r.status, 2) << "a font the system does not have";
+  EXPECT_NE(r.err.find("labels.sheet.font: there is no font \"No Such Family\" here"),
+            std::string::npos)
+      << r.err;
 }
 
 // A sheet file that cannot be written (here a file size limit, which the
@@ -363,6 +458,38 @@ TEST(RunoqslSheetFile, ASheetFileThatCannotBeWrittenIsAMessageAndTheLabelsStayUn
     EXPECT_TRUE(entry.is_directory() ||
                 (entry.path().extension() != ".PDF" && entry.path().filename().string()[0] != '.'))
         << entry.path() << " left behind";
+}
+
+// The calibration page into CALIBRATION.PDF, its scale where the offsets
+// put it; to a queue that takes no job, a message naming it and why.
+TEST(RunoqslCalibration, ThePageGoesWherePrinterSheetSaysAndAQueueThatTakesNoJobSaysWhy) {
+  TempDir dir;
+  std::string runoqsl = "cd " + testing_support::shellQuoted(dir.path()) + " && HOME=. " +
+                        testing_support::shellQuoted(e2e::binaryPath("runoqsl"));
+  testing_support::CommandResult r = testing_support::runCommand(
+      runoqsl +
+      " --set labels.sheet=letter-3x10 --set labels.sheet.offset-x=2 --sheet-calibration");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "The calibration page of letter-3x10: CALIBRATION.PDF\n");
+  std::string pdf = dir.path() + "/CALIBRATION.PDF";
+  EXPECT_EQ(pdfPages(pdf), 1);
+  std::vector<PageWords> pages = wordsOfPdf(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  auto hundred = std::find_if(pages[0].begin(), pages[0].end(), [](const Word& w) {
+    return w.text == "100" && w.yMin < 15;  // on the top edge
+  });
+  ASSERT_NE(hundred, pages[0].end());
+  EXPECT_NEAR(hundred->xMin, 100 + 0.5 + 2, kTolerance) << "the 100 mm mark, moved by 2 mm";
+
+  std::string why = platform_linux_test::PrivateCupsScheduler::unavailableReason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  platform_linux_test::PrivateCupsScheduler scheduler;
+  scheduler.addQueue("SHEETS", "pdf-sheets.ppd");
+  scheduler.disableQueue("SHEETS");
+  r = testing_support::runCommand("CUPS_SERVER=" + scheduler.server() + " " + runoqsl +
+                                  " --set printer.sheet=cups:SHEETS --sheet-calibration");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("QUEUE SHEETS IS DISABLED"), std::string::npos) << r.err;
 }
 
 std::vector<std::string> marksLines(const TempDir& dir) {

@@ -7,6 +7,7 @@
 
 #include "labels/sheet_config.h"
 #include "platform/config.h"
+#include "support/recording_sheet_drawing.h"
 
 namespace runoqsl_test {
 namespace {
@@ -148,6 +149,42 @@ TEST(PlaceLabel, ShortTextIsNoLargerThanTwelvePoints) {
   EXPECT_TRUE(runoqsl::placeLabel(r, {"", ""}, font).lines.empty());
 }
 
+TEST(CalibrationPage, OutlinesAndAMillimetreScaleMovedByTheOffsets) {
+  SheetLayout l = *runoqsl::findNamedSheetLayout("a4-3x7");
+  l.offsetX = 1.5, l.offsetY = -2;
+  testing_support::RecordingSheetDrawing drawing;
+  std::unique_ptr<platform::LabelSheetSurface> pdf = drawing.startPdf(l.pageWidth, l.pageHeight);
+  runoqsl::drawCalibrationPage(*pdf, l);
+  pdf->finish();
+  const testing_support::RecordedDocument& doc = *drawing.documents[0];
+  ASSERT_EQ(doc.outlines.size(), 21u);
+  EXPECT_DOUBLE_EQ(doc.outlines[20].x, 7.25 + 2 * 66.04 + 1.5);
+  EXPECT_DOUBLE_EQ(doc.outlines[20].y, 15.15 + 6 * 38.1 - 2);
+  ASSERT_EQ(doc.lines.size(), 2 * 211u + 2 * 298u) << "a mark every mm of every edge";
+  struct Mark {
+    size_t index;
+    double x1, y1, x2, y2;
+  } marks[] = {
+      {0, 1.5, -2, 1.5, 5},                // 0 mm on the top edge: long
+      {2 * 5, 6.5, -2, 6.5, 2},            // 5 mm: middle
+      {2 * 7 + 1, 8.5, 295, 8.5, 293},     // 7 mm on the bottom edge: short
+      {2 * 211 + 2 * 10, 1.5, 8, 8.5, 8},  // 10 mm on the left edge
+  };
+  for (const Mark& m : marks) {
+    const testing_support::DrawnLine& d = doc.lines[m.index];
+    EXPECT_DOUBLE_EQ(d.x1, m.x1) << m.index;
+    EXPECT_DOUBLE_EQ(d.y1, m.y1) << m.index;
+    EXPECT_DOUBLE_EQ(d.x2, m.x2) << m.index;
+    EXPECT_DOUBLE_EQ(d.y2, m.y2) << m.index;
+  }
+  ASSERT_EQ(doc.pages.size(), 1u);
+  std::vector<std::string> numbers;
+  for (const testing_support::DrawnText& t : doc.pages[0])
+    if (t.text.find_first_not_of("0123456789") == std::string::npos) numbers.push_back(t.text);
+  EXPECT_EQ(numbers.size(), 21u + 29u) << "every 10 mm across and down";
+  EXPECT_EQ(numbers.front(), "10");
+}
+
 // ---- The configuration --------------------------------------------------
 
 platform::Config configOf(std::string_view text) {
@@ -166,6 +203,27 @@ TEST(SheetConfig, WithoutTheKeysTheMarksAreKeptAndNoSheetIsOffered) {
     EXPECT_FALSE(run.keepMarks) << forTheRun;
     EXPECT_FALSE(run.batch()) << forTheRun;
   }
+}
+
+TEST(SheetConfig, OffsetsMoveANamedSheetAndTheCardsHaveTheirKeys) {
+  runoqsl::LabelOptions o = runoqsl::labelOptionsFrom(
+      configOf("labels.sheet = a4-3x7\nlabels.sheet.offset-x = -1.5\nlabels.sheet.offset-y = 2\n"
+               "labels.sheet.qsos-per-label = 3\nlabels.sheet.font = DejaVu Serif\n"));
+  ASSERT_TRUE(o.sheet);
+  const SheetLayout& l = o.sheet->layout;
+  EXPECT_EQ(l.offsetX, -1.5);
+  EXPECT_EQ(l.offsetY, 2);
+  SheetRect first = runoqsl::labelPlace(l, 0);
+  EXPECT_DOUBLE_EQ(first.x, 7.25 - 1.5);
+  EXPECT_DOUBLE_EQ(first.y, 15.15 + 2);
+  EXPECT_TRUE(o.sheet->cards) << "the default layout";
+  EXPECT_EQ(o.sheet->qsosPerLabel, 3);
+  EXPECT_EQ(o.sheet->font, "DejaVu Serif");
+  runoqsl::LabelOptions lines =
+      runoqsl::labelOptionsFrom(configOf("labels.sheet.layout = lines\n"));
+  ASSERT_TRUE(lines.sheet) << "a sheet key offers the sheet";
+  EXPECT_FALSE(lines.sheet->cards);
+  EXPECT_EQ(lines.sheet->font, "DejaVu Sans");
 }
 
 TEST(SheetConfig, MediaNamesOfThePages) {
@@ -247,6 +305,12 @@ TEST(SheetConfig, KeysThatCannotBeUsedAreNamed) {
       {"printer.sheet = cups:\n", "printer.sheet"},
       {"printer.sheet = cups:A,cups:B\n", "printer.sheet"},
       {"labels.marks = yes\n", "labels.marks"},
+      {"labels.sheet.offset-x = 25\n",
+       "labels.sheet.offset-x: \"25\" is not a length in mm from -20"},
+      {"labels.sheet.offset-y = 1,5\n", "labels.sheet.offset-y"},
+      {"labels.sheet.layout = fancy\n", "labels.sheet.layout"},
+      {"labels.sheet.qsos-per-label = 6\n", "labels.sheet.qsos-per-label"},
+      {"labels.sheet.qsos-per-label = 0\n", "labels.sheet.qsos-per-label"},
   };
   for (const Case& c : cases) {
     try {

@@ -44,30 +44,33 @@ class SheetTest : public LabelPrinterTest {
     key(key::kEsc);
     type("Y");
   }
-  // What a size A label of QSO number n puts on a place of the layout.
-  runoqsl::PlacedLabel expectedLabel(int n, int place) {
-    const runoqsl::SheetLayout& l = lp.options.sheet->layout;
-    return runoqsl::placeLabel(runoqsl::labelPlace(l, place),
-                               runoqsl::labelLines({}, numberedQsos(n)[n - 1], kUser),
-                               drawing.metrics);
-  }
-  // The page holds exactly these QSOs' labels on these places, in order.
+  // The page holds exactly these QSOs' labels (cards, or lines of size A)
+  // on these places, in order: what they draw on a page of their own.
   void expectPage(const std::vector<DrawnText>& page,
                   const std::vector<std::pair<int, int>>& qsoAndPlace) {
-    size_t at = 0;
+    const runoqsl::SheetSetup& setup = *lp.options.sheet;
+    std::vector<kalmo::QsoRecord> qsos = numberedQsos(7000);
+    runoqsl::SheetPage want;
     for (auto [n, place] : qsoAndPlace) {
-      runoqsl::PlacedLabel want = expectedLabel(n, place);
-      for (const runoqsl::PlacedLine& line : want.lines) {
-        if (line.text.empty()) continue;
-        ASSERT_LT(at, page.size()) << "QSO " << n << " missing";
-        EXPECT_EQ(page[at].text, line.text);
-        EXPECT_DOUBLE_EQ(page[at].x, line.x);
-        EXPECT_DOUBLE_EQ(page[at].baseline, line.baseline);
-        EXPECT_DOUBLE_EQ(page[at].size, want.fontSize);
-        ++at;
-      }
+      runoqsl::SheetLabel label{place, std::nullopt, {}, {n}};
+      if (setup.cards)
+        label.card = runoqsl::cardOf({&qsos[n - 1]}, kUser);
+      else
+        label.lines = runoqsl::labelLines({}, qsos[n - 1], kUser);
+      want.push_back(label);
     }
-    EXPECT_EQ(at, page.size()) << "text beyond the labels";
+    RecordingSheetDrawing expected;
+    std::unique_ptr<platform::LabelSheetSurface> surface = expected.startPdf(0, 0);
+    runoqsl::drawSheetPages(*surface, setup.layout, {want}, expected);
+    const std::vector<DrawnText>& texts = expected.documents[0]->pages[0];
+    ASSERT_EQ(page.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(page[i].text, texts[i].text);
+      EXPECT_EQ(page[i].face, texts[i].face) << texts[i].text;
+      EXPECT_DOUBLE_EQ(page[i].x, texts[i].x) << texts[i].text;
+      EXPECT_DOUBLE_EQ(page[i].baseline, texts[i].baseline) << texts[i].text;
+      EXPECT_DOUBLE_EQ(page[i].size, texts[i].size) << texts[i].text;
+    }
   }
   std::vector<std::string> marksFileLines() {
     return platform::files::splitLines(dir.read("CONTEST.QSM"));
@@ -204,12 +207,38 @@ TEST_F(SheetTest, EscHalfWayKeepsTheMarksOfThePrintedLabelsOnlyAndTheNextRunSkip
   }
   EXPECT_EQ(sheetQueue->jobs.size(), 146u) << "145 full sheets and 16 labels";
   ASSERT_FALSE(drawing.documents.empty());
-  EXPECT_EQ(drawing.documents[0]->pages[0][0].text, "To radio :      SM3505AB");
+  EXPECT_EQ(drawing.documents[0]->pages[0][1].text, "SM3505AB") << "the call of the first card";
   EXPECT_EQ(drawing.documents.back()->pages.size(), 146u);
   EXPECT_EQ(marksFileLines().size(), 7000u);
   EXPECT_EQ(dir.read("CONTEST-001.PDF"), RecordingSheetDrawing::bytesOf(false, 146))
       << "the first run's sheets are kept";
   EXPECT_EQ(dir.read("CONTEST-002.PDF"), RecordingSheetDrawing::bytesOf(false, 146));
+}
+
+// With two QSOs a label, the batch puts the QSOs with one station on one
+// card, at the place of the first, and marks them all once the sheet is out.
+TEST_F(SheetTest, TheBatchPutsTheQsosWithOneStationOnOneCard) {
+  configure("labels.sheet = a4-3x7\nlabels.sheet.qsos-per-label = 2\n");
+  std::vector<kalmo::QsoRecord> qsos = numberedQsos(5);
+  qsos[2].call = "SM1AB", qsos[3].call = "SM1AB";  // QSOs 1, 3, 4 with one station
+  writeLog("CONTEST", qsos);
+  chooseSheet();
+  batch('A');
+  later([&] {
+    EXPECT_NE(fake.screen.rowText(15, 19, 61).find("Print 4 labels ? (Y/N)"), std::string::npos)
+        << fake.screen.rowText(15, 19, 61);
+    type("Y");
+  });
+  EXPECT_EQ(run(), -1);
+  ASSERT_EQ(lp.sheet.filed.size(), 1u);
+  const runoqsl::SheetPage& page = lp.sheet.filed[0];
+  std::vector<std::vector<int>> onCards;
+  for (const runoqsl::SheetLabel& label : page) onCards.push_back(label.qsos);
+  EXPECT_EQ(onCards, (std::vector<std::vector<int>>{{1, 3}, {2}, {4}, {5}}));
+  ASSERT_TRUE(page[0].card);
+  EXPECT_EQ(page[0].card->rows.size(), 2u);
+  EXPECT_EQ(marksFileLines(),
+            (std::vector<std::string>{"1 SM1AB", "2 SM2AB", "3 SM1AB", "4 SM1AB", "5 SM5AB"}));
 }
 
 TEST_F(SheetTest, WithoutASheetAndWithMarksForTheRunF8DoesNothing) {
@@ -435,7 +464,7 @@ TEST_F(SheetTest, SheetPreviewOfTheCommandLine) {
   writeLog("CONTEST", numberedQsos(9));
   dir.write("CONTEST.QSM", "2 SM2AB\r\n");
   EXPECT_EQ(runoqsl::previewSheetOfLog(lp.files, lp.options, drawing, "contest.log"),
-            "CONTEST.PNG: the next sheet (a4-2x7) of CONTEST.LOG, 4 labels of size A, OP.USR");
+            "CONTEST.PNG: the next sheet (a4-2x7) of CONTEST.LOG, 4 cards, OP.USR");
   ASSERT_EQ(drawing.documents.size(), 1u);
   expectPage(drawing.documents[0]->pages[0], {{1, 10}, {3, 11}, {4, 12}, {5, 13}});
   EXPECT_THROW(runoqsl::previewSheetOfLog(lp.files, lp.options, drawing, "NOSUCH"),

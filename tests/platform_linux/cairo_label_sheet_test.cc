@@ -16,6 +16,7 @@ namespace {
 using testing_support::runCommand;
 
 constexpr double kMmPerPoint = 25.4 / 72;
+constexpr platform::SheetFace kMono = platform::SheetFace::kMonospace;
 
 uint32_t bigEndian(const std::string& b, size_t at) {
   return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
@@ -26,7 +27,7 @@ uint32_t bigEndian(const std::string& b, size_t at) {
 
 TEST(CairoLabelSheet, TheMonospacedFontHasItsOwnMetrics) {
   platform::CairoLabelSheetDrawing drawing;
-  platform::SheetFontMetrics m = drawing.fontMetrics();
+  platform::SheetFontMetrics m = drawing.fontMetrics(kMono);
   EXPECT_GT(m.advance, 0.4);
   EXPECT_LT(m.advance, 0.8);
   EXPECT_GT(m.ascent, 0.5);
@@ -34,15 +35,41 @@ TEST(CairoLabelSheet, TheMonospacedFontHasItsOwnMetrics) {
   EXPECT_LT(m.ascent + m.descent, 1.5);
 }
 
+// The faces come through fontconfig: DejaVu Sans and its bold unless
+// another family is named, which must be one the system has.
+TEST(CairoLabelSheet, TheFacesAreTheFontsFontconfigHas) {
+  testing_support::TempDir dir;
+  platform::CairoLabelSheetDrawing drawing;
+  using platform::SheetFace;
+  std::unique_ptr<platform::LabelSheetSurface> pdf = drawing.startPdf(210, 297);
+  pdf->drawText(SheetFace::kSans, 20, 30, 4, "To radio");
+  pdf->drawText(SheetFace::kSansBold, 50, 30, 8, "OH2BH");
+  pdf->drawText(kMono, 20, 40, 4, "DATE");
+  pdf->endPage();
+  dir.write("FACES.PDF", pdf->finish());
+  testing_support::CommandResult fonts = runCommand("pdffonts " + dir.path() + "/FACES.PDF");
+  ASSERT_EQ(fonts.status, 0) << fonts.err;
+  for (std::string font : {"DejaVuSans ", "DejaVuSans-Bold ", "DejaVuSansMono "})
+    EXPECT_TRUE(std::regex_search(fonts.out, std::regex("[A-Z]{6}\\+" + font))) << fonts.out;
+
+  EXPECT_NEAR(drawing.textWidth(kMono, "MMMM"), 4 * drawing.fontMetrics(kMono).advance, 1e-9);
+  EXPECT_LT(drawing.textWidth(SheetFace::kSans, "iiii"),
+            drawing.textWidth(SheetFace::kSans, "MMMM"));
+  EXPECT_GT(drawing.textWidth(SheetFace::kSansBold, "OH2BH"),
+            drawing.textWidth(SheetFace::kSans, "OH2BH"));
+  EXPECT_NO_THROW(platform::CairoLabelSheetDrawing("dejavu sans mono"));
+  EXPECT_THROW(platform::CairoLabelSheetDrawing("No Such Family 42"), std::invalid_argument);
+}
+
 TEST(CairoLabelSheet, PdfPagesHoldTheTextWhereItWasPut) {
   testing_support::TempDir dir;
   platform::CairoLabelSheetDrawing drawing;
-  platform::SheetFontMetrics m = drawing.fontMetrics();
+  platform::SheetFontMetrics m = drawing.fontMetrics(kMono);
   std::unique_ptr<platform::LabelSheetSurface> pdf = drawing.startPdf(210, 297);
-  pdf->drawText(20, 30, 4, "To radio :      OH2BH");
+  pdf->drawText(kMono, 20, 30, 4, "To radio :      OH2BH");
   pdf->endPage();
-  pdf->drawText(100.5, 250.25, 3, "Vy 73 & GL");
-  pdf->drawText(10, 10, 3, "\x10 CP437");  // a code page 437 graphic
+  pdf->drawText(kMono, 100.5, 250.25, 3, "Vy 73 & GL");
+  pdf->drawText(kMono, 10, 10, 3, "\x10 CP437");  // a code page 437 graphic
   pdf->endPage();
   dir.write("SHEET.PDF", pdf->finish());
 
@@ -79,9 +106,9 @@ TEST(CairoLabelSheet, PdfPagesHoldTheTextWhereItWasPut) {
 TEST(CairoLabelSheet, ThePngIsTheFirstPageAtItsResolution) {
   platform::CairoLabelSheetDrawing drawing;
   std::unique_ptr<platform::LabelSheetSurface> png = drawing.startPng(215.9, 279.4, 150);
-  png->drawText(20, 30, 4, "first page");
+  png->drawText(kMono, 20, 30, 4, "first page");
   png->endPage();
-  png->drawText(20, 30, 4, "second page");
+  png->drawText(kMono, 20, 30, 4, "second page");
   std::string bytes = png->finish();
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
@@ -91,9 +118,9 @@ TEST(CairoLabelSheet, ThePngIsTheFirstPageAtItsResolution) {
   std::unique_ptr<platform::LabelSheetSurface> blank = drawing.startPng(215.9, 279.4, 150);
   std::unique_ptr<platform::LabelSheetSurface> outlined = drawing.startPng(215.9, 279.4, 150);
   outlined->drawOutline(10, 10, 60, 25);
-  outlined->drawText(20, 30, 4, "first page");
+  outlined->drawText(kMono, 20, 30, 4, "first page");
   std::unique_ptr<platform::LabelSheetSurface> one = drawing.startPng(215.9, 279.4, 150);
-  one->drawText(20, 30, 4, "first page");
+  one->drawText(kMono, 20, 30, 4, "first page");
   EXPECT_EQ(one->finish(), bytes) << "what came after the first page is not drawn";
   EXPECT_NE(blank->finish(), bytes);
   EXPECT_NE(outlined->finish(), bytes);

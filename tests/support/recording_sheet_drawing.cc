@@ -9,8 +9,12 @@ class RecordingSurface : public platform::LabelSheetSurface {
   explicit RecordingSurface(std::shared_ptr<RecordedDocument> doc) : doc_(std::move(doc)) {
     doc_->pages.emplace_back();
   }
-  void drawText(double x, double baseline, double size, std::string_view text) override {
-    doc_->pages.back().push_back({x, baseline, size, std::string(text)});
+  void drawText(platform::SheetFace face, double x, double baseline, double size,
+                std::string_view text) override {
+    doc_->pages.back().push_back({x, baseline, size, std::string(text), face});
+  }
+  void drawLine(double x1, double y1, double x2, double y2) override {
+    doc_->lines.push_back({x1, y1, x2, y2});
   }
   void drawOutline(double x, double y, double width, double height) override {
     doc_->outlines.push_back({x, y, width, height});
@@ -27,6 +31,17 @@ class RecordingSurface : public platform::LabelSheetSurface {
 };
 
 }  // namespace
+
+platform::SheetFontMetrics RecordingSheetDrawing::fontMetrics(platform::SheetFace face) const {
+  platform::SheetFontMetrics m = metrics;
+  if (face == platform::SheetFace::kSans) m.advance = sansAdvance;
+  if (face == platform::SheetFace::kSansBold) m.advance = boldAdvance;
+  return m;
+}
+
+double RecordingSheetDrawing::textWidth(platform::SheetFace face, std::string_view text) const {
+  return fontMetrics(face).advance * static_cast<double>(text.size());
+}
 
 std::string RecordingSheetDrawing::bytesOf(bool png, size_t pages) {
   return std::string(png ? "PNG" : "PDF") + " of " + std::to_string(pages) + " pages\n";

@@ -2,8 +2,12 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/cp437.h"
 #include "platform/runtime_error.h"
@@ -13,8 +17,10 @@ namespace platform {
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr const char* kFontFamily = "monospace";
+constexpr const char* kMonospaceFamily = "monospace";
 constexpr double kOutlineWidth = 0.2;  // mm
+constexpr double kLineWidth = 0.15;    // mm
+constexpr double kMeasureSize = 1000;
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -27,13 +33,42 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 // Positions and advances exactly as the font defines them, unrounded, so
 // that text lands where the sheet's geometry puts it.
-void useMonospacedFont(cairo_t* cr) {
-  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+void useFace(cairo_t* cr, const std::string& family, SheetFace face) {
+  cairo_select_font_face(
+      cr, face == SheetFace::kMonospace ? kMonospaceFamily : family.c_str(),
+      CAIRO_FONT_SLANT_NORMAL,
+      face == SheetFace::kSansBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
+}
+
+// The family fontconfig gives for the name, which is the name itself when
+// the system has such a font.
+std::string matchedFamily(const std::string& family) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  std::string matched;
+  if (!pattern) return matched;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* font = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch)
+      matched = reinterpret_cast<const char*>(name);
+    FcPatternDestroy(font);
+  }
+  FcPatternDestroy(pattern);
+  return matched;
+}
+
+bool sameFamily(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 cairo_surface_t* pdfSurface(std::string* bytes, double width, double height) {
@@ -50,13 +85,13 @@ cairo_surface_t* imageSurface(double width, double height, double scale) {
 class CairoSurface : public LabelSheetSurface {
  public:
   // A PDF document of pages of width x height mm.
-  CairoSurface(double width, double height)
-      : surface_(pdfSurface(&bytes_, width, height)), png_(false) {
+  CairoSurface(std::string family, double width, double height)
+      : family_(std::move(family)), surface_(pdfSurface(&bytes_, width, height)), png_(false) {
     start(kPointsPerMm);
   }
   // An image of the first page at dpi.
-  CairoSurface(double width, double height, double dpi)
-      : surface_(imageSurface(width, height, dpi / 25.4)), png_(true) {
+  CairoSurface(std::string family, double width, double height, double dpi)
+      : family_(std::move(family)), surface_(imageSurface(width, height, dpi / 25.4)), png_(true) {
     start(dpi / 25.4);
   }
   ~CairoSurface() override {
@@ -64,8 +99,10 @@ class CairoSurface : public LabelSheetSurface {
     cairo_surface_destroy(surface_);
   }
 
-  void drawText(double x, double baseline, double size, std::string_view text) override {
+  void drawText(SheetFace face, double x, double baseline, double size,
+                std::string_view text) override {
     if (png_ && pages_ > 0) return;
+    useFace(cr_, family_, face);
     cairo_set_font_size(cr_, size);
     cairo_move_to(cr_, x, baseline);
     cairo_show_text(cr_, cp437::toUtf8(text).c_str());
@@ -79,6 +116,14 @@ class CairoSurface : public LabelSheetSurface {
     cairo_rectangle(cr_, x, y, width, height);
     cairo_stroke(cr_);
     cairo_restore(cr_);
+  }
+
+  void drawLine(double x1, double y1, double x2, double y2) override {
+    if (png_ && pages_ > 0) return;
+    cairo_set_line_width(cr_, kLineWidth);
+    cairo_move_to(cr_, x1, y1);
+    cairo_line_to(cr_, x2, y2);
+    cairo_stroke(cr_);
   }
 
   void endPage() override {
@@ -110,13 +155,13 @@ class CairoSurface : public LabelSheetSurface {
     }
     cairo_scale(cr_, scale, scale);
     cairo_set_source_rgb(cr_, 0, 0, 0);
-    useMonospacedFont(cr_);
     check();
   }
   void check() {
     if (cairo_status_t s = cairo_status(cr_); s != CAIRO_STATUS_SUCCESS) fail(s, "label sheet");
   }
 
+  std::string family_;
   std::string bytes_;  // before surface_: the PDF surface writes into it
   cairo_surface_t* surface_;
   cairo_t* cr_ = nullptr;
@@ -126,30 +171,44 @@ class CairoSurface : public LabelSheetSurface {
 
 }  // namespace
 
-CairoLabelSheetDrawing::CairoLabelSheetDrawing() {
-  // Measured large on an image surface, with unhinted metrics.
-  constexpr double kSize = 1000;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(s);
-  useMonospacedFont(cr);
-  cairo_set_font_size(cr, kSize);
+CairoLabelSheetDrawing::CairoLabelSheetDrawing(std::string family) : family_(std::move(family)) {
+  std::string matched = matchedFamily(family_);
+  if (!sameFamily(matched, family_))
+    throw std::invalid_argument("there is no font \"" + family_ + "\" here (fontconfig gives \"" +
+                                matched + "\"; fc-list : family lists the fonts)");
+  measureSurface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  measure_ = cairo_create(measureSurface_);
+}
+
+CairoLabelSheetDrawing::~CairoLabelSheetDrawing() {
+  cairo_destroy(measure_);
+  cairo_surface_destroy(measureSurface_);
+}
+
+SheetFontMetrics CairoLabelSheetDrawing::fontMetrics(SheetFace face) const {
+  useFace(measure_, family_, face);
+  cairo_set_font_size(measure_, kMeasureSize);
   cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
-  cairo_text_extents_t m;
-  cairo_text_extents(cr, "M", &m);
-  metrics_ = {m.x_advance / kSize, font.ascent / kSize, font.descent / kSize};
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
+  cairo_font_extents(measure_, &font);
+  return {textWidth(face, "M"), font.ascent / kMeasureSize, font.descent / kMeasureSize};
+}
+
+double CairoLabelSheetDrawing::textWidth(SheetFace face, std::string_view text) const {
+  useFace(measure_, family_, face);
+  cairo_set_font_size(measure_, kMeasureSize);
+  cairo_text_extents_t extents;
+  cairo_text_extents(measure_, cp437::toUtf8(text).c_str(), &extents);
+  return extents.x_advance / kMeasureSize;
 }
 
 std::unique_ptr<LabelSheetSurface> CairoLabelSheetDrawing::startPdf(double pageWidth,
                                                                     double pageHeight) {
-  return std::make_unique<CairoSurface>(pageWidth, pageHeight);
+  return std::make_unique<CairoSurface>(family_, pageWidth, pageHeight);
 }
 
 std::unique_ptr<LabelSheetSurface> CairoLabelSheetDrawing::startPng(double pageWidth,
                                                                     double pageHeight, double dpi) {
-  return std::make_unique<CairoSurface>(pageWidth, pageHeight, dpi);
+  return std::make_unique<CairoSurface>(family_, pageWidth, pageHeight, dpi);
 }
 
 }  // namespace platform
