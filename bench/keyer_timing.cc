@@ -44,13 +44,15 @@ class CountingTickSource : public platform::TickSource {
  public:
   CountingTickSource(platform::TickSource& ticks, std::atomic<uint64_t>& count)
       : ticks_(ticks), count_(count) {}
-  void start(std::function<void()> onTick) override {
-    ticks_.start([this, onTick = std::move(onTick)] {
-      count_.fetch_add(1);
-      onTick();
+  void start(platform::TickHandler onTick) override {
+    ticks_.start([this, onTick = std::move(onTick)](uint64_t passed) {
+      count_.fetch_add(passed);
+      return onTick(passed);
     });
   }
   void stop() override { ticks_.stop(); }
+  void wake() override { ticks_.wake(); }
+  platform::TickPriority priority() const override { return ticks_.priority(); }
   std::string schedulingText() const override { return ticks_.schedulingText(); }
 
  private:

@@ -72,6 +72,11 @@ std::string clockText(Logger& logger) {
   return twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
 }
 
+uint32_t clockTicksUntilDue(const Logger& logger) {
+  return kTicksPerClockShow -
+         logger.clock.clockTicks.load(std::memory_order_relaxed) % kTicksPerClockShow;
+}
+
 void clockTick(Logger& logger) {
   if (logger.clock.clockTicks.fetch_add(1, std::memory_order_relaxed) % kTicksPerClockShow ==
       kTicksPerClockShow - 1)

@@ -30,6 +30,9 @@ std::string clockText(Logger& logger);
 // Called on the tick thread for every clock tick: only counts and raises
 // clockDue about twice a second.
 void clockTick(Logger& logger);
+// How many clock ticks from now the next one that makes the clock due is
+// (1: the next).
+uint32_t clockTicksUntilDue(const Logger& logger);
 
 // Called on the main thread while it waits: when the clock is due, writes its
 // eight characters into row 1, columns 71..78, over whatever window is on the

@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint8_t kCyanAreaAttr = 0x3F;  // white on cyan
 constexpr int kLeftColumn = 5, kRightColumn = 33;
+constexpr int kPriorityColumn = 29, kPriorityLine = 3;
 constexpr platform::Rect kCyanFoot{62, 24, 80, 25};
 
 // On the cyan area's last row, inside the text window of that area.
@@ -50,6 +51,18 @@ std::string onOff(bool on) {
   return on ? "ON " : "OFF";
 }
 
+std::string keyerPriorityText(const Logger& logger) {
+  switch (logger.platform.ticks->priority()) {
+    case platform::TickPriority::kRealTime:
+      return " KEYER: REAL-TIME ";
+    case platform::TickPriority::kNormal:
+      return " KEYER: NORMAL PRIORITY ";
+    case platform::TickPriority::kNotRunning:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 long loopDelaySeconds(int32_t cqLoopDelay) {
@@ -69,6 +82,7 @@ void showHeaderPanel(Logger& logger, std::string_view portName, std::string_view
     clearArea(screen, kHeaderPanel, kHeaderAttr);
     logger.ui.drawDoubleBox(5, 1, 54, 3, 15);
     writeLine(screen, 9, 2, "TARVO ver " + std::string(kVersionText));
+    writeLine(screen, kPriorityColumn, kPriorityLine, keyerPriorityText(logger));
     if (logger.station.active()) writeLine(screen, 30, 2, linkStateText(logger));
 
     writeLine(screen, kLeftColumn, 4, "F I L E   :   " + text::upperCase(logger.contestName));
@@ -133,6 +147,10 @@ void showLoopValue(Logger& logger) {
                   keyer.cqLoopOn
                       ? "ON " + std::to_string(loopDelaySeconds(keyer.cqLoopDelay)) + " sec"
                       : "OFF       ");
+}
+
+void showKeyerPriority(Logger& logger) {
+  showHeaderValue(logger, kPriorityColumn, kPriorityLine, keyerPriorityText(logger));
 }
 
 void showSpeedValue(Logger& logger) {

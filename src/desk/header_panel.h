@@ -31,6 +31,9 @@ void showPortValue(Logger& logger, std::string_view portText);  // "COM1"
 void showAbbrevValue(Logger& logger);                           // "ON " or "OFF"
 void showLoopValue(Logger& logger);                             // "ON 3 sec", or "OFF       "
 void showSpeedValue(Logger& logger);                            // "22 "
+// On the box's lower line, once the ticks run: " KEYER: REAL-TIME " or
+// " KEYER: NORMAL PRIORITY "; nothing before.
+void showKeyerPriority(Logger& logger);
 
 // The radio's state in its fixed place, the cyan area's last row:
 // rigStateText, or nothing without a radio.

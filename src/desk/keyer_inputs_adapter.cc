@@ -44,4 +44,8 @@ void DeskKeyerInputs::userTick() {
   if (logger_.desk.countOperatingTime) ++logger_.params.operatingTicks;
 }
 
+uint32_t DeskKeyerInputs::userTicksUntilNeeded() {
+  return clockTicksUntilDue(logger_);
+}
+
 }  // namespace kalmo

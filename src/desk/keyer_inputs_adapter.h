@@ -26,6 +26,8 @@ class DeskKeyerInputs : public KeyerInputs {
   // The clock's tick and, unless the screen saver runs, one more tick of
   // operating time.
   void userTick() override;
+  // Up to the clock tick that shows the clock.
+  uint32_t userTicksUntilNeeded() override;
 
  private:
   Logger& logger_;

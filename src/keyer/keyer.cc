@@ -11,6 +11,9 @@
 namespace kalmo {
 
 namespace {
+// Ten keyer ticks, then one passed on as the user timer tick.
+constexpr uint32_t kTimerTicksPerUserTick = 11;
+
 // Letters, digits and "/" are what sentText collects (as they stand in the
 // buffer, so a lower-case letter is sent but not collected).
 bool collectedInSentText(char c) {
@@ -39,7 +42,7 @@ Keyer::~Keyer() {
 }
 
 KeyerState Keyer::snapshot() {
-  TicksHeld held(*this);
+  Locked held(*this);
   return state_;
 }
 
@@ -105,22 +108,22 @@ void Keyer::replaceSendBufferHeld(std::string_view text) {
 }
 
 bool Keyer::sending() {
-  TicksHeld held(*this);
+  Locked held(*this);
   return !state_.sendBuffer.empty();
 }
 
 bool Keyer::transmitting() {
-  TicksHeld held(*this);
+  Locked held(*this);
   return !state_.sendBuffer.empty() || pttOn_;
 }
 
 std::string Keyer::sentText() {
-  TicksHeld held(*this);
+  Locked held(*this);
   return state_.sentText;
 }
 
 std::string Keyer::keyingPortName() {
-  TicksHeld held(*this);
+  Locked held(*this);
   return state_.keyingPortName;
 }
 
@@ -186,7 +189,7 @@ void Keyer::playVoiceHeld(std::shared_ptr<const platform::VoiceClip> clip, bool 
 }
 
 bool Keyer::voicePlaying() {
-  TicksHeld held(*this);
+  Locked held(*this);
   return voicePlayingHeld();
 }
 
@@ -263,7 +266,7 @@ void Keyer::pttOff() {
 
 void Keyer::startTicks() {
   if (ticksRunning_) return;
-  ticks_.start([this] { timerTick(); });
+  ticks_.start([this](uint64_t passed) { return timerTicks(passed); });
   ticksRunning_ = true;
 }
 
@@ -326,13 +329,14 @@ void Keyer::endCharacterHeld() {
 }
 
 void Keyer::keyerTick() {
-  TicksHeld held(*this);
+  Locked held(*this);
   voiceTickHeld();
   ssb_ = inputs_.mode() == Mode::kSsb;
   // A voice message ends when the mode turns to CW: the keyer drives PTT then.
   if (!ssb_ && voice_ != nullptr) voice_->stop();
   // Keyed through the radio, its own keyer switches it to transmit.
   const bool cw = !ssb_ && !rigKeying_;
+  quietKeyerTick_ = state_.sendBuffer.empty();
   if (state_.sendBuffer.empty()) {
     if (cw) pttHeld(false);
     return;
@@ -385,11 +389,11 @@ void Keyer::userTimerTick() {
   // only outside call of this tick besides the port line.
   bool ssb;
   {
-    TicksHeld held(*this);
+    Locked held(*this);
     ssb = inputs_.mode() == Mode::kSsb;
   }
   const bool capsLockOn = ssb && capsLock_.on();
-  TicksHeld held(*this);
+  Locked held(*this);
   voiceTickHeld();
   if (ssb) {
     // CapsLock pressed during a voice message ends it.
@@ -412,8 +416,8 @@ void Keyer::userTimerTick() {
 void Keyer::timerTick() {
   bool passOn;
   {
-    TicksHeld held(*this);
-    passOn = ++state_.timerCount >= 11;
+    Locked held(*this);
+    passOn = ++state_.timerCount >= kTimerTicksPerUserTick;
     if (passOn) state_.timerCount = 0;
   }
   if (passOn) {
@@ -421,6 +425,37 @@ void Keyer::timerTick() {
   } else {
     keyerTick();
   }
+}
+
+void Keyer::countUserTickHeld() {
+  inputs_.userTick();
+  countCqLoop(state_);
+}
+
+uint64_t Keyer::timerTicks(uint64_t passed) {
+  {
+    Locked held(*this);
+    for (uint64_t i = 1; i < passed; ++i) {
+      if (++state_.timerCount < kTimerTicksPerUserTick) continue;
+      state_.timerCount = 0;
+      countUserTickHeld();
+    }
+  }
+  timerTick();
+  Locked held(*this);
+  return ticksUntilNeededHeld();
+}
+
+uint64_t Keyer::ticksUntilNeededHeld() {
+  // A voice message counts its PTT lead and tail in ticks.
+  if (!quietKeyerTick_ || !state_.sendBuffer.empty() || (voice_ != nullptr && voice_->keyed()))
+    return 1;
+  // The timer tick that passes on the next user timer tick.
+  const uint64_t toUserTick = kTimerTicksPerUserTick - state_.timerCount;
+  // The CQ loop counts and the CapsLock switches PTT on every user tick.
+  if ((state_.cqLoopOn && !state_.cqLoopHeld) || inputs_.mode() != Mode::kCw) return toUserTick;
+  const uint64_t userTicks = std::max<uint32_t>(inputs_.userTicksUntilNeeded(), 1);
+  return toUserTick + kTimerTicksPerUserTick * (userTicks - 1);
 }
 
 }  // namespace kalmo

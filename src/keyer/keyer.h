@@ -74,10 +74,15 @@ class Keyer {
   Keyer& operator=(const Keyer&) = delete;
 
   // The ticks held off for as long as this lives, and the shared state.
+  // When it ends, ticks asleep while the keyer was idle are woken, so that
+  // what was changed takes effect at the next tick.
   class SCOPED_CAPABILITY TicksHeld {
    public:
     explicit TicksHeld(Keyer& keyer) ACQUIRE(keyer.mutex_) : keyer_(keyer) { keyer_.mutex_.lock(); }
-    ~TicksHeld() RELEASE() { keyer_.mutex_.unlock(); }
+    ~TicksHeld() RELEASE() {
+      keyer_.mutex_.unlock();
+      keyer_.ticks_.wake();
+    }
     TicksHeld(const TicksHeld&) = delete;
     TicksHeld& operator=(const TicksHeld&) = delete;
     KeyerState* operator->() const { return &keyer_.state_; }
@@ -155,8 +160,29 @@ class Keyer {
   void userTimerTick() EXCLUDES(mutex_);
   // One timer tick: ten keyer ticks, then one user timer tick.
   void timerTick() EXCLUDES(mutex_);
+  // The ticks slept through (passed - 1 of them: only their user timer
+  // ticks' counts run, all at once) and then one timer tick. Returns how
+  // many ticks may pass before the next is needed: 1 while the keyer works;
+  // when it is idle (nothing to send, no CQ loop counting, on CW with PTT
+  // released) up to the user timer tick the desk needs on time.
+  uint64_t timerTicks(uint64_t passed) EXCLUDES(mutex_);
 
  private:
+  // The lock as the ticks and the readers take it: it wakes no tick.
+  class SCOPED_CAPABILITY Locked {
+   public:
+    explicit Locked(Keyer& keyer) ACQUIRE(keyer.mutex_) : keyer_(keyer) { keyer_.mutex_.lock(); }
+    ~Locked() RELEASE() { keyer_.mutex_.unlock(); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+   private:
+    Keyer& keyer_;
+  };
+
+  // A user timer tick slept through: its counts, nothing that sends.
+  void countUserTickHeld() REQUIRES(mutex_);
+  uint64_t ticksUntilNeededHeld() REQUIRES(mutex_);
   void changeLinesHeld(const LineChange& change) REQUIRES(mutex_);
   // A line change of the installed profile; nothing without one.
   void profileLinesHeld(LineChange KeyingProfile::*lines) REQUIRES(mutex_);
@@ -191,6 +217,8 @@ class Keyer {
   platform::Rig* rig_ GUARDED_BY(mutex_) = nullptr;
   bool pttThroughRig_ GUARDED_BY(mutex_) = false;
   bool rigKeying_ GUARDED_BY(mutex_) = false;
+  // The last keyer tick began with nothing to send (and so released PTT).
+  bool quietKeyerTick_ GUARDED_BY(mutex_) = false;
   size_t forwarded_ GUARDED_BY(mutex_) = 0;        // characters at the buffer's front the radio has
   std::optional<bool> rigPtt_ GUARDED_BY(mutex_);  // last PTT the radio was told
   bool pttOn_ GUARDED_BY(mutex_) = false;          // the PTT the keyer last keyed

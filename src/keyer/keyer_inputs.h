@@ -31,6 +31,10 @@ class KeyerInputs {
   // Every user timer tick (about 18.2 a second), after the PTT line: the
   // desk's clock and its count of operating time.
   virtual void userTick() = 0;
+  // How many user timer ticks from now the desk needs the first of on time
+  // (1: the next). While the keyer is idle the ticks may sleep until then;
+  // the user ticks before it run just ahead of it, all at once.
+  virtual uint32_t userTicksUntilNeeded() = 0;
 };
 
 }  // namespace kalmo

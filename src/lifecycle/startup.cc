@@ -182,6 +182,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   if (cutBytes > 0) showStatusLine(logger, kCutRecordStatusRow, cutRecordText(logger, cutBytes));
 
   logger.keyer.startTicks();
+  showKeyerPriority(logger);
   checkSystemTime(logger);
   entryCycle(logger);
   return 0;

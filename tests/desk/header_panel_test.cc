@@ -69,6 +69,37 @@ TEST_F(HeaderPanelTest, ShowsEveryAreaAndValue) {
   expectBackInLogWindow();
 }
 
+struct PriorityCase {
+  platform::TickPriority priority;
+  std::string lowerLine;  // the box's lower line from panel column 28
+};
+
+class KeyerPriorityTest : public HeaderPanelTest,
+                          public ::testing::WithParamInterface<PriorityCase> {};
+
+TEST_P(KeyerPriorityTest, OnTheBoxsLowerLine) {
+  fake.ticks.shownPriority = GetParam().priority;
+  const std::string expected = GetParam().lowerLine;
+  showHeaderPanel(logger, "COM2", "DEFAULT.SET");
+  EXPECT_EQ(panelText(3, 28, 27), expected);
+  // Drawn before the ticks run, then written once they do.
+  fake.ticks.shownPriority = platform::TickPriority::kNotRunning;
+  showHeaderPanel(logger, "COM2", "DEFAULT.SET");
+  fake.ticks.shownPriority = GetParam().priority;
+  showKeyerPriority(logger);
+  EXPECT_EQ(panelText(3, 28, 27), expected);
+  expectBackInLogWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Priorities, KeyerPriorityTest,
+                         ::testing::Values(PriorityCase{platform::TickPriority::kRealTime,
+                                                        "\xCD KEYER: REAL-TIME " +
+                                                            std::string(7, '\xCD') + "\xBC"},
+                                           PriorityCase{platform::TickPriority::kNormal,
+                                                        "\xCD KEYER: NORMAL PRIORITY \xCD\xBC"},
+                                           PriorityCase{platform::TickPriority::kNotRunning,
+                                                        std::string(26, '\xCD') + "\xBC"}));
+
 TEST_F(HeaderPanelTest, DxLocationAndLongNamesAreCut) {
   logger.params.location = Location::kDx;
   showHeaderPanel(logger, "LPT12345", "OPERATOR.SET.OLD");

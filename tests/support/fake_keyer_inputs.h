@@ -1,6 +1,7 @@
 // What the keyer's ticks read from the desk, as plain values a test sets:
 // the mode, the accelerated speed, the F1 message and the macro fields of a
-// record under the cursor; the user ticks are counted.
+// record under the cursor, how far ahead the next user tick is needed; the
+// user ticks are counted.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class FakeKeyerInputs : public kalmo::KeyerInputs {
     return std::nullopt;
   }
   void userTick() override { ++userTicks; }
+  uint32_t userTicksUntilNeeded() override { return userTicksAhead; }
 
   kalmo::Mode currentMode = kalmo::Mode::kCw;
   uint8_t cwAccelSpeed = 0;
@@ -39,6 +41,7 @@ class FakeKeyerInputs : public kalmo::KeyerInputs {
   std::string rstSent;
   std::string qsoNumber = "   1";
   int userTicks = 0;
+  uint32_t userTicksAhead = 1;
 };
 
 }  // namespace testing_support

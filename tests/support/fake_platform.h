@@ -135,16 +135,23 @@ class FakePortDevices : public platform::PortDevices {
 // A tick source that never ticks by itself: a test calls tick() by hand.
 class FakeTickSource : public platform::TickSource {
  public:
-  void start(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
+  void start(platform::TickHandler onTick) override { onTick_ = std::move(onTick); }
   void stop() override { onTick_ = nullptr; }
+  void wake() override { ++wakes; }
+  platform::TickPriority priority() const override { return shownPriority; }
   std::string schedulingText() const override { return "ticks by hand"; }
   bool running() const { return static_cast<bool>(onTick_); }
+  // One tick; the ticks the handler lets pass are in ticksAllowed.
   void tick() {
-    if (onTick_) onTick_();
+    if (onTick_) ticksAllowed = onTick_(1);
   }
 
+  platform::TickPriority shownPriority = platform::TickPriority::kNotRunning;
+  uint64_t ticksAllowed = 0;
+  int wakes = 0;
+
  private:
-  std::function<void()> onTick_;
+  platform::TickHandler onTick_;
 };
 
 // All fakes bundled, with the Platform view over them.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/linux/port_discovery.h"
+#include "platform/linux/realtime_kit.h"
 
 namespace platform {
 
@@ -20,6 +22,16 @@ int openTerminalDevice() {
   if (fd >= 0) return fd;
   if (isatty(STDIN_FILENO)) return dup(STDIN_FILENO);
   throw std::runtime_error(std::string("no terminal: /dev/tty: ") + std::strerror(errno));
+}
+
+// The tick thread's real time when the process may not set it itself; why
+// not goes to the stderr log.
+int askRealtimeKitForTicks(pid_t tid, int priority) {
+  const RealTimeGrant grant = askRealtimeKit(tid, priority);
+  if (grant.priority == 0)
+    std::fprintf(stderr, "kalmo: keyer at normal priority: RealtimeKit: %s\n",
+                 grant.reason.c_str());
+  return grant.priority;
 }
 
 std::string environmentValue(const char* name) {
@@ -52,6 +64,7 @@ RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
           TerminalKeyboard::Options{terminal_.keyStrings(), profile_.rxvtKeys,
                                     [this] { terminal_.useKittyKeys(); }}),
       clock_([this] { this->idle(); }),
+      ticks_(askRealtimeKitForTicks),
       capsLock_("/sys/class/leds", ttyFd_),
       platform_{screen_, keyboard_,    clock_, speaker_, capsLock_,
                 ports_,  portDevices_, files_, &ticks_} {
