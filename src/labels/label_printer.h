@@ -43,8 +43,9 @@ struct SheetState {
   int nextPlace = 0;  // the place the next label goes to
   SheetPage current;
   std::vector<SheetPage> filed;
-  std::string fileName;     // the file of filed, once it is written; empty before
-  bool fileBehind = false;  // the file lacks sheets of filed
+  std::string fileName;      // the file of filed, once it is taken; empty before
+  bool fileWritten = false;  // it holds sheets (else it is the empty file that took the name)
+  bool fileBehind = false;   // the file lacks sheets of filed
   // QSOs whose labels are on printed sheets but not yet in the marks file:
   // during a batch the PDF file, and then the marks, are written at its end.
   std::vector<int> unsavedMarks;

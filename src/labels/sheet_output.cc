@@ -51,6 +51,19 @@ SheetLabel sheetLabelOf(const SheetSetup& setup, const std::vector<kalmo::QsoRec
 
 // False, after the error boxes that say why, when the queue stays not
 // ready or does not take the job.
+// The run's file, taken by creating it where no file of that name was: the
+// file of this run is never one that an earlier run, or another runoqsl at
+// the same time, printed into. Empty when all 999 names are taken.
+std::string claimSheetFile(LabelPrinter& lp) {
+  for (std::string name; !(name = sheetFileName(lp)).empty();) {
+    bool created = false;
+    lp.files.open(platform::files::resolve(lp.files, name), platform::OpenMode::kUpdate, created)
+        ->close();
+    if (created) return name;
+  }
+  return {};
+}
+
 bool printOnQueue(LabelPrinter& lp, platform::Printer& queue, const SheetPage& page) {
   if (!waitForPrinter(lp, &queue)) return false;
   try {
@@ -143,20 +156,29 @@ void printSheet(LabelPrinter& lp) {
 void commitSheets(LabelPrinter& lp) {
   SheetState& st = lp.sheet;
   if (st.fileBehind) {
-    // The file of this run is never one that an earlier run printed into.
-    if (st.fileName.empty()) st.fileName = sheetFileName(lp);
-    if (st.fileName.empty()) {
-      showPrinterProblem(lp, "NO FREE NAME " + lp.logBaseName + "-001..999.PDF; LABELS NOT MARKED");
-      return;
-    }
     try {
+      if (st.fileName.empty()) st.fileName = claimSheetFile(lp);
+      if (st.fileName.empty()) {
+        showPrinterProblem(lp,
+                           "NO FREE NAME " + lp.logBaseName + "-001..999.PDF; LABELS NOT MARKED");
+        return;
+      }
       platform::files::replaceWhole(lp.files, st.fileName, pdfOf(lp, st.filed));
     } catch (const platform::RuntimeError& e) {
       // The sheets stay in memory for the next try; their labels unmarked.
-      showPrinterProblem(lp,
-                         st.fileName + ": " + text::upperCase(e.reason()) + "; LABELS NOT MARKED");
+      std::string problem = e.place() + ": " + text::upperCase(e.reason()) + "; LABELS NOT MARKED";
+      if (!st.fileWritten && !st.fileName.empty()) {
+        try {
+          lp.files.remove(platform::files::resolve(lp.files, st.fileName));
+        } catch (const platform::RuntimeError&) {
+          // An empty file that took a name is no loss; the next try takes another.
+        }
+        st.fileName.clear();
+      }
+      showPrinterProblem(lp, problem);
       return;
     }
+    st.fileWritten = true;
     st.fileBehind = false;
   }
   saveMarks(lp, st.unsavedMarks);
@@ -168,6 +190,7 @@ void forgetFiledSheets(LabelPrinter& lp) {
   startSheet(lp, 0);
   st.filed.clear();
   st.fileName.clear();
+  st.fileWritten = false;
   st.fileBehind = false;
   st.unsavedMarks.clear();
 }

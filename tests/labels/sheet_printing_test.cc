@@ -215,6 +215,29 @@ TEST_F(SheetTest, EscHalfWayKeepsTheMarksOfThePrintedLabelsOnlyAndTheNextRunSkip
   EXPECT_EQ(dir.read("CONTEST-002.PDF"), RecordingSheetDrawing::bytesOf(false, 146));
 }
 
+// A file that appears under the name on the screen (another runoqsl on the
+// same log printed into it) before this run prints its first sheet: this run
+// takes the next free name, and no file is written over.
+TEST_F(SheetTest, AFileTakenMeanwhileIsNotWrittenOver) {
+  configure("labels.sheet = a4-3x7\n");
+  writeLog("CONTEST", numberedQsos(3));
+  dir.write("CONTEST-001.PDF", "the other run's sheets");
+  dir.write("CONTEST-003.PDF", "an older run's sheets");
+  chooseSheet();
+  later([&] {
+    EXPECT_EQ(fake.screen.rowText(25, 5, 21), " CONTEST-002.PDF ");
+    dir.write("CONTEST-002.PDF", "");  // taken by the other runoqsl
+    key(key::kEnter);
+    type("Y");
+    quit();
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(dir.read("CONTEST-001.PDF"), "the other run's sheets");
+  EXPECT_EQ(dir.read("CONTEST-002.PDF"), "");
+  EXPECT_EQ(dir.read("CONTEST-003.PDF"), "an older run's sheets");
+  EXPECT_EQ(dir.read("CONTEST-004.PDF"), RecordingSheetDrawing::bytesOf(false, 1));
+}
+
 // With two QSOs a label, the batch puts the QSOs with one station on one
 // card, at the place of the first, and marks them all once the sheet is out.
 TEST_F(SheetTest, TheBatchPutsTheQsosWithOneStationOnOneCard) {
