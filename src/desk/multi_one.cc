@@ -5,12 +5,23 @@
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
+#include "desk/station_sync.h"
 
 namespace kalmo {
 
 namespace {
 
 constexpr long kMinutesOnBand = 10;
+
+// The warning of the latest band change as it holds now: the minutes that
+// were left on its band; none once they are over.
+std::string earlyBandChangeWarning(Logger& logger) {
+  const StationState& station = logger.station;
+  const std::optional<long> now = recordMinutes(qsoDateNow(logger), qsoTimeNow(logger));
+  if (!now || *now >= station.bandChangeUntil) return {};
+  return "MULTI-ONE: " + std::to_string(station.bandChangeUntil - *now) + " min more on " +
+         station.bandChangeBand + "m !";
+}
 
 bool underTheRule(const Logger& logger, StationRole role) {
   return logger.station.active() && logger.station.role == role &&
@@ -41,13 +52,20 @@ void warnEarlyBandChange(Logger& logger, Band band) {
     if (log[i].band != bandText(band)) break;
     first = &log[i];
   }
-  if (first == nullptr) return;
-  const std::optional<long> minutes = minutesBetween(first->qsoDate.str(), first->qsoTime.str(),
-                                                     qsoDateNow(logger), qsoTimeNow(logger));
-  if (!minutes || *minutes >= kMinutesOnBand) return;
-  showStatusLine(logger, kStatusRow,
-                 "MULTI-ONE: " + std::to_string(kMinutesOnBand - *minutes) + " min more on " +
-                     std::string(bandText(band)) + "m !");
+  StationState& station = logger.station;
+  const std::optional<long> start =
+      first ? recordMinutes(first->qsoDate.str(), first->qsoTime.str()) : std::nullopt;
+  station.bandChangeBand = bandText(band);
+  station.bandChangeUntil = start ? *start + kMinutesOnBand : 0;
+  const std::string warning = earlyBandChangeWarning(logger);
+  if (warning.empty())
+    station.bandChangeNotice.withdraw(logger);
+  else
+    station.bandChangeNotice.show(logger, warning);
+}
+
+void refreshEarlyBandChange(Logger& logger) {
+  logger.station.bandChangeNotice.refresh(logger, earlyBandChangeWarning(logger));
 }
 
 void warnNotNewMultiplier(Logger& logger, bool isNew) {

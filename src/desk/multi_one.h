@@ -22,8 +22,13 @@ using StationRole = platform::PositionRole;
 bool isMultiOne(std::string_view category);
 
 // The running position leaves band: warns when its first QSO on that band,
-// since it came there, was less than ten minutes ago.
+// since it came there, was less than ten minutes ago, and takes away the
+// warning of an earlier change that no longer holds.
 void warnEarlyBandChange(Logger& logger, Band band);
+// Brings the warning of the latest band change, while the status line shows
+// it, up to what holds now: the minutes left on its band, none once they
+// are over.
+void refreshEarlyBandChange(Logger& logger);
 
 // The multiplier position is about to log a call that is not a new
 // multiplier on its band (isNew as the CALL check found): warns.

@@ -1,6 +1,7 @@
 #include "desk/station_entry.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "contest/station_scoring.h"
@@ -11,19 +12,24 @@ namespace kalmo {
 
 namespace {
 
-// The positions at their transmitter numbers.
+// The positions at their transmitter numbers: the running position first,
+// then the multiplier position, then the others, each group in the order of
+// the names, from the parts the positions described themselves with; so
+// every position that knows the same station numbers it alike.
 std::vector<std::string_view> transmitterOrder(const StationState& station) {
   const std::string& own = station.link->position();
+  std::map<std::string_view, StationRole> roles;
+  for (const auto& [position, qsos] : station.others.positions()) roles[position];
+  for (const auto& [position, role] : station.roles) roles[position] = role;
+  roles[own] = station.role;
+  auto rank = [](StationRole role) {
+    return role == StationRole::kRunning ? 0 : role == StationRole::kMultiplier ? 1 : 2;
+  };
+  std::vector<std::pair<int, std::string_view>> ranked;
+  for (const auto& [position, role] : roles) ranked.emplace_back(rank(role), position);
+  std::sort(ranked.begin(), ranked.end());
   std::vector<std::string_view> order;
-  for (const auto& [position, qsos] : station.others.positions())
-    if (position != own) order.push_back(position);
-  if (station.role == StationRole::kNone) {
-    order.insert(std::lower_bound(order.begin(), order.end(), std::string_view(own)), own);
-    return order;
-  }
-  const size_t ownAt =
-      station.role == StationRole::kRunning ? 0 : std::min<size_t>(1, order.size());
-  order.insert(order.begin() + static_cast<std::ptrdiff_t>(ownAt), own);
+  for (const auto& [rankOf, position] : ranked) order.push_back(position);
   return order;
 }
 

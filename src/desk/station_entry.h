@@ -3,10 +3,10 @@
 // each with its position's transmitter number.
 //
 // The transmitter numbers: under the MULTI-ONE rule the running position is
-// 0 and the multiplier position 1, this position's part (net.role) telling
-// which is which; any further position, and every position of a station
-// without roles (MULTI-MULTI), is numbered in the order of the positions'
-// names, so that every position comes to the same numbers.
+// 0 and the multiplier position 1, each position's part (net.role) as it
+// describes itself on the link; any further position, and every position of
+// a station without roles (MULTI-MULTI), is numbered in the order of the
+// positions' names, so that every position comes to the same numbers.
 #pragma once
 
 #include <optional>

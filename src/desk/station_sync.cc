@@ -1,5 +1,6 @@
 #include "desk/station_sync.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -22,7 +23,7 @@ namespace kalmo {
 namespace {
 
 constexpr int kLinkStateColumn = 30, kLinkStateLine = 2;
-constexpr size_t kLinkStateWidth = 23;
+constexpr size_t kLinkStateWidth = 24;
 
 platform::LinkRecord linkRecord(const QsoRecord& record) {
   platform::LinkRecord bytes{};
@@ -140,25 +141,71 @@ void redrawScore(Logger& logger) {
   screen.gotoXY(x, y);
 }
 
+std::string countText(size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + std::string(n == 1 ? one : many);
+}
+
+// Two positions in one part of a station with one transmitter: each of the
+// pairs named once.
+std::string sharedRoleText(const StationState& station) {
+  std::map<platform::PositionRole, std::vector<std::string>> byRole;
+  for (const auto& p : station.status.positions)
+    if (p.description.role != platform::PositionRole::kNone)
+      byRole[p.description.role].push_back(p.description.position);
+  for (const auto& [role, names] : byRole)
+    if (names.size() > 1)
+      return "NET: " + names[0] + " AND " + names[1] + " ARE BOTH THE " +
+             (role == platform::PositionRole::kRunning ? "RUN" : "MULT") + " POSITION";
+  return {};
+}
+
+// What is wrong with the link or the station now, the gravest first; empty
+// when nothing is.
+std::string linkCondition(const StationState& station) {
+  const platform::StationLinkStatus& status = station.status;
+  if (status.twin) return "NET: POSITION " + station.link->position() + " IS ALREADY ON THE BROKER";
+  if (!status.problem.empty()) return "NET: " + status.problem;
+  if (!status.connected) return {};
+  std::string gone;
+  for (const auto& p : status.positions)
+    if (!p.description.onAir)
+      gone += (gone.empty() ? "" : ", ") + p.description.position + " GONE " +
+              std::to_string(p.secondsInState / 60) + " MIN";
+  if (!gone.empty()) return "NET: " + gone;
+  return sharedRoleText(station);
+}
+
 void showLinkState(Logger& logger) {
   StationState& station = logger.station;
-  const platform::StationLinkStatus status = station.link->status();
-  if (status.connected != station.shownConnected || status.waiting != station.shownWaiting) {
-    station.shownConnected = status.connected;
-    station.shownWaiting = status.waiting;
-    showHeaderValue(logger, kLinkStateColumn, kLinkStateLine, linkStateText(logger));
+  station.status = station.link->status();
+  const platform::StationLinkStatus& status = station.status;
+  for (const auto& p : status.positions)
+    if (p.description.position != station.link->position())
+      station.roles[p.description.position] = p.description.role;
+  if (const std::string header = linkStateText(logger); header != station.shownHeader) {
+    station.shownHeader = header;
+    showHeaderValue(logger, kLinkStateColumn, kLinkStateLine, header);
   }
-  if (status.problem != station.shownProblem) {
-    station.shownProblem = status.problem;
-    if (!status.connected && !status.problem.empty())
-      showStatusLine(logger, kStatusRow, "NET: " + status.problem);
+  if (const std::string condition = linkCondition(station); condition != station.shownCondition) {
+    const bool conditionShown = station.notice.showed(station.shownCondition);
+    station.shownCondition = condition;
+    if (!condition.empty())
+      station.notice.show(logger, condition);
+    else if (conditionShown)
+      station.notice.withdraw(logger);
   }
   const size_t dropped = status.dropped + station.refused;
   if (dropped != station.shownDropped) {
     station.shownDropped = dropped;
-    showStatusLine(logger, kStatusRow,
-                   "NET: " + std::to_string(dropped) +
-                       (dropped == 1 ? " bad message dropped" : " bad messages dropped"));
+    station.notice.show(
+        logger, "NET: " + countText(dropped, " bad message dropped", " bad messages dropped"));
+  }
+  if (status.foreign != station.shownForeign) {
+    station.shownForeign = status.foreign;
+    station.notice.show(
+        logger,
+        "NET: " + countText(status.foreign, " foreign message on ", " foreign messages on ") +
+            station.link->position() + "'s topics");
   }
 }
 
@@ -235,6 +282,7 @@ void pollStation(Logger& logger) {
   const int x = screen.whereX(), y = screen.whereY();
   const uint8_t attr = screen.attr();
   showLinkState(logger);
+  refreshEarlyBandChange(logger);
   screen.setAttr(attr);
   screen.gotoXY(x, y);
 }
@@ -246,11 +294,21 @@ int stationQsoCount(const Logger& logger, int ownCount) {
 std::string linkStateText(const Logger& logger) {
   const StationState& station = logger.station;
   if (!station.active()) return {};
-  std::string text = text::paddedRight(station.link->position(), 6) + " " +
-                     (station.shownConnected ? "NET OK" : "NET DOWN");
-  if (station.shownWaiting > 0 && station.shownWaiting != SIZE_MAX)
-    text += " " + std::to_string(station.shownWaiting) + " WAIT";
-  return text::paddedRight(text, kLinkStateWidth);
+  const platform::StationLinkStatus& status = station.status;
+  std::string text = text::paddedRight(station.link->position(), 6) + " ";
+  if (status.twin) {
+    text += "NET OFF";
+  } else if (status.connected) {
+    const auto onAir = std::count_if(status.positions.begin(), status.positions.end(),
+                                     [](const auto& p) { return p.description.onAir; });
+    text += "NET OK";
+    if (!status.positions.empty())
+      text += " " + std::to_string(onAir) + "/" + std::to_string(status.positions.size());
+  } else {
+    text += "NET DOWN";
+  }
+  if (status.waiting > 0) text += " " + std::to_string(status.waiting) + " WAIT";
+  return text::paddedRight(text, kLinkStateWidth).substr(0, kLinkStateWidth);
 }
 
 }  // namespace kalmo

@@ -16,6 +16,7 @@
 
 #include "contest/station_union.h"
 #include "desk/multi_one.h"
+#include "desk/status_notice.h"
 #include "platform/station_link.h"
 
 namespace kalmo {
@@ -39,11 +40,23 @@ struct StationState {
     std::string frequencies;
   };
   std::map<std::string, StoredPosition, std::less<>> stored;
+  // The link as it was last asked: the header panel and the status line
+  // show it, the entry numbers its positions.
+  platform::StationLinkStatus status;
+  // The part each other position described itself with, kept for the
+  // numbering of the entry also when the link is down.
+  std::map<std::string, StationRole, std::less<>> roles;
   // What the header panel and the status line show now.
-  bool shownConnected = false;
-  size_t shownWaiting = SIZE_MAX;
+  std::string shownHeader;
   size_t shownDropped = 0;
-  std::string shownProblem;
+  size_t shownForeign = 0;
+  std::string shownCondition;  // what is wrong with the link and the station, or empty
+  StatusNotice notice;
+  // The MULTI-ONE warning of the running position's latest band change:
+  // the band left and the minute its ten minutes there are over.
+  StatusNotice bandChangeNotice;
+  std::string bandChangeBand;
+  long bandChangeUntil = 0;
   // Records the union refused: counted with the messages the link dropped.
   size_t refused = 0;
   // The statistics and the log window show the station's score as counted.
@@ -62,8 +75,11 @@ void startStation(Logger& logger);
 void publishQso(Logger& logger, int index);
 
 // Takes what the link brought: each newer QSO into its position's file and
-// the score; redraws the statistics, the log window's marks, the link state
-// and the count of dropped messages when they changed.
+// the score; redraws the statistics, the log window's marks and the link
+// state when they changed, and says on the status line what is wrong with
+// the link or the station while it is (a twin of this position, the
+// broker away, a position gone, two positions in one part) and the count
+// of dropped and foreign messages when it grows.
 void pollStation(Logger& logger);
 
 // Counts the whole station afresh (after a rescoring of this log); sends
@@ -73,8 +89,9 @@ void recountStation(Logger& logger);
 // The QSOs the statistics count as #QSO: this position's and the others'.
 int stationQsoCount(const Logger& logger, int ownCount);
 
-// The link's line of the header panel: the position, "NET OK" or
-// "NET DOWN", and the QSOs waiting to be sent.
+// The link's line of the header panel: the position, "NET OK" with the
+// positions on the air of those known, "NET DOWN", or "NET OFF" for a
+// twin, and the QSOs waiting to be sent.
 std::string linkStateText(const Logger& logger);
 
 }  // namespace kalmo

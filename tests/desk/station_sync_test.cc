@@ -12,6 +12,7 @@
 
 #include "contest/frequency_file.h"
 #include "contest/log_journal.h"
+#include "desk/commands.h"
 #include "desk/header_panel.h"
 #include "desk/multi_one.h"
 #include "desk/partial_matches.h"
@@ -236,13 +237,86 @@ TEST_F(StationSyncTest, BadRecordsAreDroppedCountedAndNeverReachAFile) {
 
 TEST_F(StationSyncTest, TheHeaderShowsThePositionAndTheLinkState) {
   start();
-  EXPECT_EQ(header(2).substr(29, 23), "RUN    NET OK          ");
+  EXPECT_EQ(header(2).substr(29, 24), "RUN    NET OK           ");
   link->linkStatus = {.connected = false, .waiting = 12};
   pollStation(logger);
-  EXPECT_EQ(header(2).substr(29, 23), "RUN    NET DOWN 12 WAIT");
+  EXPECT_EQ(header(2).substr(29, 24), "RUN    NET DOWN 12 WAIT ");
   link->linkStatus = {.connected = true, .waiting = 0};
   pollStation(logger);
-  EXPECT_EQ(header(2).substr(29, 23), "RUN    NET OK          ");
+  EXPECT_EQ(header(2).substr(29, 24), "RUN    NET OK           ");
+}
+
+platform::StationLinkStatus::Position described(std::string name, bool onAir, int64_t seconds = 0,
+                                                StationRole role = StationRole::kNone) {
+  return {{std::move(name), role, "kalmo 4.02", 7, 0, onAir}, seconds};
+}
+
+// The header counts the positions on the air; the status line says what is
+// wrong now, over its whole width, and clears when it no longer holds.
+TEST_F(StationSyncTest, TheStatusLineSaysWhatIsWrongWithTheLinkWhileItIs) {
+  start();
+  using S = platform::StationLinkStatus;
+  const S allThree{
+      .connected = true,
+      .everConnected = true,
+      .positions = {described("M2", true), described("MULT", true), described("RUN", true)}};
+  S multGone = allThree;
+  multGone.positions[1] = described("MULT", false, 12 * 60 + 59);
+  S twoRuns = allThree;
+  twoRuns.positions[0].description.role = StationRole::kRunning;
+  twoRuns.positions[2].description.role = StationRole::kRunning;
+  S unreached{.problem = "cannot reach the broker 127.0.0.1:1883"};
+  S twin{.connected = true, .everConnected = true, .twin = true};
+  const struct {
+    const char* what;
+    S status;
+    std::string header, line;  // line: the status line, empty when blank
+  } steps[] = {
+      {"never reached", unreached, "RUN    NET DOWN         ",
+       "NET: CANNOT REACH THE BROKER 127.0.0.1:1883"},
+      {"on the air", allThree, "RUN    NET OK 3/3       ", ""},
+      {"a position gone", multGone, "RUN    NET OK 2/3       ", "NET: MULT GONE 12 MIN"},
+      {"lost",
+       {.everConnected = true, .problem = "lost the broker"},
+       "RUN    NET DOWN         ",
+       "NET: LOST THE BROKER"},
+      {"back", allThree, "RUN    NET OK 3/3       ", ""},
+      {"two running positions", twoRuns, "RUN    NET OK 3/3       ",
+       "NET: M2 AND RUN ARE BOTH THE RUN POSITION"},
+      {"one again", allThree, "RUN    NET OK 3/3       ", ""},
+      {"a twin", twin, "RUN    NET OFF          ", "NET: POSITION RUN IS ALREADY ON THE BROKER"},
+  };
+  for (const auto& step : steps) {
+    link->linkStatus = step.status;
+    pollStation(logger);
+    EXPECT_EQ(header(2).substr(29, 24), step.header) << step.what;
+    // Nothing of a longer message stays beside a shorter one.
+    const std::string line = step.line.empty() ? "" : " " + step.line;
+    EXPECT_EQ(screenText(14, 20, 48), line + std::string(48 - line.size(), ' ')) << step.what;
+    EXPECT_EQ(attrAt(14, 20), step.line.empty() ? kBandPanelAttr : kMessageAttr) << step.what;
+  }
+}
+
+TEST_F(StationSyncTest, ForeignMessagesOnThisPositionsTopicsAreCounted) {
+  start();
+  link->linkStatus.foreign = 1;
+  pollStation(logger);
+  EXPECT_EQ(screenText(15, 20, 38), "NET: 1 FOREIGN MESSAGE ON RUN'S TOPICS");
+  link->linkStatus.foreign = 3;
+  pollStation(logger);
+  EXPECT_EQ(screenText(15, 20, 40), "NET: 3 FOREIGN MESSAGES ON RUN'S TOPICS ");
+}
+
+// A message of the link's that something else has been written over is not
+// cleared when it stops holding: the other message stays.
+TEST_F(StationSyncTest, AMessageWrittenOverIsLeftAlone) {
+  start();
+  link->linkStatus = {.everConnected = true, .problem = "lost the broker"};
+  pollStation(logger);
+  showStatusLine(logger, kStatusRow, "RIG OK");
+  link->linkStatus = {.connected = true};
+  pollStation(logger);
+  EXPECT_EQ(screenText(14, 20, 7), " RIG OK");
 }
 
 TEST_F(StationSyncTest, TheRunningPositionIsWarnedOfABandChangeWithinTenMinutes) {
@@ -261,6 +335,32 @@ TEST_F(StationSyncTest, TheRunningPositionIsWarnedOfABandChangeWithinTenMinutes)
   fake.clock.advanceMs(8 * 60 * 1000);
   run({ext(scan::kAltF1)});
   EXPECT_EQ(screenText(1, 20, 60).find("MULTI-ONE"), std::string::npos) << screenText(1, 20, 60);
+}
+
+// The warning says what holds now: the minutes left count down while it
+// shows, and it goes when they are over or a later band change has none.
+TEST_F(StationSyncTest, TheBandChangeWarningGoesWhenItNoLongerHolds) {
+  logger.params.category = "MULTI-SINGLE";
+  logger.station.role = StationRole::kRunning;
+  start();
+  const std::string blank(47, ' ');
+  run({"SM5ABC", kSpace, "1", kEnter});  // on 20 m
+  fake.clock.advanceMs(8 * 60 * 1000);
+  run({ext(scan::kAltF1)});  // up to 15 m
+  EXPECT_EQ(screenText(15, 20, 31), "MULTI-ONE: 2 MIN MORE ON 20 M !");
+  fake.clock.advanceMs(60 * 1000);
+  pollStation(logger);  // the key wait's idle turn
+  EXPECT_EQ(screenText(15, 20, 31), "MULTI-ONE: 1 MIN MORE ON 20 M !");
+  fake.clock.advanceMs(60 * 1000);
+  pollStation(logger);
+  EXPECT_EQ(screenText(15, 20, 47), blank);
+
+  run({"LA1A", kSpace, "2", kEnter});  // on 15 m
+  fake.clock.advanceMs(8 * 60 * 1000);
+  run({ext(scan::kAltF1 + 1)});  // down to 20 m
+  EXPECT_EQ(screenText(15, 20, 31), "MULTI-ONE: 2 MIN MORE ON 15 M !");
+  run({ext(scan::kAltF1 + 1)});  // on from 20 m, where the latest QSOs are not
+  EXPECT_EQ(screenText(15, 20, 47), blank);
 }
 
 TEST_F(StationSyncTest, TheMultiplierPositionIsWarnedOfACallThatIsNoNewMultiplier) {
@@ -302,11 +402,28 @@ TEST_F(StationSyncTest, TheStationEntryNumbersThePositionsTransmitters) {
       fromMult(1, 1, qsoRecord(1, "LA1X", {.date = "221226", .time = "1204"}));
   m2.position = "M2";
   receive(m2);
-  for (const auto& [role, expected] :
-       {std::tuple{StationRole::kRunning, std::vector<std::string_view>{"RUN", "M2", "MULT"}},
-        std::tuple{StationRole::kMultiplier, std::vector<std::string_view>{"M2", "RUN", "MULT"}},
-        std::tuple{StationRole::kNone, std::vector<std::string_view>{"M2", "MULT", "RUN"}}}) {
-    logger.station.role = role;
+  using R = StationRole;
+  using Names = std::vector<std::string_view>;
+  // This position's part, and those the others described themselves with
+  // (none: not heard of).
+  const struct {
+    R own;
+    std::optional<R> mult, m2;
+    Names expected;
+  } cases[] = {
+      {R::kRunning, R::kMultiplier, R::kNone, {"RUN", "MULT", "M2"}},
+      {R::kNone, R::kMultiplier, R::kRunning, {"M2", "MULT", "RUN"}},
+      {R::kMultiplier, R::kNone, R::kRunning, {"M2", "RUN", "MULT"}},
+      {R::kNone, R::kNone, R::kNone, {"M2", "MULT", "RUN"}},
+      {R::kRunning, std::nullopt, R::kMultiplier, {"RUN", "M2", "MULT"}},
+  };
+  for (const auto& [own, mult, m2, expected] : cases) {
+    logger.station.role = own;
+    logger.station.roles.clear();
+    link->linkStatus.positions.clear();
+    for (const auto& [name, role] : {std::pair{"M2", m2}, std::pair{"MULT", mult}})
+      if (role) link->linkStatus.positions.push_back({{name, *role, "", 1, 0, true}, 0});
+    pollStation(logger);
     const std::optional<StationEntry> entry = stationEntry(logger);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->positions, expected);
