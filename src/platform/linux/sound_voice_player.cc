@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr int64_t kGiveUpAfterNs = 2'000'000'000;
+constexpr double kOutputLatencySeconds = 0.040;
 
 int64_t monotonicNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -32,11 +33,15 @@ int playVoice(const void*, void* output, unsigned long frames, const PaStreamCal
 
 }  // namespace
 
-SoundVoicePlayer::SoundVoicePlayer(std::optional<std::string> wanted) : wanted_(std::move(wanted)) {
+SoundVoicePlayer::SoundVoicePlayer(std::optional<std::string> wanted)
+    : wanted_(std::move(wanted)), flusher_([this] { flushOnStop(); }) {
   if (wanted_ == "none") deviceError_ = "no voice device (none)";
 }
 
 SoundVoicePlayer::~SoundVoicePlayer() {
+  ending_.store(true);
+  flushAsked_.release();
+  flusher_.join();
   std::lock_guard<std::mutex> portAudio(portAudioMutex());
   closeStream();
   if (initialised_) Pa_Terminate();
@@ -95,7 +100,9 @@ bool SoundVoicePlayer::openStream(int rate, int channels, std::string& error) {
   output.device = device;
   output.channelCount = channels;
   output.sampleFormat = paFloat32;
-  output.suggestedLatency = info->defaultLowOutputLatency;
+  // A message must not run dry on a busy machine (a lost stretch of speech),
+  // and Esc must silence it soon: what is buffered plays out.
+  output.suggestedLatency = std::max(info->defaultLowOutputLatency, kOutputLatencySeconds);
   PaStream* stream = nullptr;
   PaError err = Pa_OpenStream(&stream, nullptr, &output, rate, paFramesPerBufferUnspecified,
                               paClipOff, playVoice, this);
@@ -147,6 +154,25 @@ void SoundVoicePlayer::start(std::shared_ptr<const VoiceClip> clip, int64_t atNs
 
 void SoundVoicePlayer::stop() {
   stopAsked_.store(true, std::memory_order_release);
+  flushAsked_.release();
+}
+
+void SoundVoicePlayer::flushOnStop() {
+  for (;;) {
+    flushAsked_.acquire();
+    if (ending_.load()) return;
+    std::lock_guard<std::mutex> portAudio(portAudioMutex());
+    if (stream_ == nullptr) continue;
+    {
+      // A message started since the stop is not cut.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (playing_ && !stopAsked_.load()) continue;
+    }
+    // The callback has the stop already or takes it in its next block:
+    // the restarted stream plays silence.
+    Pa_AbortStream(static_cast<PaStream*>(stream_));
+    Pa_StartStream(static_cast<PaStream*>(stream_));
+  }
 }
 
 bool SoundVoicePlayer::done() {

@@ -2,6 +2,9 @@
 // decoded on the main thread and the stream opened for its rate and
 // channels there; start and stop only hand the callback what to do, so they
 // never block the tick thread. The stream stays open for the next message.
+// It is opened with room for 40 ms, so that speech does not run dry on a
+// busy machine; a stop throws away what the sound server holds (from a
+// thread of the player's own), so a message ends within a block or two.
 #pragma once
 
 #include <atomic>
@@ -9,7 +12,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <string>
+#include <thread>
 
 #include "platform/voice.h"
 
@@ -44,6 +49,9 @@ class SoundVoicePlayer : public VoicePlayer {
  private:
   bool openStream(int rate, int channels, std::string& error);
   void closeStream();
+  // The flusher thread: each stop restarts the stream, which drops the
+  // samples the sound server has not played yet.
+  void flushOnStop();
 
   std::optional<std::string> wanted_;
   bool initialised_ = false;
@@ -68,6 +76,10 @@ class SoundVoicePlayer : public VoicePlayer {
   std::atomic<int64_t> giveUpNs_{0};
   std::atomic<int64_t> firstDueNs_{0};
   std::atomic<int64_t> lastDueNs_{0};
+
+  std::binary_semaphore flushAsked_{0};
+  std::atomic<bool> ending_{false};
+  std::thread flusher_;
 };
 
 }  // namespace platform
