@@ -168,12 +168,13 @@ TEST_F(SoundVoiceTest, PlaysTheFileAsItIsWithoutADropout) {
     player.start(clip, player.nowNs());
     const std::vector<float> recorded = recordedWhole(player);
     const std::vector<float> reference = testing_support::samplesAt48kMono(file);
-    EXPECT_LT(relativeError(recorded, reference), c.maxError) << c.rate << " Hz";
+    EXPECT_LT(relativeError(recorded, reference), c.maxError)
+        << c.rate << " Hz, underflows: " << player.underflows();
     EXPECT_LT(longestSilence(recorded), 10u) << c.rate << " Hz";
     auto [first, last] = loudSpan(recorded);
     auto [f0, f1] = loudSpan(reference);
     EXPECT_NEAR(static_cast<double>(last - first), static_cast<double>(f1 - f0), 0.002 * kRate)
-        << c.rate << " Hz";
+        << c.rate << " Hz, underflows: " << player.underflows();
   }
 }
 
@@ -222,7 +223,7 @@ class VoicePttTest : public SoundVoiceTest {
     inputs.currentMode = kalmo::Mode::kSsb;
     portFile = server->root() + "/port.rec";
     std::string error;
-    auto reg = platform::RecordingPortRegister::open(portFile, error);
+    auto reg = platform::RecordingPortRegister::open(portFile, platform::PortKind::kSerial, error);
     ASSERT_NE(reg, nullptr) << error;
     keyer.installProfile(&kalmo::kSerialProfile, std::move(reg), "COM1");
     keyer.startTicks();

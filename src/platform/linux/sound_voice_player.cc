@@ -23,7 +23,8 @@ int64_t monotonicNs() {
 }
 
 int playVoice(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
-              PaStreamCallbackFlags, void* player) {
+              PaStreamCallbackFlags flags, void* player) {
+  if ((flags & paOutputUnderflow) != 0) static_cast<SoundVoicePlayer*>(player)->countUnderflow();
   double ahead = time && time->outputBufferDacTime > time->currentTime
                      ? time->outputBufferDacTime - time->currentTime
                      : 0;

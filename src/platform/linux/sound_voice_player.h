@@ -39,12 +39,15 @@ class SoundVoicePlayer : public VoicePlayer {
   // The audio callback's work: the next block, due at the output
   // secondsAhead after it is made (as the sound system estimates it).
   void fill(float* out, size_t frames, double secondsAhead);
+  void countUnderflow() { underflows_.fetch_add(1, std::memory_order_relaxed); }
 
   // When the first and the last sample of the clip last started were due
   // at the output (monotonic nanoseconds, 0 before), as the sound system
   // estimates it: what the benchmark and the tests set the PTT line against.
   int64_t firstSampleDueNs() const { return firstDueNs_.load(std::memory_order_acquire); }
   int64_t lastSampleDueNs() const { return lastDueNs_.load(std::memory_order_acquire); }
+  // Blocks the sound system said came too late (a gap in the audio).
+  int underflows() const { return underflows_.load(std::memory_order_relaxed); }
 
  private:
   bool openStream(int rate, int channels, std::string& error);
@@ -76,6 +79,7 @@ class SoundVoicePlayer : public VoicePlayer {
   std::atomic<int64_t> giveUpNs_{0};
   std::atomic<int64_t> firstDueNs_{0};
   std::atomic<int64_t> lastDueNs_{0};
+  std::atomic<int> underflows_{0};
 
   std::binary_semaphore flushAsked_{0};
   std::atomic<bool> ending_{false};
