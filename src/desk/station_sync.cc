@@ -220,6 +220,7 @@ void startStation(Logger& logger) {
   readPositionFiles(logger);
   countStation(logger.scoring, logger.log, station.link->position(), station.others,
                logger.params.location);
+  station.countedOwn = logger.log.loggedCount();
   for (int index = 1; index <= logger.log.loggedCount(); ++index) publishQso(logger, index);
   station.scoreShown = false;
 }
@@ -239,6 +240,7 @@ void recountStation(Logger& logger) {
   for (int index = 1; index <= log.loggedCount(); ++index) before.push_back(log[index].toBytes());
   countStation(logger.scoring, log, station.link->position(), station.others,
                logger.params.location);
+  station.countedOwn = log.loggedCount();
   // A QSO whose points or mark the station changed goes out again, so that
   // every position holds it as this one does.
   for (int index = 1; index <= log.loggedCount(); ++index)
@@ -268,7 +270,10 @@ void pollStation(Logger& logger) {
   storePositions(logger, changed);
   for (const auto& [position, indexes] : taken) storePositionFrequencies(logger, position, indexes);
   // Nothing is drawn over an open window; the next wait without one does it.
-  if (!changed.empty()) {
+  // A QSO this position committed since the last count takes its place in
+  // the station's order too: it may come after another position's QSO of
+  // the same minute and leave it the multiplier.
+  if (!changed.empty() || logger.log.loggedCount() != station.countedOwn) {
     recountStation(logger);
     station.scoreShown = false;
   }

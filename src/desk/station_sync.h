@@ -59,6 +59,8 @@ struct StationState {
   long bandChangeUntil = 0;
   // Records the union refused: counted with the messages the link dropped.
   size_t refused = 0;
+  // This position's QSOs when the station was last counted.
+  int countedOwn = 0;
   // The statistics and the log window show the station's score as counted.
   bool scoreShown = true;
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -50,10 +51,14 @@ class StationEndToEnd : public ::testing::Test {
             {"KALMO_NET_PASSWORD_FILE", passwordFile}};
   }
 
-  // Position i on its directory, past the help and the clock check, linked.
-  void start(size_t i) {
+  // Position i on its directory, past the help and the clock check, linked
+  // (as the position named, its own by default), with the settings given.
+  void start(size_t i, std::map<std::string, std::string> extra = {}, std::string name = "") {
     if (!dirs[i].exists("DEMO.PAR")) e2e::copyDemoContest(dirs[i].path());
-    kalmo[i] = e2e::startDemo(dirs[i].path(), linkSettings(kPositions[i], broker->passwordFile()));
+    std::map<std::string, std::string> env =
+        linkSettings(name.empty() ? kPositions[i] : name, broker->passwordFile());
+    env.merge(extra);
+    kalmo[i] = e2e::startDemo(dirs[i].path(), env);
     ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo[i])) << kalmo[i]->terminal().dump();
   }
 
@@ -173,6 +178,121 @@ TEST_F(StationEndToEnd, TheCombinedCabrilloHoldsEveryQsoOnce) {
                                {"SM5ABC", "2"}, {"DL1ABC", "2"}, {"OH2XYZ", "1"}, {"LA9AB", "0"}}));
 }
 
+// RUN with net.role = run, MULT with mult, M2 without a part: PRINTLOG on
+// each position writes the same entry, byte for byte, RUN transmitter 0,
+// MULT 1 and M2 2.
+TEST_F(StationEndToEnd, EveryPositionNumbersTheTransmittersAlike) {
+  startBroker();
+  start(0, {{"KALMO_NET_ROLE", "run"}});
+  start(1, {{"KALMO_NET_ROLE", "mult"}});
+  start(2);
+  if (HasFatalFailure()) return;
+  logQso(0, 1, "SM5ABC");
+  logQso(1, 1, "OH2XYZ");
+  logQso(2, 1, "LA9AB");
+  expectEveryQsoEverywhere();
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(kalmo[i]->waitForText("NET OK 3/3", 10s)) << kalmo[i]->terminal().dump();
+    ASSERT_TRUE(e2e::answerPrintLog(*kalmo[i])) << kalmo[i]->terminal().dump();
+    ASSERT_TRUE(e2e::waitUntil(*kalmo[i], [&] {
+      return dirs[i].exists("DEMO.CBR") &&
+             dirs[i].read("DEMO.CBR").find("END-OF-LOG:") != std::string::npos;
+    })) << kalmo[i]->terminal().dump();
+  }
+  for (size_t i = 0; i < 3; ++i) quit(i);
+  if (HasFatalFailure()) return;
+  for (const char* file : {"DEMO.CBR", "DEMO.FIL"})
+    for (size_t i = 1; i < 3; ++i)
+      EXPECT_EQ(dirs[i].read(file), dirs[0].read(file)) << file << " of " << kPositions[i];
+  std::map<std::string, std::string> transmitterOf;  // by call
+  std::istringstream in(dirs[0].read("DEMO.CBR"));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("QSO:")) continue;
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    transmitterOf[fields.at(fields.size() - 4)] = fields.back();
+  }
+  EXPECT_EQ(transmitterOf,
+            (std::map<std::string, std::string>{{"SM5ABC", "0"}, {"OH2XYZ", "1"}, {"LA9AB", "2"}}));
+}
+
+// A second kalmo with RUN's kalmo.conf: it says so and publishes nothing;
+// RUN and the others go on as before.
+TEST_F(StationEndToEnd, ASecondKalmoUnderATakenNameStaysOffTheAir) {
+  startBroker();
+  for (size_t i = 0; i < 2; ++i) start(i);
+  if (HasFatalFailure()) return;
+  logQso(0, 1, "SM5MMA");
+  expectEveryQsoEverywhere(2);
+  start(2, {}, "RUN");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(kalmo[2]->waitForText("NET: POSITION RUN IS ALREADY ON THE BROKER", 10s))
+      << kalmo[2]->terminal().dump();
+  EXPECT_TRUE(kalmo[2]->waitForText("RUN    NET OFF")) << kalmo[2]->terminal().dump();
+  logQso(2, 1, "OH9DUP");
+  logQso(0, 2, "LA1AA");
+  logQso(1, 1, "OZ1ZZ");
+  expectEveryQsoEverywhere(2);
+  EXPECT_TRUE(kalmo[0]->terminal().contains("RUN    NET OK 2/2")) << kalmo[0]->terminal().dump();
+  EXPECT_FALSE(kalmo[0]->terminal().contains("NET:")) << kalmo[0]->terminal().dump();
+  for (size_t i = 0; i < 3; ++i) quit(i);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(dirs[1].read("DEMO-RUN.QSO"), dirs[0].read("DEMO.LOG"));
+  EXPECT_EQ(dirs[0].read("DEMO-MULT.QSO"), dirs[1].read("DEMO.LOG"));
+}
+
+// A position whose clock was three minutes fast logs a QSO, is started
+// again with the right clock and edits it: the edit reaches every position.
+TEST_F(StationEndToEnd, AnEditReachesEveryPositionWhateverTheClocksSaid) {
+  const std::string faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+  if (!std::filesystem::exists(faketime)) GTEST_SKIP() << faketime << " is not installed";
+  startBroker();
+  start(0, {{"LD_PRELOAD", faketime}, {"FAKETIME", "+180"}});
+  for (size_t i = 1; i < 3; ++i) start(i);
+  if (HasFatalFailure()) return;
+  logQso(0, 1, "SM7CLC");
+  expectEveryQsoEverywhere();
+  quit(0);
+  start(0);
+  if (HasFatalFailure()) return;
+  kalmo[0]->sendKeys("\e[A");  // up to QSO 1
+  ASSERT_TRUE(e2e::waitUntil(*kalmo[0], [&] { return e2e::cursorOnLine(*kalmo[0], 1); }))
+      << kalmo[0]->terminal().dump();
+  kalmo[0]->sendKeys(std::string("\e[F") + "\x7f" + "X" + " " + "\e[F" + "\x7f\x7f\x7f\x7f" + "1" +
+                     "\r");
+  ASSERT_TRUE(e2e::waitUntil(*kalmo[0], [&] {
+    return dirs[0].read("DEMO.LOG").find("SM7CLX") != std::string::npos;
+  })) << kalmo[0]->terminal().dump();
+  expectEveryQsoEverywhere();
+  for (size_t i = 0; i < 3; ++i) quit(i);
+}
+
+// A position killed outright is gone for the others (the broker's will)
+// until it is back.
+TEST_F(StationEndToEnd, APositionKilledIsShownGoneUntilItIsBack) {
+  startBroker();
+  for (size_t i = 0; i < 3; ++i) start(i);
+  if (HasFatalFailure()) return;
+  for (size_t i = 0; i < 3; ++i)
+    ASSERT_TRUE(kalmo[i]->waitForText("NET OK 3/3", 10s)) << kalmo[i]->terminal().dump();
+  kalmo[1]->signal(SIGKILL);
+  kalmo[1]->waitExit();
+  kalmo[1].reset();
+  for (size_t i : {0u, 2u}) {
+    EXPECT_TRUE(kalmo[i]->waitForText("NET OK 2/3", 20s)) << kalmo[i]->terminal().dump();
+    EXPECT_TRUE(kalmo[i]->waitForText("NET: MULT GONE 0 MIN")) << kalmo[i]->terminal().dump();
+  }
+  start(1);
+  if (HasFatalFailure()) return;
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(kalmo[i]->waitForText("NET OK 3/3", 10s)) << kalmo[i]->terminal().dump();
+    EXPECT_TRUE(e2e::waitUntil(*kalmo[i], [&] { return !kalmo[i]->terminal().contains("NET:"); }))
+        << kalmo[i]->terminal().dump();
+  }
+  for (size_t i = 0; i < 3; ++i) quit(i);
+}
+
 TEST_F(StationEndToEnd, TheBrokerAwayAndBackWithAndWithoutItsPersistence) {
   for (bool persistence : {true, false}) {
     SCOPED_TRACE(persistence ? "with its persistence" : "empty after the restart");
@@ -236,11 +356,9 @@ TEST_F(StationEndToEnd, AHostilePublisherChangesNothingInTheLogs) {
   std::copy(runQso.begin(), runQso.end(), forged.record.begin());
   const std::string wrongOwner = platform::encodeQsoMessage(forged);
   const std::vector<std::pair<std::string, std::string>> hostile = {
-      {root + "/MULT/qso/1", "garbage"},
-      {root + "/MULT/qso/1", std::string(1 << 20, 'K')},
+      {root + "/MULT/qso/1", "garbage"},  {root + "/MULT/qso/1", std::string(1 << 20, 'K')},
       {root + "/MULT/qso/1", wrongOwner},  // the run station's QSO on the other's topic
-      {root + "/MULT/qso/1", unsound},
-      {root + "/MULT/qso/9", std::string()},
+      {root + "/MULT/qso/1", unsound},    {root + "/MULT/qso/9", std::string()},
   };
   for (const auto& [topic, payload] : hostile) broker->publishRaw(topic, payload);
   EXPECT_TRUE(kalmo[0]->waitForText("NET: 5 BAD MESSAGES DROPPED", 10s))
