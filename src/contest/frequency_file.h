@@ -1,18 +1,9 @@
 // The frequency file beside the log, contestName + ".FRQ": the frequency
 // each QSO was worked on, kept apart so that the log's records stay as
-// other programs read them. Entry i (QSO i of the log) lies at 8 x (i - 1):
-// the frequency in Hz as 4 bytes, lowest first (0: not known), then a check
-// of 4 bytes, lowest first: the CRC-32 of the record's call and band as
-// stored (each field's length byte and its characters).
-//
-// An entry counts only for a record whose check it carries. So an entry
-// torn by a crash, one left from an older log of the same name, or one
-// whose record was rewritten with another call or band without it never
-// gives a QSO a wrong frequency; the number, the marks, the points, the
-// date and the time of a record may change without touching its entry.
+// other programs read them; one entry of record/frequency_entry.h a QSO.
+// Here the whole file for a log table: read, written and cut to the log.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,22 +11,10 @@
 #include <vector>
 
 #include "contest/log_table.h"
+#include "record/frequency_entry.h"
 #include "record/qso_record.h"
 
 namespace kalmo {
-
-inline constexpr size_t kFrequencyEntrySize = 8;
-
-// Where QSO index's entry lies in the file.
-uint64_t frequencyEntryOffset(int index);
-
-// The entry of a QSO worked on hz, for its record. A frequency beyond what
-// 4 bytes hold is stored as not known.
-std::string frequencyEntry(uint64_t hz, const QsoRecord& record);
-
-// The frequency the file's bytes give QSO index with this record: 0 when the
-// entry is missing, cut short or carries another record's check.
-uint64_t frequencyOf(std::string_view bytes, int index, const QsoRecord& record);
 
 // The frequencies of the log's QSOs by index (0 unused), as many as
 // log.records; entries beyond the log are ignored.

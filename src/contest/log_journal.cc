@@ -1,6 +1,6 @@
 #include "contest/log_journal.h"
 
-#include "contest/binary_fields.h"
+#include "record/binary_fields.h"
 #include "record/qso_record.h"
 
 namespace kalmo {

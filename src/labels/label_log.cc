@@ -7,6 +7,7 @@
 #include "labels/qso_list.h"
 #include "labels/sheet_output.h"
 #include "platform/files.h"
+#include "record/frequency_entry.h"
 #include "text/strings.h"
 
 namespace runoqsl {
@@ -61,11 +62,28 @@ std::vector<kalmo::QsoRecord> labelRecordsOf(std::string_view bytes) {
   return log;
 }
 
+std::vector<uint64_t> labelFrequenciesOf(std::string_view frqBytes,
+                                         const std::vector<kalmo::QsoRecord>& log) {
+  std::vector<uint64_t> frequencies;
+  frequencies.reserve(log.size());
+  for (size_t i = 0; i < log.size(); ++i)
+    frequencies.push_back(kalmo::frequencyOf(frqBytes, static_cast<int>(i) + 1, log[i]));
+  return frequencies;
+}
+
+std::vector<uint64_t> readLabelFrequencies(platform::Files& files, std::string_view logName,
+                                           const std::vector<kalmo::QsoRecord>& log) {
+  std::string frq = std::string(logName.substr(0, logName.size() - 4)) + ".FRQ";
+  if (!platform::files::exists(files, frq)) return std::vector<uint64_t>(log.size(), 0);
+  return labelFrequenciesOf(platform::files::readAll(files, frq), log);
+}
+
 void loadLabelLog(LabelPrinter& lp, std::string_view name) {
   if (!platform::files::exists(lp.files, name)) fatalStop(lp, "File not found");
   std::string bytes = platform::files::readAll(lp.files, name);
   size_t records = bytes.size() / kalmo::QsoRecord::kSize;  // trailing bytes are no record
   lp.labelLog = labelRecordsOf(bytes);
+  lp.labelFrequencies = readLabelFrequencies(lp.files, name, lp.labelLog);
   lp.currentQso = lp.labelLogCount();
   if (records > lp.labelLog.size())
     showNotice(lp, "Only the first " + std::to_string(kMaxLabelLog) + " of " +
@@ -74,6 +92,7 @@ void loadLabelLog(LabelPrinter& lp, std::string_view name) {
 
 void releaseLabelLog(LabelPrinter& lp) {
   lp.labelLog.clear();
+  lp.labelFrequencies.clear();
   lp.currentQso = 0;
 }
 

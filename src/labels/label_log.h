@@ -2,6 +2,7 @@
 // into memory, and the search backwards by QSO number or part of a call.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,14 @@ void chooseLogFile(LabelPrinter& lp);
 void loadLabelLog(LabelPrinter& lp, std::string_view name);
 // The whole records of a log file's bytes, at most 7000.
 std::vector<kalmo::QsoRecord> labelRecordsOf(std::string_view bytes);
+// The frequency of each QSO of the log (0: not known) from the bytes of the
+// logger's frequency file beside it, LOGNAME.FRQ; index 0 for QSO 1.
+std::vector<uint64_t> labelFrequenciesOf(std::string_view frqBytes,
+                                         const std::vector<kalmo::QsoRecord>& log);
+// The frequencies of the log LOGNAME.LOG from LOGNAME.FRQ, none known
+// without that file.
+std::vector<uint64_t> readLabelFrequencies(platform::Files& files, std::string_view logName,
+                                           const std::vector<kalmo::QsoRecord>& log);
 // Drops the log in memory, and with it every printed mark.
 void releaseLabelLog(LabelPrinter& lp);
 

@@ -95,8 +95,10 @@ struct LabelPrinter {
   std::string logFileName, qslFileName;
   std::string logBaseName;  // as listed: LOGNAME of LOGNAME.QSL, .QSM, -001.PDF, .PNG
 
-  // The log read into memory; QSO i (1-based) is labelLog[i - 1].
+  // The log read into memory; QSO i (1-based) is labelLog[i - 1], worked
+  // on labelFrequencies[i - 1] Hz (0: not known).
   std::vector<kalmo::QsoRecord> labelLog;
+  std::vector<uint64_t> labelFrequencies;
   int currentQso = 0;  // 1..labelLogCount(), 0 for an empty log
   int listRow = 1;     // 1..9, row of the current QSO in the list window
   std::string searchText;

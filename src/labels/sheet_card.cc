@@ -22,7 +22,7 @@ struct Column {
   std::string_view header;
   size_t width;
 };
-constexpr Column kColumns[] = {{"DATE", 10}, {"UTC", 4}, {"BAND", 5}, {"MODE", 4}, {"RST", 3}};
+constexpr Column kColumns[] = {{"DATE", 10}, {"UTC", 4}, {"BAND", 8}, {"MODE", 4}, {"RST", 3}};
 
 std::string tableLine(const std::string_view (&cells)[5]) {
   std::string line;
@@ -71,7 +71,15 @@ CardFrame frameOf(const Card& card, const platform::LabelSheetDrawing& fonts) {
 
 }  // namespace
 
-CardRow cardRowOf(const kalmo::QsoRecord& q) {
+// The frequency in MHz to the kHz: 14.025, 1296.200.
+std::string megahertz(uint64_t hz) {
+  uint64_t khz = (hz + 500) / 1000;
+  std::string fraction = std::to_string(khz % 1000);
+  return std::to_string(khz / 1000) + "." + std::string(3 - fraction.size(), '0') + fraction;
+}
+
+CardRow cardRowOf(const CardQso& qso) {
+  const kalmo::QsoRecord& q = *qso.record;
   CardRow row;
   std::string d = q.qsoDate.str();
   if (d.size() == 6 && d.find_first_not_of("0123456789") == std::string::npos) {
@@ -82,16 +90,19 @@ CardRow cardRowOf(const kalmo::QsoRecord& q) {
   }
   row.utc = q.qsoTime.str();
   std::string band = trimmed(q.band.str());
-  row.band = band == "1G3" ? "23cm" : band.empty() ? "" : band + "m";
+  if (qso.frequencyHz > 0)
+    row.band = megahertz(qso.frequencyHz);
+  else
+    row.band = band == "1G3" ? "23cm" : band.empty() ? "" : band + "m";
   row.mode = trimmed(q.mode.str());
   row.rst = trimmed(q.rstSent.str());
   return row;
 }
 
-Card cardOf(const std::vector<const kalmo::QsoRecord*>& qsos, const OperatorData& user) {
+Card cardOf(const std::vector<CardQso>& qsos, const OperatorData& user) {
   Card card;
-  if (!qsos.empty()) card.call = qsos.front()->call.str();
-  for (const kalmo::QsoRecord* q : qsos) card.rows.push_back(cardRowOf(*q));
+  if (!qsos.empty()) card.call = qsos.front().record->call.str();
+  for (const CardQso& q : qsos) card.rows.push_back(cardRowOf(q));
   card.greeting = "Vy 73 & GL de " + user.userName + " - " + user.userCall;
   return card;
 }

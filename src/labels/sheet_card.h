@@ -1,12 +1,13 @@
 // The layout made for sheets of labels: the call of the station worked
 // large and bold first ("To radio" beside it), the QSOs with it as a small
 // table in the monospaced face (date, UTC, band, mode, RST under a header
-// row), the sender's greeting with the sender's call at the foot. The block
-// is centred in its label, at least kCardMargin from its edges, and every
+// row; the frequency in MHz where the logger knew it), the sender's greeting with the sender's call
+// at the foot. The block is centred in its label, at least kCardMargin from its edges, and every
 // label of a sheet has the same font size: the largest in which each of
 // them fits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,18 @@ struct Card {
   std::string greeting;
 };
 
+// A QSO on a card: its record and the frequency it was worked on (0: not
+// known).
+struct CardQso {
+  const kalmo::QsoRecord* record;
+  uint64_t frequencyHz = 0;
+};
 // The card of these QSOs (all with the same station, in log order).
-Card cardOf(const std::vector<const kalmo::QsoRecord*>& qsos, const OperatorData& user);
-// A QSO's row: the date as YYYY-MM-DD, the band in metres (23cm for 1G3).
-CardRow cardRowOf(const kalmo::QsoRecord& qso);
+Card cardOf(const std::vector<CardQso>& qsos, const OperatorData& user);
+// A QSO's row: the date as YYYY-MM-DD; in the BAND column the frequency in
+// MHz to the kHz where it is known (14.025), else the band in metres (23cm
+// for 1G3).
+CardRow cardRowOf(const CardQso& qso);
 // The table's header and rows as the monospaced face prints them.
 std::string cardHeaderText();
 std::string cardRowText(const CardRow& row);

@@ -35,16 +35,19 @@ std::string pdfOf(LabelPrinter& lp, const std::vector<SheetPage>& pages) {
 
 // The label of these QSOs (one, or with cards up to qsosPerLabel with one
 // station) on a place: a card, or the lines of the current size.
-SheetLabel sheetLabelOf(const SheetSetup& setup, const std::vector<kalmo::QsoRecord>& log,
+SheetLabel sheetLabelOf(const SheetSetup& setup, const LoggedQsos& log,
                         const LabelSettings& settings, const OperatorData& user, int place,
                         const std::vector<int>& qsos) {
   SheetLabel label{place, std::nullopt, {}, qsos};
   if (setup.cards) {
-    std::vector<const kalmo::QsoRecord*> records;
-    for (int q : qsos) records.push_back(&log[q - 1]);
+    std::vector<CardQso> records;
+    for (int q : qsos) {
+      size_t i = static_cast<size_t>(q) - 1;
+      records.push_back({&log.records[i], i < log.frequencies.size() ? log.frequencies[i] : 0});
+    }
     label.card = cardOf(records, user);
   } else {
-    label.lines = labelLines(settings, log[qsos.front() - 1], user);
+    label.lines = labelLines(settings, log.records[qsos.front() - 1], user);
   }
   return label;
 }
@@ -131,8 +134,8 @@ bool putOnSheet(LabelPrinter& lp, const std::vector<int>& qsos) {
   int places = layoutOf(lp).places();
   if (lp.sheet.nextPlace >= places) printSheet(lp);  // a full sheet the queue did not take
   if (lp.sheet.nextPlace >= places) return false;
-  lp.sheet.current.push_back(
-      sheetLabelOf(*lp.options.sheet, lp.labelLog, lp.settings, lp.user, lp.sheet.nextPlace, qsos));
+  lp.sheet.current.push_back(sheetLabelOf(*lp.options.sheet, {lp.labelLog, lp.labelFrequencies},
+                                          lp.settings, lp.user, lp.sheet.nextPlace, qsos));
   if (++lp.sheet.nextPlace >= places) printSheet(lp);
   return true;
 }
@@ -195,16 +198,15 @@ void forgetFiledSheets(LabelPrinter& lp) {
   st.unsavedMarks.clear();
 }
 
-SheetPage nextSheet(const SheetState& sheet, const SheetSetup& setup,
-                    const std::vector<kalmo::QsoRecord>& log, const LabelSettings& settings,
-                    const OperatorData& user) {
+SheetPage nextSheet(const SheetState& sheet, const SheetSetup& setup, const LoggedQsos& log,
+                    const LabelSettings& settings, const OperatorData& user) {
   SheetPage page = sheet.current;
   std::vector<int> waiting;
-  for (size_t i = 0; i < log.size(); ++i)
-    if (awaitsLabel(log[i])) waiting.push_back(static_cast<int>(i) + 1);
+  for (size_t i = 0; i < log.records.size(); ++i)
+    if (awaitsLabel(log.records[i])) waiting.push_back(static_cast<int>(i) + 1);
   int place = sheet.nextPlace;
   for (const std::vector<int>& group :
-       labelGroups(log, waiting, setup.cards ? setup.qsosPerLabel : 1)) {
+       labelGroups(log.records, waiting, setup.cards ? setup.qsosPerLabel : 1)) {
     if (place >= setup.layout.places()) break;
     page.push_back(sheetLabelOf(setup, log, settings, user, place++, group));
   }
@@ -250,7 +252,8 @@ std::string previewSheetOfLog(platform::Files& files, const LabelOptions& option
   if (options.sheet) setup = *options.sheet;
   SheetState sheet;
   sheet.nextPlace = setup.skip;
-  SheetPage page = nextSheet(sheet, setup, log, LabelSettings{}, user);
+  std::vector<uint64_t> frequencies = readLabelFrequencies(files, base + ".LOG", log);
+  SheetPage page = nextSheet(sheet, setup, {log, frequencies}, LabelSettings{}, user);
   platform::files::replaceWhole(files, base + ".PNG", sheetImage(drawing, setup.layout, page));
   return base + ".PNG: the next sheet (" + setup.layout.name + ") of " + base + ".LOG, " +
          std::to_string(page.size()) + (setup.cards ? " cards, " : " labels of size A, ") + from;
@@ -289,7 +292,8 @@ std::string printCalibrationPage(platform::Files& files, const LabelOptions& opt
 }
 
 std::string writeSheetPreview(LabelPrinter& lp) {
-  SheetPage page = nextSheet(lp.sheet, *lp.options.sheet, lp.labelLog, lp.settings, lp.user);
+  SheetPage page = nextSheet(lp.sheet, *lp.options.sheet, {lp.labelLog, lp.labelFrequencies},
+                             lp.settings, lp.user);
   platform::files::replaceWhole(lp.files, previewFileName(lp),
                                 sheetImage(*lp.sheetDrawing, layoutOf(lp), page));
   return previewFileName(lp);

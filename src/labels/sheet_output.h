@@ -38,11 +38,17 @@ void commitSheets(LabelPrinter& lp);
 // sheet starts a new file.
 void forgetFiledSheets(LabelPrinter& lp);
 
+// A log's QSOs and the frequencies they were worked on (0: not known), by
+// QSO, index 0 for QSO 1.
+struct LoggedQsos {
+  const std::vector<kalmo::QsoRecord>& records;
+  const std::vector<uint64_t>& frequencies;
+};
+
 // The next sheet as a batch of all labels would fill it: the labels in
 // hand, then the QSOs not yet marked, in log order, until it is full.
-SheetPage nextSheet(const SheetState& sheet, const SheetSetup& setup,
-                    const std::vector<kalmo::QsoRecord>& log, const LabelSettings& settings,
-                    const OperatorData& user);
+SheetPage nextSheet(const SheetState& sheet, const SheetSetup& setup, const LoggedQsos& log,
+                    const LabelSettings& settings, const OperatorData& user);
 // A sheet as a PNG image, with the outlines of its label places.
 std::string sheetImage(platform::LabelSheetDrawing& drawing, const SheetLayout& layout,
                        const SheetPage& page);

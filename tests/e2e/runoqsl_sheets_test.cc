@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/linux/cairo_label_sheet.h"
 #include "platform_linux/cups_scheduler.h"
+#include "record/frequency_entry.h"
 #include "record/qso_record.h"
 #include "support/command.h"
 #include "support/fake_platform.h"
@@ -319,6 +320,24 @@ TEST_P(SheetPdfTest, CardsInsideTheirLabelsWithTheCallLargeAndOneSizeASheet) {
     }
     EXPECT_EQ(calls, page == 0 ? places - 2 : 7);
   }
+}
+
+// The frequencies kalmo kept in LOGNAME.FRQ stand on the cards in MHz; an
+// entry that is not its record's, or none, leaves the band.
+TEST(RunoqslSheetFrequencies, AKnownFrequencyInMegahertzElseTheBand) {
+  TempDir dir;
+  writeLogAndOperator(dir, 3);
+  dir.write("SAC.FRQ", kalmo::frequencyEntry(14'025'300, numberedQso(1)) +
+                           kalmo::frequencyEntry(7'012'000, numberedQso(7)));  // not QSO 2's
+  std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, {"labels.sheet=a4-2x7"});
+  printBatch(*p, 3);
+  quit(*p);
+  std::string text = commandOutput(
+      "pdftotext -layout " + testing_support::shellQuoted(dir.path() + "/SAC-001.PDF") + " -");
+  EXPECT_TRUE(std::regex_search(text, std::regex("1234 +14\\.025 +CW +599"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("1234 +20m +SSB +599"))) << "QSO 2: " << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("1234 +23cm +CW +599"))) << "QSO 3: " << text;
+  EXPECT_EQ(text.find("7.012"), std::string::npos) << text;
 }
 
 // The printer's offsets move every word of the sheet by as many mm.

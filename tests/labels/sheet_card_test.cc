@@ -20,29 +20,34 @@ using testing_support::qsoRecord;
 
 const runoqsl::OperatorData kUser{"SM5ABC", "IC-7300", "DIPOLE", "Olle"};
 
-TEST(CardRow, TheTableSaysDateBandModeAndReportPlainly) {
+TEST(CardRow, TheTableSaysDateFrequencyOrBandModeAndReportPlainly) {
   struct Case {
     std::string date, time, band, mode, rst;
+    uint64_t hz;
     std::string row;
   } cases[] = {
-      {"211001", "1234", "20 ", "CW ", "599", "2001-10-21  1234  20m    CW    599"},
-      {"150395", "0007", "160", "SSB", "59 ", "1995-03-15  0007  160m   SSB   59"},
-      {"010126", "2359", "1G3", "CW ", "599", "2026-01-01  2359  23cm   CW    599"},
-      {"", "", "", "", "", ""},
-      {"3110", "12", "40 ", "CW ", "5", "3110        12    40m    CW    5"},  // as stored
+      {"211001", "1234", "20 ", "CW ", "599", 0, "2001-10-21  1234  20m       CW    599"},
+      {"150395", "0007", "160", "SSB", "59 ", 0, "1995-03-15  0007  160m      SSB   59"},
+      {"010126", "2359", "1G3", "CW ", "599", 0, "2026-01-01  2359  23cm      CW    599"},
+      {"211001", "1234", "20 ", "CW ", "599", 14'025'000, "2001-10-21  1234  14.025    CW    599"},
+      {"211001", "1234", "80 ", "CW ", "599", 3'525'499, "2001-10-21  1234  3.525     CW    599"},
+      {"211001", "1234", "1G3", "CW ", "599", 1'296'200'000,
+       "2001-10-21  1234  1296.200  CW    599"},
+      {"", "", "", "", "", 0, ""},
+      {"3110", "12", "40 ", "CW ", "5", 0, "3110        12    40m       CW    5"},  // as stored
   };
   for (const Case& c : cases) {
     kalmo::QsoRecord q = qsoRecord(1, "OH2BH");
     q.qsoDate = c.date, q.qsoTime = c.time, q.band = c.band, q.mode = c.mode, q.rstSent = c.rst;
-    EXPECT_EQ(runoqsl::cardRowText(runoqsl::cardRowOf(q)), c.row) << c.date;
+    EXPECT_EQ(runoqsl::cardRowText(runoqsl::cardRowOf({&q, c.hz})), c.row) << c.date << " " << c.hz;
   }
-  EXPECT_EQ(runoqsl::cardHeaderText(), "DATE        UTC   BAND   MODE  RST");
+  EXPECT_EQ(runoqsl::cardHeaderText(), "DATE        UTC   BAND      MODE  RST");
 }
 
 TEST(Card, TheCallTheRowsInLogOrderAndTheGreeting) {
   kalmo::QsoRecord a = qsoRecord(3, "OH2BH"), b = qsoRecord(9, "OH2BH");
   b.band = "40 ";
-  runoqsl::Card card = runoqsl::cardOf({&a, &b}, kUser);
+  runoqsl::Card card = runoqsl::cardOf({{&a}, {&b}}, kUser);
   EXPECT_EQ(card.call, "OH2BH");
   ASSERT_EQ(card.rows.size(), 2u);
   EXPECT_EQ(card.rows[1].band, "40m");
@@ -65,7 +70,7 @@ TEST(PlaceCard, TheBlockIsCentredAtLeastTheMarginFromEveryEdge) {
   for (const SheetRect& place : {SheetRect{10, 20, 63.5, 38.1}, SheetRect{0, 0, 66.675, 25.4},
                                  SheetRect{5, 5, 99.1, 38.1}, SheetRect{0, 0, 30, 80}}) {
     for (const runoqsl::Card& card :
-         {runoqsl::cardOf({&a}, kUser), runoqsl::cardOf({&a, &b}, kUser)}) {
+         {runoqsl::cardOf({{&a}}, kUser), runoqsl::cardOf({{&a}, {&b}}, kUser)}) {
       double size = runoqsl::cardFontSize(place, card, fonts);
       std::vector<runoqsl::PlacedText> texts = runoqsl::placeCard(place, card, size, fonts);
       ASSERT_EQ(texts.size(), 4 + card.rows.size());
@@ -96,10 +101,10 @@ TEST(PlaceCard, TheBlockIsCentredAtLeastTheMarginFromEveryEdge) {
 TEST(PageCardSize, EveryCardOfASheetHasOneSize) {
   testing_support::RecordingSheetDrawing fonts;
   const runoqsl::SheetLayout& layout = *runoqsl::findNamedSheetLayout("letter-3x10");
-  kalmo::QsoRecord cw = qsoRecord(1, "K1A"), ssb = qsoRecord(2, "OH2BH/MM1234");
+  kalmo::QsoRecord cw = qsoRecord(1, "K1A"), ssb = qsoRecord(2, "OH2BHABCD/MM12");
   ssb.mode = "SSB", ssb.rstSent = "59";
-  runoqsl::SheetPage page = {{0, runoqsl::cardOf({&cw}, kUser), {}, {1}},
-                             {1, runoqsl::cardOf({&ssb}, kUser), {}, {2}}};
+  runoqsl::SheetPage page = {{0, runoqsl::cardOf({{&cw}}, kUser), {}, {1}},
+                             {1, runoqsl::cardOf({{&ssb}}, kUser), {}, {2}}};
   double size = runoqsl::pageCardSize(layout, page, fonts);
   double cwAlone = runoqsl::cardFontSize(runoqsl::labelPlace(layout, 0), *page[0].card, fonts);
   double ssbAlone = runoqsl::cardFontSize(runoqsl::labelPlace(layout, 1), *page[1].card, fonts);

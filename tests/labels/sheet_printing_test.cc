@@ -54,7 +54,7 @@ class SheetTest : public LabelPrinterTest {
     for (auto [n, place] : qsoAndPlace) {
       runoqsl::SheetLabel label{place, std::nullopt, {}, {n}};
       if (setup.cards)
-        label.card = runoqsl::cardOf({&qsos[n - 1]}, kUser);
+        label.card = runoqsl::cardOf({{&qsos[n - 1]}}, kUser);
       else
         label.lines = runoqsl::labelLines({}, qsos[n - 1], kUser);
       want.push_back(label);

@@ -1,4 +1,4 @@
-#include "contest/binary_fields.h"
+#include "record/binary_fields.h"
 
 #include <array>
 
