@@ -12,6 +12,14 @@ namespace {
 void reportFailure(Logger& logger, const KeyingPortChoice& choice) {
   if (!choice.failure.empty()) showStatusLine(logger, kStatusRow, choice.failure);
 }
+
+// Keyed through a radio that cannot be stopped, Esc leaves it the characters
+// it already holds: the operator hears of it once, when RIG is chosen.
+void warnOfARadioThatCannotStop(Logger& logger, const KeyingPortChoice& choice) {
+  if (choice.keyingPort == kRigKeyingPort && choice.name == "RIG" &&
+      !logger.platform.rig->stopsMorse())
+    showStatusLine(logger, kStatusRow, "RIG cannot stop CW at once");
+}
 }  // namespace
 
 std::string setUpKeyingPort(Logger& logger) {
@@ -20,6 +28,7 @@ std::string setUpKeyingPort(Logger& logger) {
       setUpKeyingPort(logger.keyer, logger.platform.ports, logger.platform.portDevices,
                       logger.params.keyingPort, kRigKeyingPort);
   reportFailure(logger, choice);
+  warnOfARadioThatCannotStop(logger, choice);
   return choice.name;
 }
 
@@ -36,6 +45,7 @@ bool selectRigKeying(Logger& logger) {
   const std::optional<KeyingPortChoice> choice = selectRigKeying(logger.keyer, kRigKeyingPort);
   if (!choice) return false;
   logger.params.keyingPort = choice->keyingPort;
+  warnOfARadioThatCannotStop(logger, *choice);
   return true;
 }
 

@@ -228,15 +228,24 @@ void Keyer::pttHeld(bool on) {
 }
 
 void Keyer::forwardToRigHeld() {
-  if (forwarded_ > 0) return;
   const std::string& buffer = state_.sendBuffer;
-  size_t n = 0;
-  while (n < buffer.size() &&
-         (buffer[n] == ' ' || !morseElements(text::upperCaseChar(buffer[n])).empty()))
-    ++n;
-  if (n == 0) return;
-  rig_->sendMorse(buffer.substr(0, n));
-  forwarded_ = n;
+  auto morse = [&](size_t at) { return !morseElements(text::upperCaseChar(buffer[at])).empty(); };
+  size_t held = static_cast<size_t>(
+      std::count_if(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(forwarded_),
+                    [](char c) { return c != ' '; }));
+  // Piece by piece, each the blanks before a character and the character: a
+  // blank at a piece's end would be taken for the padding of a short text.
+  while (held < kRigLookahead && forwarded_ < buffer.size()) {
+    size_t end = forwarded_;
+    while (end < buffer.size() && buffer[end] == ' ') ++end;
+    const bool character = end < buffer.size() && morse(end);
+    if (character) ++end;
+    if (end == forwarded_) return;  // the run ends at a character the radio is not given
+    rig_->sendMorse(buffer.substr(forwarded_, end - forwarded_));
+    forwarded_ = end;
+    if (!character) return;
+    ++held;
+  }
 }
 
 void Keyer::stopRigHeld() {

@@ -37,6 +37,10 @@ inline constexpr size_t kSentTextMax = 255;
 inline constexpr size_t kTypedAheadMax = 4;
 // The end of a queued CQ message.
 inline constexpr char kEndOfCq = '\xFF';
+// Keyed through the radio, the characters its keyer holds: the one being
+// sent and the next, so that it never waits for a character and a stop finds
+// little left to drop.
+inline constexpr size_t kRigLookahead = 2;
 
 // Everything the main program shares with the ticks. Change it only with the
 // ticks held off.
@@ -118,10 +122,11 @@ class Keyer {
   // The radio on its CAT line, for keying through it and, with
   // pttThroughRig, for PTT instead of the port's PTT line.
   void connectRig(platform::Rig* rig, bool pttThroughRig) EXCLUDES(mutex_);
-  // Keying through the radio ("RIG"): the port's lines are given up; each run
-  // of letters, digits and blanks goes to the radio's keyer as text when the
-  // keyer reaches it, timed as on a line but silent (the sidetone is the
-  // radio's), and the speed follows to the radio. False without a radio.
+  // Keying through the radio ("RIG"): the port's lines are given up; the
+  // letters, digits and blanks go to the radio's keyer as text a character
+  // ahead of the keyer, which times them as on a line but silent (the
+  // sidetone is the radio's), and the speed follows to the radio. False
+  // without a radio.
   bool installRigKeying() EXCLUDES(mutex_);
 
   // The player of the voice messages (null: none); on SSB their PTT goes
@@ -198,8 +203,8 @@ class Keyer {
   // PTT through the radio when so configured, else the profile's line; the
   // radio hears of changes only.
   void pttHeld(bool on) REQUIRES(mutex_);
-  // Through the radio: the run of text from the front of the buffer that it
-  // has not yet been given.
+  // Through the radio: the run of text from the front of the buffer, as far
+  // as kRigLookahead characters, that it has not yet been given.
   void forwardToRigHeld() REQUIRES(mutex_);
   // What the radio is sending or has queued is dropped.
   void stopRigHeld() REQUIRES(mutex_);

@@ -42,6 +42,14 @@ std::string checkRigModel(std::string_view v) {
   return "a hamlib model number (kalmo --list-rigs) or \"none\"";
 }
 
+std::string checkRigDevice(std::string_view v) {
+  const size_t colon = v.rfind(':');
+  if (colon == std::string_view::npos ? v.starts_with('/')
+                                      : colon > 0 && isWholeNumber(v.substr(colon + 1), 1, 65535))
+    return {};
+  return "a serial device (/dev/...) or HOST:PORT of a rigctld, with a port from 1 to 65535";
+}
+
 std::string checkRigSpeed(std::string_view v) {
   return isWholeNumber(v, 50, 10000000) ? std::string() : "a serial speed in baud, e.g. 9600";
 }
@@ -146,7 +154,7 @@ const std::vector<ConfigKey>& configKeys() {
        "as the terminal type needs"},
       {"rig.model", "the radio's hamlib model number (kalmo --list-rigs); 2: a rigctld",
        checkRigModel},
-      {"rig.device", "the radio's serial device, or HOST:PORT of a rigctld"},
+      {"rig.device", "the radio's serial device, or HOST:PORT of a rigctld", checkRigDevice},
       {"rig.speed", "the radio's serial speed in baud (default: the model's)", checkRigSpeed},
       {"rig.poll-ms", "milliseconds between two readings of the radio (default 200)",
        checkRigPollMs},

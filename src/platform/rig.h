@@ -54,6 +54,9 @@ class Rig {
   virtual void sendMorse(const std::string& text) = 0;
   // Drops the Morse text not yet sent and stops what the radio is sending.
   virtual void stopMorse() = 0;
+  // Whether the radio can be made to stop a text it was given; without it,
+  // stopMorse only drops what it was not yet given.
+  virtual bool stopsMorse() const = 0;
 };
 
 }  // namespace platform

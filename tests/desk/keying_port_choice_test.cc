@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "desk/commands.h"
+#include "desk/entry_screen.h"
 #include "keyer_desk_fixture.h"
+#include "support/fake_rig.h"
 
 namespace kalmo {
 namespace {
@@ -39,6 +42,32 @@ TEST_F(KeyingPortChoiceTest, TheChosenPortIsKeptInTheParameters) {
   EXPECT_EQ(logger.keyer.keyingPortName(), "COM1");
   EXPECT_FALSE(selectKeyingPort(logger, platform::PortKind::kParallel, 2));
   EXPECT_EQ(logger.params.keyingPort, 0x3F8 + 4);
+}
+
+// Keying through a radio that cannot be stopped is said once, when RIG is
+// chosen, at start or by the command; a radio that stops says nothing.
+TEST_F(KeyingPortChoiceTest, ARadioThatCannotStopItsCwIsSaidWhenRigIsChosen) {
+  testing_support::FakeRig rig;
+  fake.platform.rig = &rig;
+  struct Case {
+    bool stops;
+    bool atStart;
+  };
+  for (const Case& c :
+       {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+    rig.stops = c.stops;
+    showStatusLine(logger, kStatusRow, std::string(35, '-'));  // over what was said
+    if (c.atStart) {
+      logger.params.keyingPort = kRigKeyingPort;
+      EXPECT_EQ(setUpKeyingPort(logger), "RIG");
+    } else {
+      EXPECT_TRUE(selectRigKeying(logger));
+    }
+    EXPECT_EQ(
+        fake.screen.rowText(kStatusRow).find("RIG CANNOT STOP CW AT ONCE") != std::string::npos,
+        !c.stops)
+        << c.stops << c.atStart;
+  }
 }
 
 }  // namespace

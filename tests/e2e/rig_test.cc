@@ -7,20 +7,25 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "contest/frequency_file.h"
 #include "e2e/contest_files.h"
 #include "e2e/harness.h"
+#include "keyer/keyer.h"
 #include "record/qso_record.h"
 #include "support/fake_platform.h"
+#include "support/kenwood_radio.h"
 #include "support/rigctld.h"
 
 namespace {
 
 using e2e::PtyProcess;
 using e2e::rigctldSettings;
+using testing_support::KenwoodRadio;
 using testing_support::Rigctld;
 using testing_support::TempDir;
 using namespace std::chrono_literals;
@@ -261,8 +266,9 @@ TEST(RigEndToEnd, TheRigKeyingChoiceSendsTheMessagesAsTextThroughTheRadio) {
     kalmo->sendKeys("RIG\r");
     EXPECT_TRUE(kalmo->waitForText("RIG")) << kalmo->terminal().dump();
     kalmo->sendKeys("\x1bOP");  // F1
-    const std::string sent = standIn.waitForCommand("\\send_morse ");
-    EXPECT_EQ(sent.rfind("\\send_morse CQ", 0), 0u) << sent;
+    // A character at a time: the first piece is the C of the CQ.
+    EXPECT_EQ(standIn.waitForCommand("\\send_morse "), "\\send_morse C");
+    EXPECT_NE(standIn.waitForCommand("\\send_morse Q"), "");
     kalmo->sendKeys("\x1b");  // Esc: the radio stops
     EXPECT_NE(standIn.waitForCommand("\\stop_morse"), "");
     ASSERT_NO_FATAL_FAILURE(quit(*kalmo));
@@ -276,11 +282,139 @@ TEST(RigEndToEnd, TheRigKeyingChoiceSendsTheMessagesAsTextThroughTheRadio) {
   auto again = e2e::startDemo(dir.path(), rig);
   ASSERT_TRUE(e2e::skipToEntryCycle(*again)) << again->terminal().dump();
   again->sendKeys("\x1bOP");
-  EXPECT_NE(standIn.waitForCommand("\\send_morse CQ", before), "");
+  EXPECT_NE(standIn.waitForCommand("\\send_morse C", before), "");
   again->sendKeys("\x1b\x1bx");
   ASSERT_TRUE(again->waitForText("Are you sure ?  (Y/N)")) << again->terminal().dump();
   again->sendKeys("y");
   EXPECT_EQ(again->waitExit(), 0);
+}
+
+// kalmo on the emulated Kenwood's serial line (hamlib's TS-590S backend),
+// keying through the radio.
+class KenwoodEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/data/KALMOCTY.DAT",
+                               dir.path() + "/KALMOCTY.DAT");
+    dir.write("DEMO.PAR", e2e::keyedDemoParameters());
+  }
+  std::unique_ptr<PtyProcess> start(const std::string& device) {
+    auto kalmo = e2e::startDemo(
+        dir.path(),
+        {{"KALMO_RIG_MODEL", "2031"}, {"KALMO_RIG_DEVICE", device}, {"KALMO_RIG_POLL_MS", "50"}});
+    EXPECT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+    return kalmo;
+  }
+  // The position of the first command at or after from that starts with
+  // prefix, once it has come (the end of the log after ten seconds).
+  size_t waitForCommand(const std::string& prefix, size_t from = 0) {
+    size_t at = std::string::npos;
+    radio.waitForCommands([&](const std::vector<KenwoodRadio::Event>& commands) {
+      for (size_t i = from; i < commands.size(); ++i)
+        if (commands[i].text.starts_with(prefix)) return (at = i), true;
+      return false;
+    });
+    return at;
+  }
+  // The characters the radio keyed from time on.
+  std::string keyedSince(KenwoodRadio::Clock::time_point time) const {
+    std::string text;
+    for (const KenwoodRadio::Event& e : radio.keyed())
+      if (e.at >= time) text += e.text;
+    return text;
+  }
+
+  TempDir dir;
+  KenwoodRadio radio;
+};
+
+// Esc and a new message key stop the radio's sending as they stop a port's:
+// the radio is given the message a character ahead, stopped by "KY0;", and
+// keys at most the characters it held when the key came.
+TEST_F(KenwoodEndToEnd, EscAndANewMessageStopTheRadiosSending) {
+  auto kalmo = start(radio.device());
+  kalmo->sendKeys("RIG\r");
+  ASSERT_TRUE(kalmo->waitForText("RIG")) << kalmo->terminal().dump();
+  struct Case {
+    const char* what;
+    const char* keys;  // after F1, once the radio keys
+    const char* next;  // the message the radio goes on with, if any
+  };
+  for (const Case& c : {Case{"Esc", "\x1b", ""}, Case{"F3", "\x1bOR", "TU"}}) {
+    const size_t from = radio.commands().size();
+    kalmo->sendKeys("\x1bOP");  // F1: CQ TEST G0DEMO G0DEMO G0DEMO TEST
+    ASSERT_NE(waitForCommand("KY C", from), std::string::npos) << c.what;
+    ASSERT_TRUE(e2e::waitUntil(
+        *kalmo, [&] { return !radio.keyed().empty(); }, 10s));
+    const auto pressed = KenwoodRadio::Clock::now();
+    kalmo->sendKeys(c.keys);
+    const size_t stop = waitForCommand("KY0", from);
+    ASSERT_NE(stop, std::string::npos) << c.what << ": the radio was never stopped";
+    // What went to the radio before the stop: the CQ's first characters only.
+    std::string given;
+    const std::vector<KenwoodRadio::Event> commands = radio.commands();
+    for (size_t i = from; i < stop; ++i)
+      if (commands[i].text.starts_with("KY ")) given += commands[i].text.substr(3);
+    EXPECT_LT(given.size(), std::string("CQ TEST G0DEMO").size() * 25) << given;
+    std::string cq;
+    for (char ch : given)
+      if (ch != ' ') cq += ch;
+    EXPECT_LT(cq.size(), std::string("CQTESTG0DEMOG0DEMOG0DEMOTEST").size()) << c.what;
+    if (*c.next != '\0') {
+      ASSERT_NE(waitForCommand("KY", stop + 1), std::string::npos) << c.what;
+      ASSERT_TRUE(e2e::waitUntil(
+          *kalmo, [&] { return keyedSince(pressed).find(c.next) != std::string::npos; }, 10s));
+      // Between the key and the new message, at most the two characters the
+      // radio held.
+      EXPECT_LE(keyedSince(pressed).find(c.next), kalmo::kRigLookahead) << keyedSince(pressed);
+    }
+    kalmo->sendKeys("\x1b");
+    std::this_thread::sleep_for(200ms);  // the radio's last characters, if any
+  }
+  quit(*kalmo);
+}
+
+// A QSO logged while the radio does not answer gets no frequency, never the
+// last one it gave; one logged once it answers again gets its frequency.
+TEST_F(KenwoodEndToEnd, AQsoLoggedWhileTheRadioIsSilentHasNoFrequency) {
+  auto kalmo = start(radio.device());
+  radio.turnVfoA(7'013'000);
+  ASSERT_TRUE(kalmo->waitForText("RIG OK", 10s)) << kalmo->terminal().dump();
+  ASSERT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return entryBandAndMode(*kalmo) == "40 |CW "; }, 10s));
+  radio.setFault(KenwoodRadio::Fault::kSilent);
+  radio.turnVfoA(7'013'500);
+  ASSERT_TRUE(kalmo->waitForText("RIG NOT ANSWERING", 10s)) << kalmo->terminal().dump();
+  kalmo->sendKeys("SM5ABC\r\r\r007\r");
+  ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return e2e::cursorOnLine(*kalmo, 2); }))
+      << kalmo->terminal().dump();
+  radio.setFault(KenwoodRadio::Fault::kNone);
+  ASSERT_TRUE(kalmo->waitForText("RIG OK", 10s)) << kalmo->terminal().dump();
+  kalmo->sendKeys("OH2XYZ\r\r\r012\r");
+  ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return e2e::cursorOnLine(*kalmo, 3); }))
+      << kalmo->terminal().dump();
+  const std::string frequencies = dir.read("DEMO.FRQ");
+  const std::string log = dir.read("DEMO.LOG");
+  auto record = [&](int index) {
+    return kalmo::QsoRecord::fromBytes(
+        log.substr(kalmo::QsoRecord::kSize * (index - 1), kalmo::QsoRecord::kSize));
+  };
+  EXPECT_EQ(kalmo::frequencyOf(frequencies, 1, record(1)), 0u);
+  EXPECT_EQ(kalmo::frequencyOf(frequencies, 2, record(2)), 7'013'500u);
+  quit(*kalmo);
+}
+
+// A radio that is not there at the start is not answering from the start,
+// in its fixed place, and is found when it comes.
+TEST_F(KenwoodEndToEnd, ARadioMissingAtTheStartIsNotAnsweringUntilItComes) {
+  const std::string link = dir.path() + "/radio";
+  auto kalmo = start(link);
+  EXPECT_TRUE(kalmo->waitForText("RIG NOT ANSWERING", 10s)) << kalmo->terminal().dump();
+  std::filesystem::create_symlink(radio.device(), link);
+  EXPECT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return kalmo->screenRow(25).find("RIG OK") != std::string::npos; }, 15s))
+      << kalmo->terminal().dump();
+  quit(*kalmo);
 }
 
 }  // namespace

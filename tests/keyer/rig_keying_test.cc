@@ -1,8 +1,9 @@
-// Keying through the radio: the text goes to the radio's keyer run by run as
-// the keyer reaches it, with the same timing as on a line and no sidetone of
-// its own.
+// Keying through the radio: the text goes to the radio's keyer a character
+// ahead of the keyer, in pieces of one character and the blanks before it,
+// with the same timing as on a line and no sidetone of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ TEST_F(RigKeyingTest, TheTextGoesToTheRadioAsItIsReachedAndTakesItsKeyedTime) {
   keyThroughTheRig();
   EXPECT_EQ(keyer.keyingPortName(), "RIG");
   EXPECT_EQ(ticksToSend("CQ TEST SM5ABC"), onTheLine);
-  EXPECT_EQ(rig.keyer, Strings{"morse CQ TEST SM5ABC"});
+  EXPECT_EQ(rig.keyer,
+            (Strings{"morse C", "morse Q", "morse  T", "morse E", "morse S", "morse T", "morse  S",
+                     "morse M", "morse 5", "morse A", "morse B", "morse C"}));
   EXPECT_EQ(keyer.sentText(), "CQTESTSM5ABCCQTESTSM5ABC");  // collected as on the line
   for (const testing_support::ToneEvent& e : fake.speaker.events)
     EXPECT_EQ(e.hz, 0);           // never a tone: the sidetone is the radio's
@@ -55,8 +58,30 @@ TEST_F(RigKeyingTest, MacrosAreExpandedAndSpeedChangesFallBetweenTheRuns) {
   keyer.setSpeed(22);
   rig.keyer.clear();
   ticksToSend("%1 +5NN-  TU");
-  EXPECT_EQ(rig.keyer,
-            (Strings{"morse SM5ABC ", "speed 30", "morse 5NN", "speed 22", "morse   TU"}));
+  EXPECT_EQ(rig.keyer, (Strings{"morse S", "morse M", "morse 5", "morse A", "morse B", "morse C",
+                                "morse  ", "speed 30", "morse 5", "morse N", "morse N", "speed 22",
+                                "morse   T", "morse U"}));
+}
+
+// The radio holds the character being sent and the next, never more: a
+// stop leaves it little to drop, and it never waits for a character.
+TEST_F(RigKeyingTest, TheRadioIsGivenTheNextCharacterWhileItSendsOne) {
+  keyThroughTheRig();
+  send("CQ TEST DE SM5ABC");
+  auto given = [&] {
+    size_t n = 0;
+    for (const std::string& k : rig.keyer)
+      n += std::count_if(k.begin() + 6, k.end(), [](char c) { return c != ' '; });
+    return n;
+  };
+  size_t mostAhead = 0;
+  while (keyer.sending()) {
+    keyerTicks(1);
+    const size_t done = keyer.sentText().size();
+    ASSERT_GE(given(), std::min<size_t>(done + 1, 14)) << "the radio waits for a character";
+    mostAhead = std::max(mostAhead, given() - done);
+  }
+  EXPECT_EQ(mostAhead, kalmo::kRigLookahead);
 }
 
 TEST_F(RigKeyingTest, AbortAndReplaceStopTheRadio) {
@@ -64,7 +89,7 @@ TEST_F(RigKeyingTest, AbortAndReplaceStopTheRadio) {
   send("CQ TEST");
   keyerTicks(5);
   keyer.abortSending();
-  EXPECT_EQ(rig.keyer, (Strings{"morse CQ TEST", "stop"}));
+  EXPECT_EQ(rig.keyer, (Strings{"morse C", "morse Q", "stop"}));  // the rest never went
   EXPECT_FALSE(keyer.sending());
 
   rig.keyer.clear();
@@ -72,7 +97,7 @@ TEST_F(RigKeyingTest, AbortAndReplaceStopTheRadio) {
   keyerTicks(3);
   keyer.replaceSendBuffer("TU");
   keyerTicksUntilIdle();
-  EXPECT_EQ(rig.keyer, (Strings{"morse QRZ", "stop", "morse TU"}));
+  EXPECT_EQ(rig.keyer, (Strings{"morse Q", "morse R", "stop", "morse T", "morse U"}));
 
   rig.keyer.clear();
   keyer.abortSending();  // nothing was being sent: nothing to stop

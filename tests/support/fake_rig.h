@@ -22,6 +22,7 @@ class FakeRig : public platform::Rig {
   void setKeyerSpeed(int wpm) override { keyer.push_back("speed " + std::to_string(wpm)); }
   void sendMorse(const std::string& text) override { keyer.push_back("morse " + text); }
   void stopMorse() override { keyer.push_back("stop"); }
+  bool stopsMorse() const override { return stops; }
 
   struct Tune {
     int64_t frequencyHz;
@@ -32,6 +33,7 @@ class FakeRig : public platform::Rig {
   std::vector<Tune> tunes;
   std::vector<bool> ptts;
   std::vector<std::string> keyer;
+  bool stops = true;
 };
 
 }  // namespace testing_support

@@ -136,8 +136,25 @@ void checkRigModel(const RigSettings& settings) {
                             ": hamlib knows no such radio (kalmo --list-rigs lists them)");
 }
 
-HamlibRig::HamlibRig(RigSettings settings) : settings_(std::move(settings)) {
-  checkRigModel(settings_);
+namespace {
+
+// A Kenwood radio stops its keyer on "KY0;", which hamlib does not send.
+constexpr char kKenwoodStop[] = "KY0;";
+
+HamlibRig::MorseStop morseStopOf(const RigSettings& settings) {
+  checkRigModel(settings);
+  const rig_caps& caps = *rig_get_caps(settings.model);
+  if (caps.stop_morse != nullptr) return HamlibRig::MorseStop::kHamlib;
+  if (caps.send_morse != nullptr && caps.mfg_name != nullptr &&
+      std::string_view(caps.mfg_name) == "Kenwood")
+    return HamlibRig::MorseStop::kKenwoodRaw;
+  return HamlibRig::MorseStop::kNone;
+}
+
+}  // namespace
+
+HamlibRig::HamlibRig(RigSettings settings)
+    : settings_(std::move(settings)), morseStop_(morseStopOf(settings_)) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -216,8 +233,7 @@ void HamlibRig::run() {
     auto nextPoll = std::chrono::steady_clock::now();
     bool answering = true;
     while (!stopping_ && answering) {
-      Commands commands;
-      std::swap(commands, commands_);
+      Commands commands = takeNext();
       lock.unlock();
       answering = send(commands);
       Reading reading;
@@ -242,6 +258,18 @@ void HamlibRig::run() {
   }
 }
 
+HamlibRig::Commands HamlibRig::takeNext() {
+  Commands next;
+  std::swap(next.stopMorse, commands_.stopMorse);
+  std::swap(next.tune, commands_.tune);
+  std::swap(next.ptt, commands_.ptt);
+  if (!commands_.keyer.empty()) {
+    next.keyer.push_back(std::move(commands_.keyer.front()));
+    commands_.keyer.pop_front();
+  }
+  return next;
+}
+
 bool HamlibRig::open() {
   if (!portPresent(*rig_get_caps(settings_.model), settings_.device)) return false;
   rig_ = rig_init(settings_.model);
@@ -256,6 +284,9 @@ bool HamlibRig::open() {
     rig_ = nullptr;
     return false;
   }
+  // hamlib answers from a cache of the radio's last half second: a reading
+  // must come from the radio itself, or a turned VFO would be logged late.
+  rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
   return true;
 }
 
@@ -268,7 +299,16 @@ void HamlibRig::close() {
 
 bool HamlibRig::send(Commands& c) {
   auto ok = [](int result) { return !lineBroken(result); };
-  if (c.stopMorse && !ok(rig_stop_morse(rig_, RIG_VFO_CURR))) return false;
+  if (c.stopMorse) {
+    int result = RIG_OK;
+    if (morseStop_ == MorseStop::kHamlib) {
+      result = rig_stop_morse(rig_, RIG_VFO_CURR);
+    } else if (morseStop_ == MorseStop::kKenwoodRaw) {
+      const auto* stop = reinterpret_cast<const unsigned char*>(kKenwoodStop);
+      result = rig_send_raw(rig_, stop, sizeof kKenwoodStop - 1, nullptr, 0, nullptr);
+    }
+    if (!ok(result)) return false;
+  }
   if (c.tune) {
     auto [hz, mode] = *c.tune;
     if (!ok(rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)))) return false;

@@ -39,6 +39,10 @@ void checkRigModel(const RigSettings& settings);
 
 class HamlibRig : public Rig {
  public:
+  // How the radio's sending is stopped: hamlib's own call, the Kenwood
+  // command written raw (hamlib has none for these), or not at all.
+  enum class MorseStop { kNone, kHamlib, kKenwoodRaw };
+
   // Checks the model (checkRigModel) and starts the thread.
   explicit HamlibRig(RigSettings settings);
   ~HamlibRig() override;
@@ -51,6 +55,7 @@ class HamlibRig : public Rig {
   void setKeyerSpeed(int wpm) override;
   void sendMorse(const std::string& text) override;
   void stopMorse() override;
+  bool stopsMorse() const override { return morseStop_ != MorseStop::kNone; }
 
  private:
   // For the radio's keyer, in the order asked: a text, or a speed (wpm).
@@ -72,6 +77,9 @@ class HamlibRig : public Rig {
   };
 
   void run();
+  // Out of the queue: the stop, tune and PTT, and the first command of the
+  // radio's keyer, so that Morse goes out piece by piece between the polls.
+  Commands takeNext();
   bool open();
   void close();
   // False when the radio did not answer; the thread then opens it again.
@@ -81,6 +89,7 @@ class HamlibRig : public Rig {
   void queue(const std::function<void(Commands&)>& change);
 
   const RigSettings settings_;
+  const MorseStop morseStop_;
   s_rig* rig_ = nullptr;    // the thread's alone
   uint64_t radioMode_ = 0;  // hamlib's mode the radio last reported or was set to
 
