@@ -38,6 +38,13 @@ bool waitFor(const HamlibRig& rig, const std::function<bool(const RigState&)>& c
   return true;
 }
 
+// Whether a command at or after from starts with prefix.
+bool sent(const Events& commands, size_t from, const std::string& prefix) {
+  return std::any_of(
+      commands.begin() + static_cast<std::ptrdiff_t>(std::min(from, commands.size())),
+      commands.end(), [&](const KenwoodRadio::Event& e) { return e.text.starts_with(prefix); });
+}
+
 bool current(const RigState& s) {
   return s.current(std::chrono::steady_clock::now());
 }
@@ -122,15 +129,12 @@ TEST(KenwoodRigTest, AStopReachesTheRadioAndDropsThePiecesNotSent) {
   ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return current(s); }));
   const size_t from = radio.commands().size();
   for (char c : std::string("CQTESTDESM5ABCSM5ABC")) rig.sendMorse(std::string(1, c));
-  ASSERT_TRUE(radio.waitForCommands([&](const Events& commands) {
-    return commands.size() > from && commands.back().text.starts_with("KY ");
-  }));
+  ASSERT_TRUE(radio.waitForCommands([&](const Events& c) { return sent(c, from, "KY "); }));
   rig.stopMorse();
-  ASSERT_TRUE(
-      radio.waitForCommands([&](const Events& commands) { return commands.back().text == "KY0"; }));
+  ASSERT_TRUE(radio.waitForCommands([&](const Events& c) { return sent(c, from, "KY0"); }));
   rig.tune(7'020'000, platform::RigMode::kCw);  // the next command after the stop
-  ASSERT_TRUE(radio.waitForCommands(
-      [&](const Events& commands) { return commands.back().text.starts_with("FA00007020000"); }));
+  ASSERT_TRUE(
+      radio.waitForCommands([&](const Events& c) { return sent(c, from, "FA00007020000"); }));
   const Events commands = radio.commands();
   const size_t pieces =
       std::count_if(commands.begin() + static_cast<std::ptrdiff_t>(from), commands.end(),
