@@ -25,6 +25,10 @@ constexpr BandPlan kBandPlan[] = {
 
 // How long reports of other frequencies are taken for older than a retune.
 constexpr auto kRetuneWait = std::chrono::seconds(3);
+// A reading too old to log a QSO by counts as silence on the screen only a
+// second later: a busy machine's late reading does not flash "RIG NOT
+// ANSWERING".
+constexpr auto kSilenceShownAfter = std::chrono::seconds(1);
 
 platform::RigMode rigMode(Mode mode) {
   return mode == Mode::kCw ? platform::RigMode::kCw : platform::RigMode::kSsb;
@@ -169,9 +173,10 @@ void followRig(Logger& logger) {
   if (mayDraw(logger)) cursor.emplace(logger.platform.screen);
   RigFollowState& follow = logger.rigFollow;
   const platform::RigState state = rig->state();
-  const bool heard = state.current(std::chrono::steady_clock::now());
+  const auto now = std::chrono::steady_clock::now();
+  const bool heard = state.current(now);
   const bool draw = mayDraw(logger);
-  const bool back = showAnswer(logger, heard, draw);
+  const bool back = showAnswer(logger, state.current(now - kSilenceShownAfter), draw);
   // On the air the radio stays where it is: its reports wait for the end.
   if (!mayRetuneNow(logger)) return;
   if (follow.retunePending) {

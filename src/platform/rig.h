@@ -25,8 +25,9 @@ struct RigState {
   // report without comparing them all.
   uint64_t version = 0;
   // What the radio last reported stands for the radio now only until then:
-  // a reading counts for two poll periods, never more than a second. Each
-  // reading moves it without counting as a change.
+  // a reading counts from the radio's answer for two poll periods and the
+  // time the reading took, never more than a second. Each reading moves it
+  // without counting as a change.
   std::chrono::steady_clock::time_point currentUntil;
   bool operator==(const RigState&) const = default;
 
@@ -36,9 +37,12 @@ struct RigState {
   }
 };
 
-// How long one reading of the radio counts, for a poll period.
-inline std::chrono::milliseconds readingLifetime(int pollMs) {
-  return std::min(std::chrono::milliseconds(2 * pollMs), std::chrono::milliseconds(1000));
+// How long one reading of the radio counts, for a poll period and the time
+// the whole reading took.
+inline std::chrono::steady_clock::duration readingLifetime(
+    int pollMs, std::chrono::steady_clock::duration took) {
+  return std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2 * pollMs) + took,
+                                                       std::chrono::seconds(1));
 }
 
 class Rig {

@@ -139,8 +139,10 @@ TEST_F(RigFollowerTest, TheFixedPlaceShowsTheRadiosAnswerAsLongAsItLasts) {
                         Step{"reading too old", true, false, "RIG NOT ANSWERING"},
                         Step{"read again", true, true, "RIG OK           "},
                         Step{"given up", false, true, "RIG NOT ANSWERING"}}) {
-    rig.current.currentUntil =
-        s.current ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now();
+    // Too old by more than the second the screen waits before it says so.
+    rig.current.currentUntil = s.current
+                                   ? std::chrono::steady_clock::time_point::max()
+                                   : std::chrono::steady_clock::now() - std::chrono::seconds(2);
     report(s.answering, 7012300, RigMode::kCw);
     // A QSO's status line over it, then the next idle turn.
     showStatusLine(logger, kStatusRow, "QSO B4");

@@ -339,6 +339,7 @@ bool HamlibRig::read(Reading& reading) {
   freq_t hz = 0;
   int result = rig_get_freq(rig_, RIG_VFO_CURR, &hz);
   if (result != RIG_OK) return !lineBroken(result);
+  reading.answeredAt = reading.endedAt = std::chrono::steady_clock::now();
   reading.frequencyHz = static_cast<int64_t>(hz);
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
@@ -355,6 +356,7 @@ bool HamlibRig::read(Reading& reading) {
     reading.ptt = ptt != RIG_PTT_OFF;
   else if (lineBroken(result))
     return false;
+  reading.endedAt = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -368,10 +370,11 @@ void HamlibRig::publish(bool answering, const Reading* reading) {
     if (reading->ptt) next.ptt = *reading->ptt;
   }
   const bool changed = next != state_;
-  // A reading stands for the radio as it was when it was asked for: one
-  // that took long to come is already old.
+  // A reading stands for the radio as it was when it answered: one that
+  // took long to come is already old.
   if (reading != nullptr)
-    state_.currentUntil = reading->askedAt + readingLifetime(settings_.pollMs);
+    state_.currentUntil = reading->answeredAt +
+                          readingLifetime(settings_.pollMs, reading->endedAt - reading->askedAt);
   if (!changed) return;
   next.currentUntil = state_.currentUntil;
   next.version = state_.version + 1;

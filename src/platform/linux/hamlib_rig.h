@@ -70,7 +70,9 @@ class HamlibRig : public Rig {
   };
   // One reading of the radio, taken on the thread.
   struct Reading {
-    std::chrono::steady_clock::time_point askedAt;
+    std::chrono::steady_clock::time_point askedAt;     // the reading began
+    std::chrono::steady_clock::time_point answeredAt;  // the frequency came
+    std::chrono::steady_clock::time_point endedAt;
     std::optional<int64_t> frequencyHz;
     RigMode mode = RigMode::kUnknown;
     std::optional<bool> ptt;
