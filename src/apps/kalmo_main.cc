@@ -202,10 +202,12 @@ int main(int argc, char** argv) {
     listRigs();
     return 0;
   }
-  if (contest && !text::isValidFileName(*contest)) {
-    platform::printReport("kalmo: \"" + *contest +
-                          "\" is not a contest name: it may not be empty nor hold a blank or any of"
-                          " ( ) * + , . / : ; < = > ? [ \\ ]");
+  if (contest && !text::isValidContestName(*contest)) {
+    // A pasted screenful is not echoed whole.
+    const std::string shown = contest->size() > 20 ? contest->substr(0, 20) + "..." : *contest;
+    platform::printReport("kalmo: \"" + shown +
+                          "\" is not a contest name: it is 1 to 8 characters, none of them a blank"
+                          " or any of ( ) * + , . / : ; < = > ? [ \\ ]");
     return 2;
   }
   // Before the first thread (sound, ticks, radio, station link): the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "keyer/keyer.h"
 #include "outputs/cabrillo.h"
 #include "outputs/contest_view.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
 
@@ -43,6 +45,9 @@ struct Logger {
   std::string parameterFileName;  // contestName + ".PAR"
   // The parameters and the log are read: from here on a shutdown saves them.
   bool contestLoaded = false;
+  // The lock on the log file, held for the run: a second kalmo on the same
+  // contest would write its QSOs over this one's.
+  std::unique_ptr<platform::FileLock> contestLock;
 
   LogTable log;
   // The log file's bytes as last written or read: in-place rewrites are

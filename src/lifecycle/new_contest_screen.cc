@@ -116,11 +116,12 @@ uint16_t editField(Logger& logger, int row, int width, std::string& text) {
   return ui::editFormField(logger.ui, kFieldColumn, row, width, text, typed);
 }
 
-// Edits a field that only Enter or Down leave.
-void editRequiredField(Logger& logger, int row, std::string& text) {
+// Edits a field that only Enter or Down leave, or Esc (then false).
+bool editRequiredField(Logger& logger, int row, std::string& text) {
   for (;;) {
     const uint16_t exit = editField(logger, row, 35, text);
-    if (exit == ui::key::kEnter || exit == ui::key::kDown) return;
+    if (exit == ui::key::kEsc) return false;
+    if (exit == ui::key::kEnter || exit == ui::key::kDown) return true;
   }
 }
 
@@ -168,27 +169,31 @@ void setDefaultCwMessages(Logger& logger) {
     p.cwMessages[i] = messages[i - 1].substr(0, ContestParameters::kTextWidth);
 }
 
-void newContestScreen(Logger& logger) {
+bool newContestScreen(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
   ContestParameters& p = logger.params;
   for (;;) {
     drawNewContestForm(logger);
     screen.setTextColor(7);
-    editField(logger, 5, kCallWidth, p.stationCall);
+    if (editField(logger, 5, kCallWidth, p.stationCall) == ui::key::kEsc) return false;
     chooseMode(logger);
     chooseLocation(logger);
-    editRequiredField(logger, 11, p.operatorName);
-    editRequiredField(logger, 13, p.homeAddress);
-    editField(logger, 15, 35, p.portableAddress);
+    if (!editRequiredField(logger, 11, p.operatorName) ||
+        !editRequiredField(logger, 13, p.homeAddress) ||
+        editField(logger, 15, 35, p.portableAddress) == ui::key::kEsc)
+      return false;
     chooseCategory(logger);
     chooseKeyingPort(logger);
     screen.write("          Ctrl/Enter to accept...");
-    if (logger.ui.readKeyCode() == ui::key::kCtrlEnter) break;
+    const uint16_t key = logger.ui.readKeyCode();
+    if (key == ui::key::kEsc) return false;
+    if (key == ui::key::kCtrlEnter) break;
   }
   setDefaultCwMessages(logger);
   p.operatingTicks = 0;
   p.cwAccelSpeed = 0;
   saveContestParameters(logger);
+  return true;
 }
 
 }  // namespace kalmo

@@ -22,6 +22,7 @@
 #include "desk/statistics.h"
 #include "lifecycle/new_contest_screen.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 #include "record/band_mode.h"
 #include "text/file_names.h"
 #include "text/strings.h"
@@ -30,7 +31,6 @@ namespace kalmo {
 
 namespace {
 
-constexpr size_t kContestNameLength = 8;
 constexpr std::string_view kSuperCheckPartialName = "MASTER.SCP";
 constexpr int kSuperCheckPartialStatusRow = 21;
 constexpr int kCutRecordStatusRow = 22;
@@ -51,8 +51,52 @@ std::string loadSuperCheckPartial(Logger& logger) {
 
 }  // namespace
 
+namespace {
+
+// Why the contest's files cannot be written: the reason, and the file when
+// it is one of the contest's (a temporary has no name worth showing).
+ContestRefused notWritable(const Logger& logger, const platform::RuntimeError& e) {
+  std::string why = platform::failureWords(e);
+  if (e.place() == logger.logFileName) why = e.place() + ": " + why;
+  return ContestRefused(logger.contestName + " CANNOT BE WRITTEN HERE: " + why);
+}
+
+}  // namespace
+
+void checkContestWritable(Logger& logger) {
+  platform::Files& files = logger.platform.files;
+  try {
+    platform::files::checkWritable(files, logger.parameterFileName);
+    if (platform::files::exists(files, logger.logFileName)) {
+      bool created = false;
+      files
+          .open(platform::files::resolve(files, logger.logFileName), platform::OpenMode::kUpdate,
+                created)
+          ->close();
+    }
+  } catch (const platform::RuntimeError& e) {
+    throw notWritable(logger, e);
+  }
+}
+
+void lockContest(Logger& logger) {
+  platform::Files& files = logger.platform.files;
+  platform::LockOutcome locked;
+  try {
+    locked = files.lock(platform::files::resolve(files, logger.logFileName));
+  } catch (const platform::RuntimeError& e) {
+    throw notWritable(logger, e);
+  }
+  if (!locked.lock) {
+    throw ContestRefused(
+        logger.contestName + " IS OPEN IN ANOTHER KALMO" +
+        (locked.holderPid > 0 ? " (PID " + std::to_string(locked.holderPid) + ")" : std::string()));
+  }
+  logger.contestLock = std::move(locked.lock);
+}
+
 std::string contestNameFromArgument(std::string_view argument) {
-  return text::upperCase(argument.substr(0, kContestNameLength));
+  return text::upperCase(argument.substr(0, text::kContestNameLength));
 }
 
 int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, int x2,
@@ -63,7 +107,7 @@ int pickArchivedContest(Logger& logger, std::string_view mask, int x1, int y1, i
   // A name longer than a contest name is no contest the prompt can open, and
   // it would run over the next name or out of the window's frame.
   std::erase_if(names, [](const std::string& name) {
-    return text::withoutExtension(name).size() > kContestNameLength;
+    return text::withoutExtension(name).size() > text::kContestNameLength;
   });
   const int count = static_cast<int>(names.size());
   const int rows = std::min(count / kNamesPerLine + (count % kNamesPerLine != 0 ? 1 : 0), kMaxRows);
@@ -101,7 +145,7 @@ std::string askContestName(Logger& logger) {
     screen.gotoXY(5, row);
     screen.write("Enter file name (max. 8 char) : ");
     screen.clrEol();
-    name = logger.ui.readLine().substr(0, kContestNameLength);
+    name = logger.ui.readLine().substr(0, text::kContestNameLength);
   } while (!text::isValidFileName(name));
   logger.ui.closeWindow();
   return name;
@@ -147,15 +191,18 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   allocateTables(logger.log);
   logger.keyer.setSpeed(logger.keyer.snapshot().cwSpeed);
 
-  if (contestArgument && text::isValidFileName(*contestArgument)) {
+  if (contestArgument && text::isValidContestName(*contestArgument)) {
     logger.contestName = contestNameFromArgument(*contestArgument);
   } else {
     logger.contestName = askContestName(logger);
   }
   logger.logFileName = logger.contestName + ".LOG";
   logger.parameterFileName = logger.contestName + ".PAR";
-  if (!platform::files::exists(logger.platform.files, logger.parameterFileName))
-    newContestScreen(logger);
+  checkContestWritable(logger);
+  if (!platform::files::exists(logger.platform.files, logger.parameterFileName) &&
+      !newContestScreen(logger))
+    return 0;  // left with Esc: no file was written
+  lockContest(logger);
 
   drawMainScreen(logger);
   loadContestParameters(logger);

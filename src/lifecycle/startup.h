@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,29 @@ namespace kalmo {
 
 struct Logger;
 
+// Why the contest was not opened: another kalmo holds it ("SAC26 IS OPEN IN
+// ANOTHER KALMO (PID 4711)"), or its files cannot be written where it lives
+// ("SAC26 CANNOT BE WRITTEN HERE: READ-ONLY"). Nothing was written.
+class ContestRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Before anything of the contest is written: whether its files can be
+// written where it lives (the temporary of a whole-file write created and
+// removed, an existing log opened for writing). Throws ContestRefused.
+void checkContestWritable(Logger& logger);
+
+// Takes the lock on the contest's log (created empty when missing), held in
+// logger.contestLock for the run. Throws ContestRefused when another process
+// holds it.
+void lockContest(Logger& logger);
+
 // Runs the logger: start-up, the entry cycle, and the confirmed quit.
-// Returns the exit code (0). contestArgument is the command line's contest
-// name, already checked with text::isValidFileName by the caller.
+// Returns the exit code (0, also when the new-contest screen is left with
+// Esc, which leaves no file behind). contestArgument is the command line's
+// contest name, already checked with text::isValidContestName by the caller.
+// Throws ContestRefused for a contest it may not open.
 int runLogger(Logger& logger, std::optional<std::string> contestArgument);
 
 // The contest name given on the command line: upper case, cut to 8.

@@ -177,6 +177,13 @@ void replaceWhole(Files& files, std::string_view name, std::string_view bytes) {
   });
 }
 
+void checkWritable(Files& files, std::string_view name) {
+  const std::string temp = temporaryName(resolve(files, name));
+  bool created = false;
+  files.open(temp, OpenMode::kReplace, created)->close();
+  files.remove(temp);
+}
+
 void removeStaleTemporaries(Files& files) {
   for (const DirectoryEntry& entry : files.list()) {
     const pid_t owner = temporaryOwner(entry.name);

@@ -35,6 +35,20 @@ class WritableFile {
   virtual void close() = 0;
 };
 
+// An advisory lock on a file, held until the object goes; the system drops
+// it when the process ends by any death.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// What lock() got: the lock, or else the process that holds it.
+struct LockOutcome {
+  std::unique_ptr<FileLock> lock;  // null: another process holds one
+  int holderPid = 0;               // that process, 0 when the system does not tell
+  bool created = false;            // the file was made by this call
+};
+
 enum class OpenMode {
   kUpdate,   // created when missing, the contents kept
   kReplace,  // created when missing, emptied otherwise
@@ -53,6 +67,9 @@ class Files {
   // created tells whether the file was made by this call.
   virtual std::unique_ptr<WritableFile> open(const std::string& path, OpenMode mode,
                                              bool& created) = 0;
+  // Takes an exclusive advisory lock on the file, created when missing
+  // (throws when it cannot be made or opened).
+  virtual LockOutcome lock(const std::string& path) = 0;
   // Gives to the file the access rights of another, when that one exists.
   virtual void copyPermissions(const std::string& from, const std::string& to) = 0;
   virtual void rename(const std::string& from, const std::string& to) = 0;
@@ -88,6 +105,10 @@ std::string readAll(Files& files, std::string_view name);
 // crash or a power cut leaves the old or the new. The temporary is named
 // ".NAME.PID.tmp" after the target and the process.
 void replaceWhole(Files& files, std::string_view name, std::string_view bytes);
+
+// Whether replaceWhole can write name: its temporary is created and removed
+// again. Throws the run-time error of the first step that fails.
+void checkWritable(Files& files, std::string_view name);
 
 // Removes from the current directory the temporaries of replaceWhole that a
 // process killed on the way left behind (those whose process is gone), so

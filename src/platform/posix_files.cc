@@ -2,12 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/runtime_error.h"
 
@@ -134,6 +140,64 @@ std::unique_ptr<WritableFile> PosixFiles::open(const std::string& path, OpenMode
   if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | keep);
   if (fd < 0) fail(path, true);
   return std::make_unique<PosixFile>(fd, path);
+}
+
+namespace {
+
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { ::close(fd_); }  // the close drops the lock
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The process holding a flock on the file fd is open on, from the system's
+// table of locks ("1: FLOCK  ADVISORY  WRITE 4711 08:01:123456 0 EOF", the
+// device's numbers in hexadecimal); 0 when it is not found.
+int flockHolder(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return 0;
+  char wanted[64];
+  snprintf(wanted, sizeof wanted, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+           static_cast<unsigned long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    if (!(fields >> number >> kind >> mode >> access >> pid >> file)) continue;
+    if (kind == "FLOCK" && file == wanted) return std::atoi(pid.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+LockOutcome PosixFiles::lock(const std::string& path) {
+  LockOutcome outcome;
+  // Open for reading only: a lock needs no more, and a file system may then
+  // still be made read-only under the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  outcome.created = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(path, true);
+  int result;
+  do {
+    result = flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) {
+    outcome.lock = std::make_unique<PosixFileLock>(fd);
+  } else {
+    const int err = errno;
+    if (err == EWOULDBLOCK) outcome.holderPid = flockHolder(fd);
+    ::close(fd);
+    if (err != EWOULDBLOCK) fail(path, true, err);
+  }
+  return outcome;
 }
 
 void PosixFiles::copyPermissions(const std::string& from, const std::string& to) {

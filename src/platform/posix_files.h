@@ -12,6 +12,9 @@ class PosixFiles : public Files {
   std::string read(const std::string& path) override;
   std::unique_ptr<WritableFile> open(const std::string& path, OpenMode mode,
                                      bool& created) override;
+  // flock, so that the lock belongs to its open file and no other close of
+  // the file by this process drops it; the holder's process from /proc/locks.
+  LockOutcome lock(const std::string& path) override;
   void copyPermissions(const std::string& from, const std::string& to) override;
   void rename(const std::string& from, const std::string& to) override;
   void remove(const std::string& path) override;

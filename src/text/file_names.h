@@ -11,6 +11,15 @@ namespace text {
 // never reach outside the current directory.
 bool isValidFileName(std::string_view name);
 
+// The longest contest name: its files are NAME.LOG, NAME.PAR ... in the DOS
+// program's eight characters.
+inline constexpr size_t kContestNameLength = 8;
+
+// A contest name given on the command line: a valid file name of at most
+// kContestNameLength characters. A longer one is refused, not cut: SAC2027CW
+// cut would open the contest SAC2027C.
+bool isValidContestName(std::string_view name);
+
 // The name without its extension: everything before the last ".".
 std::string withoutExtension(std::string_view name);
 

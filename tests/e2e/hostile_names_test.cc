@@ -26,6 +26,9 @@ struct HostileName {
   std::string name;
   bool kalmoRefuses;
   bool runoqslRefuses;  // runoqsl cuts the name at its first dot
+  // Longer than a contest name: refused on kalmo's command line, cut to 8 at
+  // its prompt.
+  bool tooLongAContest = false;
 };
 
 void PrintTo(const HostileName& name, std::ostream* os) {
@@ -44,7 +47,7 @@ const std::vector<HostileName> kNames = {
     {"Blank", "A B", true, true},
     {"WithExtension", "X.PAR", true, false},
     {"ControlCharacters", "\x01\x02\x06X", false, false},
-    {"VeryLong", std::string(300, 'A'), false, false},
+    {"VeryLong", std::string(300, 'A'), false, false, true},
 };
 
 // work/ for the program, OUTSIDE/ beside it, and files planted in the parent
@@ -91,7 +94,7 @@ class HostileNameTest : public testing::TestWithParam<HostileName> {
 
 TEST_P(HostileNameTest, KalmosContestArgument) {
   auto kalmo = start("kalmo", {GetParam().name});
-  if (GetParam().kalmoRefuses) {
+  if (GetParam().kalmoRefuses || GetParam().tooLongAContest) {
     EXPECT_TRUE(kalmo->waitForText("is not a contest name")) << kalmo->terminal().dump();
     EXPECT_EQ(kalmo->waitExit(), 2);
     EXPECT_TRUE(fs::is_empty(work()));

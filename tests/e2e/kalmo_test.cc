@@ -61,12 +61,17 @@ TEST(Kalmo, ListsTheRadiosAndRefusesAMistypedRadioSetting) {
   }
 }
 
+// Refused with the rule, not cut: SAC2027CW would have become SAC2027C.
 TEST(Kalmo, ABadContestNameOnTheCommandLineTouchesNoFile) {
-  TempDir dir;
-  PtyProcess kalmo = startKalmo(dir, {"TEST.1"});
-  EXPECT_TRUE(kalmo.waitForText("\"TEST.1\" is not a contest name")) << kalmo.terminal().dump();
-  EXPECT_EQ(kalmo.waitExit(), 2);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  for (const char* name : {"TEST.1", "SAC2027CW", "SAC 26"}) {
+    TempDir dir;
+    PtyProcess kalmo = startKalmo(dir, {name});
+    EXPECT_TRUE(
+        kalmo.waitForText("\"" + std::string(name) + "\" is not a contest name: it is 1 to 8"))
+        << kalmo.terminal().dump();
+    EXPECT_EQ(kalmo.waitExit(), 2);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
+  }
 }
 
 TEST(Kalmo, ThePickerWithNoContestsIsOneLineHigh) {
@@ -235,14 +240,57 @@ TEST(Kalmo, PrintLogWritesTheCabrilloVersionOfTheConfiguration) {
   EXPECT_TRUE(cbr.ends_with("\r\nEND-OF-LOG:\r\n")) << cbr;
 }
 
-TEST(Kalmo, AFatalFileErrorGivesTheTerminalBackWithTheReport) {
+// A log that cannot be written is found at the start, which refuses the
+// contest naming it, and gives the terminal back.
+TEST(Kalmo, ALogThatCannotBeWrittenIsRefusedAtTheStart) {
   TempDir dir;
   writeDemoContest(dir);
   std::filesystem::create_directory(dir.path() + "/DEMO.LOG");  // cannot be read as a log
   PtyProcess kalmo = startKalmo(dir, {"DEMO"});
   EXPECT_EQ(kalmo.waitExit(), 1);
-  EXPECT_TRUE(kalmo.waitForText("Runtime error ")) << kalmo.terminal().dump();
-  EXPECT_TRUE(kalmo.terminal().contains("DEMO.LOG")) << kalmo.terminal().dump();
+  EXPECT_TRUE(kalmo.waitForText("kalmo: DEMO CANNOT BE WRITTEN HERE: DEMO.LOG: IS A DIRECTORY"))
+      << kalmo.terminal().dump();
+  EXPECT_FALSE(kalmo.terminal().altScreen());
+}
+
+}  // namespace
+
+namespace {
+
+// Two kalmo on one contest, as after an SSH reconnect with the old one still
+// running: the second is refused, naming the first, and writes nothing; the
+// first logs on. Killed with -9, the first leaves no lock behind.
+TEST(Kalmo, ASecondKalmoOnTheSameContestIsRefused) {
+  TempDir dir;
+  e2e::copyDemoContest(dir.path());
+  std::unique_ptr<PtyProcess> first = e2e::startDemo(dir.path());
+  ASSERT_TRUE(e2e::skipToEntryCycle(*first)) << first->terminal().dump();
+  first->sendKeys("LA1BB 1\r");
+  ASSERT_TRUE(e2e::waitUntil(*first, [&] { return e2e::cursorOnLine(*first, 2); }))
+      << first->terminal().dump();
+  const std::string log = dir.read("DEMO.LOG"), parameters = dir.read("DEMO.PAR");
+
+  std::unique_ptr<PtyProcess> second = e2e::startDemo(dir.path());
+  EXPECT_EQ(second->waitExit(), 1) << second->terminal().dump();
+  EXPECT_TRUE(second->terminal().contains("kalmo: DEMO IS OPEN IN ANOTHER KALMO (PID " +
+                                          std::to_string(first->pid()) + ")"))
+      << second->terminal().dump();
+  EXPECT_FALSE(second->terminal().altScreen());
+  EXPECT_EQ(dir.read("DEMO.LOG"), log);
+  EXPECT_EQ(dir.read("DEMO.PAR"), parameters);
+
+  first->sendKeys("OH2CC 2\r");
+  ASSERT_TRUE(e2e::waitUntil(*first, [&] { return e2e::cursorOnLine(*first, 3); }))
+      << first->terminal().dump();
+  const std::string both = dir.read("DEMO.LOG");
+  ASSERT_EQ(both.size(), 2 * e2e::kRecordSize);
+  EXPECT_EQ(e2e::fieldText(both, e2e::record_field::kCall), "LA1BB");
+  EXPECT_EQ(e2e::fieldText(both.substr(e2e::kRecordSize), e2e::record_field::kCall), "OH2CC");
+
+  first->signal(SIGKILL);
+  EXPECT_EQ(first->waitExit(), 128 + SIGKILL);
+  std::unique_ptr<PtyProcess> after = e2e::startDemo(dir.path());
+  EXPECT_TRUE(e2e::skipToEntryCycle(*after)) << after->terminal().dump();
 }
 
 }  // namespace

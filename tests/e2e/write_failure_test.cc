@@ -212,7 +212,8 @@ void expectOnly(const std::string& directory, const std::vector<std::string>& na
 class OnTheMedium {
  public:
   OnTheMedium(const WriteFailure& failure,
-              const std::vector<std::pair<std::string, std::string>>& moreFiles = {})
+              const std::vector<std::pair<std::string, std::string>>& moreFiles = {},
+              bool readOnlyFromStart = false)
       : contest_(contestDir.path()),
         port(portDir.path() + "/COM1.REC"),
         parameters(e2e::keyedDemoParameters()),
@@ -224,11 +225,12 @@ class OnTheMedium {
     } else if (failure.medium == Medium::kReadOnly) {
       contestDir.write("DEMO.PAR", parameters);
       contestDir.write("DEMO.LOG", log);
-      // Root writes in spite of the permissions: only the mount refuses it.
+      // A mount of the directory on itself, made read-only when the test
+      // says (root writes in spite of the permissions: only the mount
+      // refuses it).
       mount_ = std::make_unique<Mount>(contest_, [&] {
         if (::mount(contest_.c_str(), contest_.c_str(), nullptr, MS_BIND, nullptr) != 0) return -1;
-        return ::mount(nullptr, contest_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                       nullptr);
+        return readOnlyFromStart ? makeReadOnly() : 0;
       });
     }
     if (mount_ && !mount_->refused().empty()) {
@@ -252,6 +254,11 @@ class OnTheMedium {
     kalmo = failure.medium == Medium::kFileSizeLimit
                 ? startLimited(fileSizeLimit(failure.step, log), start)
                 : start();
+  }
+
+  // The directory's mount made read-only; 0 or -1 with errno.
+  int makeReadOnly() {
+    return ::mount(nullptr, contest_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
   }
 
   // Into the entry cycle with the transmitter keyed by F1; "" or what failed.
@@ -284,6 +291,8 @@ TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
   if (!run.refused.empty()) GTEST_SKIP() << run.refused;
   ASSERT_EQ(e2e::logFault(run.log), "");
   ASSERT_EQ(run.keyed(), "");
+  // Writable at the start, which checks it; read-only from here on.
+  if (failure.medium == Medium::kReadOnly) ASSERT_EQ(run.makeReadOnly(), 0) << std::strerror(errno);
   PtyProcess& kalmo = *run.kalmo;
   perform(kalmo, failure.step);
   if (HasFatalFailure()) return;
@@ -300,6 +309,22 @@ TEST_P(WriteFailureTest, EndsWithTheReportAndKeepsWhatWasOnDisk) {
   EXPECT_TRUE(logAfter == run.log) << "the log on disk before, byte for byte";
   EXPECT_EQ(run.contestDir.read("DEMO.PAR"), run.parameters);
   expectOnly(run.contestDir.path(), {"DEMO.PAR", "DEMO.LOG", "FILLER"});
+}
+
+// A contest in a directory that cannot be written is not opened: the start
+// says why before any QSO is typed, and writes nothing.
+TEST(ReadOnlyAtTheStart, TheContestIsRefusedWithTheReason) {
+  const WriteFailure failure{"ReadOnlyAtTheStart", Medium::kReadOnly, Step::kCommit, 3, ""};
+  OnTheMedium run(failure, {}, true);
+  if (!run.refused.empty()) GTEST_SKIP() << run.refused;
+  PtyProcess& kalmo = *run.kalmo;
+  EXPECT_EQ(kalmo.waitExit(), 1) << kalmo.terminal().dump();
+  EXPECT_TRUE(kalmo.terminal().contains("kalmo: DEMO CANNOT BE WRITTEN HERE: READ-ONLY"))
+      << kalmo.terminal().dump();
+  expectTerminalGivenBack(kalmo);
+  EXPECT_EQ(run.contestDir.read("DEMO.LOG"), run.log);
+  EXPECT_EQ(run.contestDir.read("DEMO.PAR"), run.parameters);
+  expectOnly(run.contestDir.path(), {"DEMO.PAR", "DEMO.LOG"});
 }
 
 // The old outputs of an earlier PRINTLOG, ADIF and LOG/RES.

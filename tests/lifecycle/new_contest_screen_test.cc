@@ -34,7 +34,7 @@ class NewContestScreenTest : public LoggerTest {
   // Ctrl-Enter after the keys so far, and the screen run over them.
   void acceptAndRun() {
     key(ui::key::kCtrlEnter);
-    newContestScreen(logger);
+    EXPECT_TRUE(newContestScreen(logger));
   }
 
   // Keys that fill the form: the call, a key string for each menu (hot keys
@@ -232,7 +232,6 @@ TEST_F(NewContestScreenTest, AddressFieldsAreLeftOnlyWithEnterOrDown) {
   type("SM5ABC\r\r\r");
   type("JO\tHN");
   key(ui::key::kUp);
-  key(ui::key::kEsc);
   enter();
   type("HOME");
   key(ui::key::kDown);
@@ -243,6 +242,27 @@ TEST_F(NewContestScreenTest, AddressFieldsAreLeftOnlyWithEnterOrDown) {
   EXPECT_EQ(logger.params.homeAddress, "HOME");
   EXPECT_EQ(logger.params.portableAddress, "PORTABLE");
   EXPECT_EQ(fake.keyboard.remaining(), 0u);
+}
+
+// Esc in any text field, or at "Ctrl/Enter to accept...", leaves the screen
+// with nothing written; the menus keep their choice on Esc.
+TEST_F(NewContestScreenTest, EscLeavesWithoutWritingTheParameterFile) {
+  const char* const before[] = {
+      "",                                // in the call
+      "SM5ABC\r\r\r",                    // in the operator's name
+      "SM5ABC\r\r\rJOHN\r",              // in the home address
+      "SM5ABC\r\r\rJOHN\rHOME\r",        // in the portable address
+      "SM5ABC\r\r\rJOHN\rHOME\r\r\r\r",  // at Ctrl/Enter to accept
+  };
+  for (const char* keys : before) {
+    SCOPED_TRACE(testing::PrintToString(std::string(keys)));
+    bindPorts(2, 1);
+    type(keys);
+    key(ui::key::kEsc);
+    EXPECT_FALSE(newContestScreen(logger));
+    EXPECT_EQ(fake.keyboard.remaining(), 0u);
+    EXPECT_FALSE(dir.exists("TEST.PAR"));
+  }
 }
 
 TEST_F(NewContestScreenTest, DefaultMessagesOfAFourteenCharacterCallAreCutTo35) {

@@ -1,7 +1,9 @@
 #include "lifecycle/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -50,6 +52,49 @@ class StartupTest : public LoggerTest {
 TEST(ContestNameTest, ArgumentIsUpperCasedAndCutToEight) {
   EXPECT_EQ(contestNameFromArgument("sac99"), "SAC99");
   EXPECT_EQ(contestNameFromArgument("sac2026cw"), "SAC2026C");
+}
+
+// A second logger on a contest another holds is refused before it writes
+// anything, naming the holder; once the holder is gone the contest opens.
+TEST_F(StartupTest, AContestLockedByAnotherIsRefused) {
+  writeParameters();
+  dir.write("TEST.LOG", logBytes(3));
+  Logger first(fake.platform);
+  first.contestName = "TEST";
+  first.logFileName = "TEST.LOG";
+  lockContest(first);
+  try {
+    runLogger(logger, std::string("TEST"));
+    ADD_FAILURE() << "opened a contest another holds";
+  } catch (const ContestRefused& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "TEST IS OPEN IN ANOTHER KALMO (PID " + std::to_string(getpid()) + ")");
+  }
+  EXPECT_EQ(dir.read("TEST.LOG"), logBytes(3));
+  first.contestLock.reset();
+  EXPECT_NO_THROW(lockContest(logger));
+}
+
+// A contest whose log cannot be opened for writing is refused with the
+// reason, before the new-contest screen or the log are met.
+TEST_F(StartupTest, AContestThatCannotBeWrittenIsRefused) {
+  std::filesystem::create_directory(dir.path() + "/TEST.LOG");
+  try {
+    runLogger(logger, std::string("TEST"));
+    ADD_FAILURE() << "opened a contest it cannot write";
+  } catch (const ContestRefused& e) {
+    EXPECT_EQ(std::string(e.what()), "TEST CANNOT BE WRITTEN HERE: TEST.LOG: IS A DIRECTORY");
+  }
+  EXPECT_FALSE(dir.exists("TEST.PAR"));
+  EXPECT_EQ(fake.keyboard.remaining(), 0u);
+}
+
+// Esc on the new-contest screen ends the start with no file made.
+TEST_F(StartupTest, EscOnTheNewContestScreenLeavesNoFile) {
+  key(kEsc);
+  EXPECT_EQ(runLogger(logger, std::string("NEWONE")), 0);
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    ADD_FAILURE() << entry.path() << " was made";
 }
 
 TEST_F(StartupTest, PickerWithoutContestsIsThreeRowsAndThePromptOnRow6) {

@@ -103,6 +103,11 @@ std::unique_ptr<platform::WritableFile> FaultInjectingFiles::open(const std::str
   return std::make_unique<File>(*this, std::move(file), node);
 }
 
+platform::LockOutcome FaultInjectingFiles::lock(const std::string& path) {
+  checkPower();
+  return base_.lock(path);
+}
+
 void FaultInjectingFiles::copyPermissions(const std::string& from, const std::string& to) {
   checkPower();
   base_.copyPermissions(from, to);

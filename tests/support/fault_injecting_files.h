@@ -34,6 +34,7 @@ class FaultInjectingFiles : public platform::Files {
   std::string read(const std::string& path) override;
   std::unique_ptr<platform::WritableFile> open(const std::string& path, platform::OpenMode mode,
                                                bool& created) override;
+  platform::LockOutcome lock(const std::string& path) override;
   void copyPermissions(const std::string& from, const std::string& to) override;
   void rename(const std::string& from, const std::string& to) override;
   void remove(const std::string& path) override;

@@ -1,5 +1,7 @@
 #include "support/memory_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -78,6 +80,33 @@ void MemoryFiles::rename(const std::string& from, const std::string& to) {
     for (auto& entry : entries_)
       if (entry.first == from) entry.first = to;
   }
+}
+
+namespace {
+
+class MemoryLock : public platform::FileLock {
+ public:
+  MemoryLock(std::shared_ptr<std::set<std::string>> locked, std::string path)
+      : locked_(std::move(locked)), path_(std::move(path)) {}
+  ~MemoryLock() override { locked_->erase(path_); }
+
+ private:
+  std::shared_ptr<std::set<std::string>> locked_;
+  std::string path_;
+};
+
+}  // namespace
+
+platform::LockOutcome MemoryFiles::lock(const std::string& path) {
+  platform::LockOutcome outcome;
+  outcome.created = find(path) == nullptr;
+  if (outcome.created) entries_.emplace_back(path, std::make_shared<std::string>());
+  if (!locked_->insert(path).second) {
+    outcome.holderPid = static_cast<int>(getpid());
+    return outcome;
+  }
+  outcome.lock = std::make_unique<MemoryLock>(locked_, path);
+  return outcome;
 }
 
 void MemoryFiles::remove(const std::string& path) {

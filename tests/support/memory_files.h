@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class MemoryFiles : public platform::Files {
   std::string read(const std::string& path) override;
   std::unique_ptr<platform::WritableFile> open(const std::string& path, platform::OpenMode mode,
                                                bool& created) override;
+  // One lock per name at a time, held by this process.
+  platform::LockOutcome lock(const std::string& path) override;
   void copyPermissions(const std::string&, const std::string&) override {}
   void rename(const std::string& from, const std::string& to) override;
   void remove(const std::string& path) override;
@@ -32,6 +35,7 @@ class MemoryFiles : public platform::Files {
   std::shared_ptr<std::string>* find(const std::string& path);
 
   std::vector<std::pair<std::string, std::shared_ptr<std::string>>> entries_;
+  std::shared_ptr<std::set<std::string>> locked_ = std::make_shared<std::set<std::string>>();
 };
 
 }  // namespace testing_support

@@ -27,6 +27,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"A\\", false}, NameCase{"A]", false}, NameCase{"A-'!#$%&@^", true},
                       NameCase{"ABCDEFGHIJKL.", true}, NameCase{"ABCDEFGHIJK.", false}));
 
+TEST(ContestName, AValidFileNameOfAtMostEightCharacters) {
+  const std::pair<const char*, bool> cases[] = {
+      {"SAC26", true}, {"SAC2027C", true}, {"SAC2027CW", false}, {"S", true},
+      {"", false},     {"SAC 26", false},  {"SAC.26", false},    {"ABCDEFGHIJKL", false},
+  };
+  for (auto [name, valid] : cases) EXPECT_EQ(isValidContestName(name), valid) << name;
+}
+
 TEST(WithoutExtension, CutsAtTheLastPoint) {
   const std::pair<const char*, const char*> cases[] = {
       {"SAC26.LOG", "SAC26"}, {"DEFAULT.SET", "DEFAULT"},
