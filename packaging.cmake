@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built by scripts/package with CPack: the programs, the
 # prefix list, the manual pages and the documentation in their Debian places,
 # the shared-library dependencies found by dpkg-shlibdeps.
@@ -8,6 +9,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalmo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "kalmo")
+# The licence's text; doc/copyright states it in Debian's machine-readable
+# format, as the package's copyright file.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING)
 set(CPACK_PACKAGE_CONTACT ${KALMO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "contest logger for the Scandinavian Activity Contest")
 set(CPACK_PACKAGE_DESCRIPTION

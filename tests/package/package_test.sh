@@ -37,6 +37,14 @@ echo "== lintian"
 lintian --no-tag-display-limit "$deb" 2>/dev/null | tee "$work/lintian.txt" || true
 if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
 
+echo "== licence"
+cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-3 || fail "COPYING is not the GPL-3 text"
+grep -q "SPDX-License-Identifier: GPL-3.0-or-later" "$source_dir/packaging.cmake" ||
+  fail "packaging.cmake names no SPDX licence"
+if grep -E '^[WE]: .*(copyright|licen[cs]e)' "$work/lintian.txt"; then
+  fail "lintian finds fault with the copyright file"
+fi
+
 echo "== unpacked"
 dpkg-deb -x "$deb" "$work/root"
 for file in usr/bin/kalmo usr/bin/runoqsl usr/share/kalmo/KALMOCTY.DAT \
@@ -45,6 +53,10 @@ for file in usr/bin/kalmo usr/bin/runoqsl usr/share/kalmo/KALMOCTY.DAT \
             usr/share/doc/kalmo/changelog.gz usr/share/doc/kalmo/README.md; do
   [ -f "$work/root/$file" ] || fail "$file is not in the package"
 done
+copyright=$work/root/usr/share/doc/kalmo/copyright
+head -1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not in Debian's machine-readable format"
+grep -qx "License: GPL-3.0-or-later" "$copyright" || fail "the copyright file names no GPL-3.0-or-later"
 cd "$work/contests"
 out=$(env -i "$work/root/usr/bin/kalmo" --version) || fail "kalmo --version"
 [ "$out" = "kalmo $version" ] || fail "kalmo --version said: $out"
