@@ -1,6 +1,7 @@
 #include "desk/station_sync.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "contest/frequency_file.h"
 #include "contest/journaled_file.h"
 #include "contest/log_file.h"
+#include "contest/record_time.h"
 #include "contest/station_scoring.h"
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
@@ -294,6 +296,20 @@ void pollStation(Logger& logger) {
 
 int stationQsoCount(const Logger& logger, int ownCount) {
   return ownCount + (logger.station.active() ? logger.station.others.knownCount() : 0);
+}
+
+long stationMinutes(const Logger& logger) {
+  const StationState& station = logger.station;
+  if (!station.active()) return 0;
+  long first = LONG_MAX, last = LONG_MIN;
+  for (const StationQso& q : stationQsos(logger.log, station.link->position(), station.others)) {
+    if (q.record->isWiped()) continue;
+    if (const auto at = recordMinutes(q.record->qsoDate.str(), q.record->qsoTime.str())) {
+      first = std::min(first, *at);
+      last = std::max(last, *at);
+    }
+  }
+  return first <= last ? last - first : 0;
 }
 
 std::string linkStateText(const Logger& logger) {

@@ -91,6 +91,10 @@ void recountStation(Logger& logger);
 // The QSOs the statistics count as #QSO: this position's and the others'.
 int stationQsoCount(const Logger& logger, int ownCount);
 
+// The minutes from the station's first QSO to its last, by their stamps,
+// wiped ones left out; 0 without a link.
+long stationMinutes(const Logger& logger);
+
 // The link's line of the header panel: the position, "NET OK" with the
 // positions on the air of those known, "NET DOWN", or "NET OFF" for a
 // twin, and the QSOs waiting to be sent.

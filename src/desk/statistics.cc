@@ -1,5 +1,6 @@
 #include "desk/statistics.h"
 
+#include <algorithm>
 #include <string>
 
 #include "contest/totals.h"
@@ -92,8 +93,12 @@ void showStatistics(Logger& logger, int loggedQsos) {
   }
 
   // The rate counts qsoCount, not the entry line's index: a commit redraws the
-  // panel before the entry line moves on, and its QSO counts already.
-  screen.writeAt(13, 16, rateText(qsoCount, ticks), kPanelAttr);
+  // panel before the entry line moves on, and its QSO counts already. A
+  // station's rate is over the station's time: its QSOs from the first to
+  // the last, when that is longer than this position's operating time.
+  const int32_t rateTicks = static_cast<int32_t>(
+      std::max<long>(ticks, stationMinutes(logger) * kTicksPerOperatingMinute));
+  screen.writeAt(13, 16, rateText(qsoCount, rateTicks), kPanelAttr);
   screen.writeAt(
       10, 13,
       text::rightJustified(stats.totalMults, 3) + " " + text::rightJustified(stats.totalPoints, 5),

@@ -104,6 +104,19 @@ TEST_F(StationSyncTest, TheOthersQsosAreKeptInTheirFileAndCountForDupesAndStatis
   EXPECT_EQ(screenText(62, 16, 19), " #QSO           2  ");
 }
 
+// #QSO/hour of a station: the station's QSOs over the station's time, here
+// two hours of the other position's QSOs while this one has just started.
+TEST_F(StationSyncTest, TheRateIsTheStationsOverTheStationsTime) {
+  start();
+  const char* times[] = {"1200", "1230", "1300", "1400"};
+  for (uint32_t i = 1; i <= 4; ++i)
+    receive(fromMult(i, 1,
+                     qsoRecord(static_cast<int>(i), "SM5AB" + std::string(1, 'A' + i),
+                               {.date = "221226", .time = times[i - 1]})));
+  EXPECT_EQ(screenText(62, 16, 19), " #QSO           4  ");
+  EXPECT_EQ(screenText(62, 17, 19), " #QSO/hour    2.0  ");
+}
+
 TEST_F(StationSyncTest, AQsoTheLinkBringsIsTakenAtTheKeyWaitWithoutAKey) {
   fake.keyboard.idle = [this] { pollStation(logger); };
   start();
