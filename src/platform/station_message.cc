@@ -72,7 +72,11 @@ std::optional<std::string> payloadPosition(std::string_view payload, size_t size
       static_cast<uint8_t>(payload[2]) != format)
     return std::nullopt;
   std::optional<std::string> name = textField(payload, kPositionAt, kPositionSize);
-  if (!name || !isValidPositionName(*name)) return std::nullopt;
+  // Names go in upper case, as the positions' files are found whatever the
+  // case: "MULt" would be MULT's file.
+  if (!name || !isValidPositionName(*name) ||
+      !std::none_of(name->begin(), name->end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    return std::nullopt;
   return name;
 }
 

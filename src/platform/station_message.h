@@ -8,7 +8,7 @@
 // retained message is its newest version:
 //   0..1   "KQ"
 //   2      format, 2
-//   3..9   the position: length byte 1..6, letters and digits, zeros after
+//   3..9   the position: length byte 1..6, capitals and digits, zeros after
 //   10..13 the index, big-endian, 1..kMaxLinkIndex
 //   14..21 the version, big-endian, 1..kMaxLinkVersion
 //   22..29 the frequency in Hz, big-endian, 0 when not known
