@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,15 @@ constexpr uint8_t kMoreMatchesAttr = 0x1B;  // light cyan on blue
 
 std::string_view callText(const QsoRecord& r) {
   return std::string_view(reinterpret_cast<const char*>(&r.call.bytes[1]), r.call.length());
+}
+
+// A call of the live list, with the position that worked it when that is
+// another one and its column has room for both (the position cut short
+// before the call).
+std::string liveEntry(std::string_view call, std::string_view position) {
+  constexpr size_t kColumnRoom = 13;  // a blank before the next column
+  if (position.empty() || call.size() + 2 > kColumnRoom) return std::string(call);
+  return std::string(call) + " " + std::string(position.substr(0, kColumnRoom - call.size() - 1));
 }
 
 // One line of the Alt-P listing: this position's QSO with its number,
@@ -55,17 +65,21 @@ void showPartialMatches(Logger& logger, std::string_view text) {
   // positions'; the near misses of the whole station beside them.
   std::vector<std::string_view> logged;
   std::vector<std::string_view> nearMisses;
-  auto take = [&](const QsoRecord& r) {
-    if (contains(r))
+  // Another position's QSO shows with its position where the column has room.
+  std::map<size_t, std::string> positionOf;  // by place in logged
+  auto take = [&](const QsoRecord& r, std::string_view position) {
+    if (contains(r)) {
+      if (!position.empty()) positionOf[logged.size()] = std::string(position);
       logged.push_back(callText(r));
-    else if (isNearMiss(text, callText(r)))
+    } else if (isNearMiss(text, callText(r))) {
       nearMisses.push_back(callText(r));
+    }
   };
   for (int i = 1; i < log.nextFreeIndex; ++i)
-    if (i != log.currentIndex) take(log[i]);
+    if (i != log.currentIndex) take(log[i], {});
   for (const auto& [position, qsos] : logger.station.others.positions())
     for (size_t k = 1; k < qsos.size(); ++k)
-      if (qsos[k].known) take(qsos[k].record);
+      if (qsos[k].known) take(qsos[k].record, position);
   // The file's calls in alphabetical order, whatever the file's own, each
   // once and none the log shows.
   auto sortedUnique = [](std::vector<std::string_view>& calls) {
@@ -103,7 +117,10 @@ void showPartialMatches(Logger& logger, std::string_view text) {
   for (const auto& [calls, attr] :
        {std::pair{&logged, kBandPanelAttr}, std::pair{&filed, kSuperCheckPartialAttr},
         std::pair{&nearMisses, kNearMissAttr}})
-    for (size_t i = 0; i < calls->size() && count < places; ++i) show((*calls)[i], attr);
+    for (size_t i = 0; i < calls->size() && count < places; ++i) {
+      const auto position = calls == &logged ? positionOf.find(i) : positionOf.end();
+      show(liveEntry((*calls)[i], position == positionOf.end() ? "" : position->second), attr);
+    }
   if (total > places) show("+" + std::to_string(total - places) + " MORE", kMoreMatchesAttr);
   selectLogWindow(logger);
   screen.gotoXY(cursorX, cursorY);

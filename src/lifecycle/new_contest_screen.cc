@@ -63,9 +63,11 @@ void chooseLocation(Logger& logger) {
 }
 
 void chooseCategory(Logger& logger) {
-  static constexpr std::string_view kCategories[] = {"SINGLE-SINGLE", "MULTI-SINGLE", "SWL"};
-  const int choice = runMenuWindow(logger, 50, 5, 73, " CATEGORY ",
-                                   {"1. SINGLE-OP", "2. MULTI-OP", "3. SWL"}, 3, "123", 0);
+  static constexpr std::string_view kCategories[] = {"SINGLE-SINGLE", "MULTI-SINGLE", "SWL",
+                                                     "MULTI-MULTI"};
+  const int choice =
+      runMenuWindow(logger, 50, 5, 73, " CATEGORY ",
+                    {"1. SINGLE-OP", "2. MULTI-OP", "3. SWL", "4. MULTI-MULTI"}, 3, "1234", 0);
   logger.params.category = std::string(kCategories[choice]);
   showFormValue(logger.platform.screen, 17, logger.params.category);
 }

@@ -117,6 +117,19 @@ TEST_F(StationSyncTest, TheRateIsTheStationsOverTheStationsTime) {
   EXPECT_EQ(screenText(62, 17, 19), " #QSO/hour    2.0  ");
 }
 
+// The live partial list names the position of another position's QSO
+// where the column has room for it.
+TEST_F(StationSyncTest, ThePartialListNamesTheOtherPositions) {
+  start();
+  logQso("SM5ABC", "20 ");
+  receive(fromMult(1, 1, qsoRecord(1, "SM5ABD", {.date = "221226", .time = "1203"})));
+  receive(fromMult(2, 1, qsoRecord(2, "SM5ABCDEFGH", {.date = "221226", .time = "1204"})));
+  showPartialMatches(logger, "SM5AB");
+  EXPECT_EQ(bandPanelLine(1).substr(2, 13), "SM5ABC       ");
+  EXPECT_EQ(bandPanelLine(2).substr(2, 13), "SM5ABD MULT  ");
+  EXPECT_EQ(bandPanelLine(3).substr(2, 13), "SM5ABCDEFGH M");
+}
+
 TEST_F(StationSyncTest, AQsoTheLinkBringsIsTakenAtTheKeyWaitWithoutAKey) {
   fake.keyboard.idle = [this] { pollStation(logger); };
   start();

@@ -145,8 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "3" + kEscKey, "3" + kEscKey, "CW ", "1", "SINGLE-SINGLE", "764"},
         MenuCase{"HotKeysMoveAndEnterChooses", "2\r", "2\r", "2\r", "3\r", "SSB", "2",
                  "MULTI-SINGLE", "890"},
-        MenuCase{"HotKeyBeyondTheListIsIgnored", "3\r", "9\r", "4\r", "7\r", "CW ", "1",
+        MenuCase{"HotKeyBeyondTheListIsIgnored", "3\r", "9\r", "5\r", "7\r", "CW ", "1",
                  "SINGLE-SINGLE", "764"},
+        MenuCase{"MultiMultiForAStationOfSeveralTransmitters", "\r", "\r", "4\r", "\r", "CW ", "1",
+                 "MULTI-MULTI", "764"},
         MenuCase{"ArrowsMoveTheBar", "\x00\x50\r"s, "\x00\x50\x00\x50\r"s, "\x00\x50\x00\x50\r"s,
                  "\x00\x48\r"s, "SSB", "2", "SWL", "1020"}),
     [](const auto& info) { return std::string(info.param.name); });
