@@ -302,13 +302,18 @@ long stationMinutes(const Logger& logger) {
   const StationState& station = logger.station;
   if (!station.active()) return 0;
   long first = LONG_MAX, last = LONG_MIN;
-  for (const StationQso& q : stationQsos(logger.log, station.link->position(), station.others)) {
-    if (q.record->isWiped()) continue;
-    if (const auto at = recordMinutes(q.record->qsoDate.str(), q.record->qsoTime.str())) {
+  auto note = [&](const QsoRecord& r) {
+    if (r.isWiped()) return;
+    if (const auto at = recordMinutes(r.qsoDate.str(), r.qsoTime.str())) {
       first = std::min(first, *at);
       last = std::max(last, *at);
     }
-  }
+  };
+  for (int i = 1; i <= logger.log.loggedCount(); ++i) note(logger.log[i]);
+  for (const auto& [position, qsos] : station.others.positions())
+    if (position != station.link->position())
+      for (const StationUnion::Qso& q : qsos)
+        if (q.known) note(q.record);
   return first <= last ? last - first : 0;
 }
 
