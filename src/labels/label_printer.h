@@ -46,8 +46,9 @@ struct SheetState {
   std::string fileName;      // the file of filed, once it is taken; empty before
   bool fileWritten = false;  // it holds sheets (else it is the empty file that took the name)
   bool fileBehind = false;   // the file lacks sheets of filed
-  // QSOs whose labels are on printed sheets but not yet in the marks file:
-  // during a batch the PDF file, and then the marks, are written at its end.
+  // QSOs whose labels are on sheets printed only into the file but not yet
+  // in the marks file: during a batch the PDF file, and then the marks, are
+  // written at its end. A sheet a queue took is marked at once.
   std::vector<int> unsavedMarks;
   bool holdFile = false;
 };

@@ -145,12 +145,19 @@ void printSheet(LabelPrinter& lp) {
   const SheetSetup& setup = *lp.options.sheet;
   if (!st.current.empty()) {
     if (setup.queue && !printOnQueue(lp, *setup.queue, st.current)) return;
+    std::vector<int> qsos;
+    for (const SheetLabel& label : st.current)
+      qsos.insert(qsos.end(), label.qsos.begin(), label.qsos.end());
     if (setup.toFile) {
       st.filed.push_back(st.current);
       st.fileBehind = true;
     }
-    for (const SheetLabel& label : st.current)
-      st.unsavedMarks.insert(st.unsavedMarks.end(), label.qsos.begin(), label.qsos.end());
+    // A sheet the queue took is on paper: its marks are written now, so
+    // that a run killed before the file is written does not print it again.
+    if (setup.queue)
+      saveMarks(lp, qsos);
+    else
+      st.unsavedMarks.insert(st.unsavedMarks.end(), qsos.begin(), qsos.end());
     startSheet(lp, 0);
   }
   if (!st.holdFile) commitSheets(lp);

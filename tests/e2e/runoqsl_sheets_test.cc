@@ -407,6 +407,49 @@ TEST(RunoqslSheetQueue, EachSheetArrivesAsOnePdfJobThroughTheQueuesDriver) {
   EXPECT_NE(log.find("application/pdf"), std::string::npos) << "PDF documents, not raw";
 }
 
+std::vector<std::string> marksLines(const TempDir& dir) {
+  return platform::files::splitLines(dir.read("SAC.QSM"));
+}
+
+// A run killed in the middle of a batch to a queue and a file: every sheet
+// that reached the printer is marked (but the one the kill may have caught
+// between the job and its marks), so that the next batch does not print it
+// again; the file, written at the batch's end, is left out.
+TEST(RunoqslSheetQueue, AKilledBatchLeavesTheSheetsThePrinterHasMarked) {
+  std::string why = platform_linux_test::PrivateCupsScheduler::unavailableReason();
+  if (!why.empty()) GTEST_SKIP() << why;
+  platform_linux_test::PrivateCupsScheduler scheduler;
+  scheduler.addQueue("SHEETS", "pdf-sheets.ppd");
+  TempDir dir;
+  writeLogAndOperator(dir, 7000);
+  std::unique_ptr<PtyProcess> p =
+      startOnTheSheet(dir, {"labels.sheet=a4-3x7", "printer.sheet=cups:SHEETS, file"},
+                      {{"CUPS_SERVER", scheduler.server()}});
+  p->sendKeys(kF8);
+  ASSERT_TRUE(p->waitForText(" BATCH ")) << p->terminal().dump();
+  p->sendKeys("A\r");
+  ASSERT_TRUE(p->waitForText("Print 7000 labels ? (Y/N)")) << p->terminal().dump();
+  p->sendKeys("y");
+  std::vector<std::string> jobs;
+  for (auto deadline = std::chrono::steady_clock::now() + 60s;
+       jobs.size() < 2 && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(50ms);
+    jobs = pdfDocuments(scheduler.waitForOutput(0));
+  }
+  ASSERT_GE(jobs.size(), 2u) << scheduler.log();
+  p->signal(SIGKILL);
+  EXPECT_EQ(p->waitExit(), 128 + SIGKILL);
+
+  jobs = pdfDocuments(scheduler.waitForOutput(0));
+  std::vector<std::string> marks =
+      dir.exists("SAC.QSM") ? marksLines(dir) : std::vector<std::string>{};
+  ASSERT_GE(marks.size(), 21 * (jobs.size() - 1)) << jobs.size() << " sheets printed";
+  ASSERT_LT(marks.size(), 7000u) << "the batch was still running";
+  EXPECT_EQ(marks.size() % 21, 0u) << "whole sheets";
+  for (size_t i = 0; i < marks.size(); ++i)
+    ASSERT_EQ(marks[i], std::to_string(i + 1) + " SM" + std::to_string(i + 1) + "AB");
+}
+
 TEST(RunoqslSheetPreview, TheCommandLineDrawsTheNextSheetAndNamesWhatItDrew) {
   TempDir dir;
   writeLogAndOperator(dir, 30);
@@ -511,10 +554,6 @@ TEST(RunoqslCalibration, ThePageGoesWherePrinterSheetSaysAndAQueueThatTakesNoJob
   EXPECT_NE(r.err.find("QUEUE SHEETS IS DISABLED"), std::string::npos) << r.err;
 }
 
-std::vector<std::string> marksLines(const TempDir& dir) {
-  return platform::files::splitLines(dir.read("SAC.QSM"));
-}
-
 // How many times each call of the numbered QSOs stands in the PDF files.
 std::map<std::string, int> callsInPdfs(const std::vector<std::string>& paths) {
   std::map<std::string, int> calls;
@@ -561,6 +600,30 @@ TEST(RunoqslBatch, SevenThousandLabelsThenASecondRunSkipsTheMarkedOnes) {
   std::map<std::string, int> calls = callsInPdfs({dir.path() + "/SAC-001.PDF", pdf});
   EXPECT_EQ(calls.size(), 7000u);
   for (const auto& [call, times] : calls) EXPECT_EQ(times, 1) << call;
+}
+
+// Two runs on one log at once, each printing a batch into the label file:
+// the marks file keeps the labels of both, so neither batch is printed again.
+TEST(RunoqslBatch, TwoRunsOnOneLogKeepEachOthersMarks) {
+  TempDir dir;
+  writeLogAndOperator(dir, 10);
+  std::vector<std::unique_ptr<PtyProcess>> runs;
+  for (int i = 0; i < 2; ++i) {
+    runs.push_back(std::make_unique<PtyProcess>(e2e::binaryPath("runoqsl"),
+                                                setArgs({"labels.marks=file"}), dir.path(),
+                                                e2e::testEnvironment(dir.path())));
+    PtyProcess& p = *runs.back();
+    ASSERT_TRUE(p.waitForText(" OPERATOR FILE ")) << p.terminal().dump();
+    p.sendKeys("\r");
+    ASSERT_TRUE(p.waitForText(" LOG FILE ")) << p.terminal().dump();
+    p.sendKeys("\r");
+    ASSERT_TRUE(p.waitForText("TARGET: SAC.QSL")) << p.terminal().dump();
+  }
+  printBatch(*runs[0], 3, "1\r3\r");
+  printBatch(*runs[1], 2, "5\r6\r");
+  for (auto& p : runs) quit(*p);
+  EXPECT_EQ(marksLines(dir),
+            (std::vector<std::string>{"1 SM1AB", "2 SM2AB", "3 SM3AB", "5 SM5AB", "6 SM6AB"}));
 }
 
 // A run killed while its batch writes labels to the label file one by one:
