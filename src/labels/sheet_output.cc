@@ -67,6 +67,12 @@ std::string claimSheetFile(LabelPrinter& lp) {
   return {};
 }
 
+// What a sheet file not written means for its labels: those of sheets a
+// queue took are on paper and marked, the others wait unmarked.
+std::string notMarked(const LabelPrinter& lp) {
+  return lp.options.sheet->queue ? "; PRINTED, NOT IN THE FILE" : "; LABELS NOT MARKED";
+}
+
 bool printOnQueue(LabelPrinter& lp, platform::Printer& queue, const SheetPage& page) {
   if (!waitForPrinter(lp, &queue)) return false;
   try {
@@ -169,14 +175,13 @@ void commitSheets(LabelPrinter& lp) {
     try {
       if (st.fileName.empty()) st.fileName = claimSheetFile(lp);
       if (st.fileName.empty()) {
-        showPrinterProblem(lp,
-                           "NO FREE NAME " + lp.logBaseName + "-001..999.PDF; LABELS NOT MARKED");
+        showPrinterProblem(lp, "NO FREE NAME " + lp.logBaseName + "-001..999.PDF" + notMarked(lp));
         return;
       }
       platform::files::replaceWhole(lp.files, st.fileName, pdfOf(lp, st.filed));
     } catch (const platform::RuntimeError& e) {
       // The sheets stay in memory for the next try; their labels unmarked.
-      std::string problem = e.place() + ": " + text::upperCase(e.reason()) + "; LABELS NOT MARKED";
+      std::string problem = e.place() + ": " + text::upperCase(e.reason()) + notMarked(lp);
       if (!st.fileWritten && !st.fileName.empty()) {
         try {
           lp.files.remove(platform::files::resolve(lp.files, st.fileName));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -484,42 +485,66 @@ TEST(RunoqslSheetPreview, TheCommandLineDrawsTheNextSheetAndNamesWhatItDrew) {
 }
 
 // A sheet file that cannot be written (here a file size limit, which the
-// program inherits) is an error box naming the file and why; the labels stay
-// unmarked, nothing is left half written, and the program goes on to its
-// ordinary end, trying the file once more at the quit.
-TEST(RunoqslSheetFile, ASheetFileThatCannotBeWrittenIsAMessageAndTheLabelsStayUnmarked) {
-  TempDir dir;
-  writeLogAndOperator(dir, 5);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit limited = old;
-  limited.rlim_cur = 2000;  // a sheet's PDF, with its font, is larger
-  setrlimit(RLIMIT_FSIZE, &limited);
-  std::unique_ptr<PtyProcess> p = startOnTheSheet(dir, {"labels.sheet=a4-3x7"});
-  setrlimit(RLIMIT_FSIZE, &old);
-  p->sendKeys("\r");
-  ASSERT_TRUE(p->waitForText("Print this label ? (Y/N)")) << p->terminal().dump();
-  p->sendKeys("y");
-  p->settle(100ms);
-  p->sendKeys(kF3);  // the label file: the sheet is printed into SAC-001.PDF
-  p->settle(100ms);
-  p->sendKeys("B\r");
-  const std::string box = "SAC-001.PDF: FILE TOO LARGE; LABELS NOT MARKED - Press  ESC.";
-  ASSERT_TRUE(p->waitForText(box)) << p->terminal().dump();
-  p->sendKeys("\x1b");
-  ASSERT_TRUE(p->waitForText("TARGET: SAC.QSL")) << p->terminal().dump();
-  p->settle(100ms);
-  p->sendKeys("\x1b");
-  ASSERT_TRUE(p->waitForText("Do you really want to quit ?")) << p->terminal().dump();
-  p->sendKeys("y");
-  ASSERT_TRUE(p->waitForText(box)) << "tried again at the quit";
-  p->sendKeys("\x1b");
-  EXPECT_EQ(p->waitExit(30s), 0) << p->terminal().dump();
-  EXPECT_FALSE(dir.exists("SAC.QSM")) << "no label marked";
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_TRUE(entry.is_directory() ||
-                (entry.path().extension() != ".PDF" && entry.path().filename().string()[0] != '.'))
-        << entry.path() << " left behind";
+// program inherits) is an error box naming the file and why; nothing is
+// left half written, and the program goes on to its ordinary end, trying
+// the file once more at the quit. A label only for the file stays unmarked;
+// one a queue printed is marked, and the box says it is not in the file.
+TEST(RunoqslSheetFile, ASheetFileThatCannotBeWrittenIsAMessageAndSaysWhatIsMarked) {
+  struct Case {
+    std::string printerSheet;
+    std::string box;
+    std::vector<std::string> marks;
+  };
+  const Case cases[] = {
+      {"file", "SAC-001.PDF: FILE TOO LARGE; LABELS NOT MARKED - Press  ESC.", {}},
+      {"cups:SHEETS, file",
+       "SAC-001.PDF: FILE TOO LARGE; PRINTED, NOT IN THE FILE - Press  ESC.",
+       {"5 SM5AB"}},  // the list opens on the last QSO
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printerSheet);
+    std::optional<platform_linux_test::PrivateCupsScheduler> scheduler;
+    std::map<std::string, std::string> env;
+    if (c.printerSheet.starts_with("cups:")) {
+      std::string why = platform_linux_test::PrivateCupsScheduler::unavailableReason();
+      if (!why.empty()) GTEST_SKIP() << why;
+      scheduler.emplace();
+      scheduler->addQueue("SHEETS", "pdf-sheets.ppd");
+      env["CUPS_SERVER"] = scheduler->server();
+    }
+    TempDir dir;
+    writeLogAndOperator(dir, 5);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 2000;  // a sheet's PDF, with its font, is larger
+    setrlimit(RLIMIT_FSIZE, &limited);
+    std::unique_ptr<PtyProcess> p =
+        startOnTheSheet(dir, {"labels.sheet=a4-3x7", "printer.sheet=" + c.printerSheet}, env);
+    setrlimit(RLIMIT_FSIZE, &old);
+    p->sendKeys("\r");
+    ASSERT_TRUE(p->waitForText("Print this label ? (Y/N)")) << p->terminal().dump();
+    p->sendKeys("y");
+    p->settle(100ms);
+    p->sendKeys(kF3);  // the label file: the sheet is printed into SAC-001.PDF
+    p->settle(100ms);
+    p->sendKeys("B\r");
+    ASSERT_TRUE(p->waitForText(c.box)) << p->terminal().dump();
+    p->sendKeys("\x1b");
+    ASSERT_TRUE(p->waitForText("TARGET: SAC.QSL")) << p->terminal().dump();
+    p->settle(100ms);
+    p->sendKeys("\x1b");
+    ASSERT_TRUE(p->waitForText("Do you really want to quit ?")) << p->terminal().dump();
+    p->sendKeys("y");
+    ASSERT_TRUE(p->waitForText(c.box)) << "tried again at the quit";
+    p->sendKeys("\x1b");
+    EXPECT_EQ(p->waitExit(30s), 0) << p->terminal().dump();
+    EXPECT_EQ(dir.exists("SAC.QSM") ? marksLines(dir) : std::vector<std::string>{}, c.marks);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_TRUE(entry.is_directory() || (entry.path().extension() != ".PDF" &&
+                                           entry.path().filename().string()[0] != '.'))
+          << entry.path() << " left behind";
+  }
 }
 
 // The calibration page into CALIBRATION.PDF, its scale where the offsets
