@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "labels/label_marks.h"
 #include "labels/label_output.h"
 #include "labels/qso_list.h"
 #include "labels/sheet_output.h"
@@ -136,7 +137,10 @@ void runBatch(LabelPrinter& lp) {
       lp.ui.chooseFromMenu(2, 1, 42, lines, 0, 0x40, std::string_view("ABC").substr(0, lines));
   s.setTextColor(15);
   std::vector<int> qsos;
-  if (choice == 0) qsos = qsosAwaitingLabels(lp);
+  if (choice == 0) {
+    takeMarksOfOtherRuns(lp);
+    qsos = qsosAwaitingLabels(lp);
+  }
   if (choice == 1) qsos = askRange(lp);
   if (choice == 2) {
     std::string name = writeSheetPreview(lp);

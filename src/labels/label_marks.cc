@@ -91,19 +91,21 @@ void loadMarks(LabelPrinter& lp) {
   if (!marks.foreignLines.empty()) showNotice(lp, foreignMarksNotice(lp, marks.foreignLines));
 }
 
+void takeMarksOfOtherRuns(LabelPrinter& lp) {
+  if (!lp.options.keepMarks) return;
+  lp.savedMarks.resize(lp.labelLog.size(), false);
+  if (!platform::files::exists(lp.files, marksFileName(lp))) return;
+  MarksFile onDisk =
+      parseMarksFile(platform::files::readAll(lp.files, marksFileName(lp)), lp.labelLog);
+  applyMarks(lp.labelLog, onDisk);
+  for (size_t i = 0; i < onDisk.marked.size(); ++i)
+    if (onDisk.marked[i]) lp.savedMarks[i] = true;
+  lp.foreignMarkLines = onDisk.foreignLines;
+}
+
 void saveMarks(LabelPrinter& lp, const std::vector<int>& qsos) {
   if (!lp.options.keepMarks || qsos.empty()) return;
-  lp.savedMarks.resize(lp.labelLog.size(), false);
-  // Another runoqsl on this log may have marked labels since the file was
-  // read: they stay marked, here too, so that neither run prints them again.
-  if (platform::files::exists(lp.files, marksFileName(lp))) {
-    MarksFile onDisk =
-        parseMarksFile(platform::files::readAll(lp.files, marksFileName(lp)), lp.labelLog);
-    applyMarks(lp.labelLog, onDisk);
-    for (size_t i = 0; i < onDisk.marked.size(); ++i)
-      if (onDisk.marked[i]) lp.savedMarks[i] = true;
-    lp.foreignMarkLines = onDisk.foreignLines;
-  }
+  takeMarksOfOtherRuns(lp);
   for (int q : qsos) lp.savedMarks[q - 1] = true;
   MarksFile marks{lp.savedMarks, lp.foreignMarkLines};
   platform::files::replaceWhole(lp.files, marksFileName(lp), marksFileText(marks, lp.labelLog));

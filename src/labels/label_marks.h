@@ -33,7 +33,11 @@ std::string marksFileName(const LabelPrinter& lp);
 // After the log is read: the marks of its marks file (when the marks are
 // kept) show on its QSOs; a file with foreign lines says so.
 void loadMarks(LabelPrinter& lp);
-// The labels of these QSOs went out: their marks go into the file.
+// The marks another runoqsl on this log wrote since the file was read
+// show here too, so that neither run prints those labels again.
+void takeMarksOfOtherRuns(LabelPrinter& lp);
+// The labels of these QSOs went out: their marks go into the file (with
+// those of other runs).
 void saveMarks(LabelPrinter& lp, const std::vector<int>& qsos);
 // Whether the marks file marks any QSO (or holds any line at all).
 bool marksFileHoldsMarks(const LabelPrinter& lp);

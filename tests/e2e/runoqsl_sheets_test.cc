@@ -646,9 +646,16 @@ TEST(RunoqslBatch, TwoRunsOnOneLogKeepEachOthersMarks) {
   }
   printBatch(*runs[0], 3, "1\r3\r");
   printBatch(*runs[1], 2, "5\r6\r");
+  printBatch(*runs[0], 5);  // neither run's labels again: 4, 7, 8, 9, 10
   for (auto& p : runs) quit(*p);
-  EXPECT_EQ(marksLines(dir),
-            (std::vector<std::string>{"1 SM1AB", "2 SM2AB", "3 SM3AB", "5 SM5AB", "6 SM6AB"}));
+  EXPECT_EQ(marksLines(dir).size(), 10u);
+  std::string labels = dir.read("SAC.QSL");
+  for (int n = 1; n <= 10; ++n) {
+    std::string to = "To radio :      SM" + std::to_string(n) + "AB";
+    size_t first = labels.find(to);
+    EXPECT_NE(first, std::string::npos) << to;
+    EXPECT_EQ(labels.find(to, first + 1), std::string::npos) << to << " printed twice";
+  }
 }
 
 // A run killed while its batch writes labels to the label file one by one:
