@@ -293,6 +293,32 @@ TEST_F(StationEndToEnd, APositionKilledIsShownGoneUntilItIsBack) {
   for (size_t i = 0; i < 3; ++i) quit(i);
 }
 
+// A position stopped (SIGSTOP: its socket open, its link silent) is gone for
+// the others once the broker's keepalive runs out (one and a half times the
+// link's 10 s), and back when it runs again.
+TEST_F(StationEndToEnd, APositionSilencedIsShownGoneWithinTheKeepalive) {
+  startBroker();
+  for (size_t i = 0; i < 3; ++i) start(i);
+  if (HasFatalFailure()) return;
+  for (size_t i = 0; i < 3; ++i)
+    ASSERT_TRUE(kalmo[i]->waitForText("NET OK 3/3", 10s)) << kalmo[i]->terminal().dump();
+  kalmo[1]->signal(SIGSTOP);
+  for (size_t i : {0u, 2u}) {
+    EXPECT_TRUE(kalmo[i]->waitForText("NET OK 2/3", 20s)) << kalmo[i]->terminal().dump();
+    EXPECT_TRUE(kalmo[i]->waitForText("NET: MULT GONE 0 MIN")) << kalmo[i]->terminal().dump();
+  }
+  kalmo[1]->signal(SIGCONT);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(kalmo[i]->waitForText("NET OK 3/3", 20s)) << kalmo[i]->terminal().dump();
+    EXPECT_TRUE(e2e::waitUntil(*kalmo[i], [&] { return !kalmo[i]->terminal().contains("NET:"); }))
+        << kalmo[i]->terminal().dump();
+  }
+  // What it logs after it runs again reaches the others.
+  logQso(1, 1, "OH2XYZ");
+  expectEveryQsoEverywhere();
+  for (size_t i = 0; i < 3; ++i) quit(i);
+}
+
 TEST_F(StationEndToEnd, TheBrokerAwayAndBackWithAndWithoutItsPersistence) {
   for (bool persistence : {true, false}) {
     SCOPED_TRACE(persistence ? "with its persistence" : "empty after the restart");
