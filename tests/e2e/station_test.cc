@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -266,6 +267,58 @@ TEST_F(StationEndToEnd, AnEditReachesEveryPositionWhateverTheClocksSaid) {
   })) << kalmo[0]->terminal().dump();
   expectEveryQsoEverywhere();
   for (size_t i = 0; i < 3; ++i) quit(i);
+}
+
+// A position whose DEMO.NET was lost or spoilt while it was down goes on
+// above the versions the broker holds of it: its edit after the restart
+// reaches every position.
+TEST_F(StationEndToEnd, AnEditAfterTheVersionFileWasLostReachesEveryPosition) {
+  const std::vector<std::pair<std::string, std::function<void(TempDir&)>>> spoilers = {
+      {"deleted", [](TempDir& dir) { std::filesystem::remove(dir.path() + "/DEMO.NET"); }},
+      {"garbage", [](TempDir& dir) { dir.write("DEMO.NET", "instance 0\nversion x\n"); }},
+      {"version 0",
+       [](TempDir& dir) {
+         std::string text = dir.read("DEMO.NET");
+         dir.write("DEMO.NET", text.substr(0, text.find("version")) + "version 0\n");
+       }},
+      {"deleted, the broker empty",
+       [this](TempDir& dir) {
+         std::filesystem::remove(dir.path() + "/DEMO.NET");
+         broker->stop();
+         broker->forget();
+         broker->start();
+       }},
+  };
+  startBroker();
+  for (size_t i = 1; i < 3; ++i) start(i);
+  if (HasFatalFailure()) return;
+  int calls = 0;
+  for (const auto& [how, spoil] : spoilers) {
+    SCOPED_TRACE(how);
+    start(0);
+    if (HasFatalFailure()) return;
+    const std::string call = "SM7C" + std::string(1, static_cast<char>('A' + calls++)) + "A";
+    logQso(0, calls, call);
+    expectEveryQsoEverywhere();
+    quit(0);
+    if (HasFatalFailure()) return;
+    spoil(dirs[0]);
+    start(0);
+    if (HasFatalFailure()) return;
+    kalmo[0]->sendKeys("\e[A");  // up to the QSO just logged
+    ASSERT_TRUE(e2e::waitUntil(*kalmo[0], [&] { return e2e::cursorOnLine(*kalmo[0], calls); }))
+        << kalmo[0]->terminal().dump();
+    kalmo[0]->sendKeys(std::string("\e[F") + "\x7f" + "X" + " " + "\e[F" + "\x7f\x7f\x7f\x7f" +
+                       std::to_string(calls) + "\r");
+    const std::string edited = call.substr(0, call.size() - 1) + "X";
+    ASSERT_TRUE(e2e::waitUntil(*kalmo[0], [&] {
+      return dirs[0].read("DEMO.LOG").find(edited) != std::string::npos;
+    })) << kalmo[0]->terminal().dump();
+    expectEveryQsoEverywhere();
+    quit(0);
+    if (HasFatalFailure()) return;
+  }
+  for (size_t i = 1; i < 3; ++i) quit(i);
 }
 
 // A position killed outright is gone for the others (the broker's will)

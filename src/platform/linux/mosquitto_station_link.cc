@@ -191,7 +191,11 @@ MosquittoStationLink::~MosquittoStationLink() {
 }
 
 // The instance and the versions given out, from the state file; a position
-// without one starts it with a new instance.
+// without one starts it with a new instance, its count at the clock in µs:
+// above what an earlier instance counted from its own start (unless this
+// clock is behind the one that started it), since a broker that lost its
+// state too would leave the other positions holding versions of this
+// position above a count from 0.
 void MosquittoStationLink::readState() {
   std::ifstream in(place_.stateFile, std::ios::binary);
   if (in) {
@@ -204,6 +208,7 @@ void MosquittoStationLink::readState() {
     stateProblem_ = "bad " + place_.stateFile + ": a new instance";
   }
   instance_ = randomNonZero();
+  reservedVersion_ = lastVersion_ = std::min(microsecondsNow(), kHighestAnswered);
   writeStateHeld();
 }
 
