@@ -24,6 +24,7 @@ void warnOfARadioThatCannotStop(Logger& logger, const KeyingPortChoice& choice) 
 
 std::string setUpKeyingPort(Logger& logger) {
   logger.keyer.connectRig(logger.platform.rig, logger.platform.pttThroughRig);
+  logger.keyer.setPttTiming(logger.platform.pttLeadMs, logger.platform.pttTailMs);
   const KeyingPortChoice choice =
       setUpKeyingPort(logger.keyer, logger.platform.ports, logger.platform.portDevices,
                       logger.params.keyingPort, kRigKeyingPort);

@@ -1,6 +1,7 @@
 #include "keyer/keyer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "keyer/cw_messages.h"
@@ -18,6 +19,13 @@ constexpr uint32_t kTimerTicksPerUserTick = 11;
 // buffer, so a lower-case letter is sent but not collected).
 bool collectedInSentText(char c) {
   return (c >= '/' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+// Keyer ticks are ten of every eleven ticks of 5957/1193182 s.
+constexpr double kKeyerTickSeconds = 5957.0 / 1193182.0 * 11.0 / 10.0;
+
+uint16_t ticksAtLeast(std::chrono::duration<double> time) {
+  return static_cast<uint16_t>(std::min(65535.0, std::ceil(time.count() / kKeyerTickSeconds)));
 }
 
 uint16_t roundedTicks(double ticks) {
@@ -161,6 +169,33 @@ void Keyer::connectRig(platform::Rig* rig, bool pttThroughRig) {
   rig_ = rig;
   pttThroughRig_ = rig != nullptr && pttThroughRig;
   rigPtt_.reset();
+}
+
+void Keyer::setPttTiming(int leadMs, int tailMs) {
+  TicksHeld held(*this);
+  pttLeadTicks_ = ticksAtLeast(std::chrono::milliseconds(leadMs));
+  pttTailTicks_ = ticksAtLeast(std::chrono::milliseconds(tailMs));
+}
+
+bool Keyer::pttLeadOverHeld() {
+  pttTailLeft_ = pttTailTicks_;
+  if (!pttOn_) {
+    pttHeld(true);
+    pttLeadLeft_ = pttLeadTicks_;
+    if (pttThroughRig_)
+      pttLeadLeft_ = std::max(pttLeadLeft_, ticksAtLeast(2 * rig_->state().exchangeTime));
+  }
+  if (pttLeadLeft_ == 0) return true;
+  --pttLeadLeft_;
+  return false;
+}
+
+void Keyer::pttTailTickHeld() {
+  if (pttTailLeft_ > 0) {
+    --pttTailLeft_;
+    return;
+  }
+  pttHeld(false);
 }
 
 bool Keyer::installRigKeying() {
@@ -347,10 +382,10 @@ void Keyer::keyerTick() {
   const bool cw = !ssb_ && !rigKeying_;
   quietKeyerTick_ = state_.sendBuffer.empty();
   if (state_.sendBuffer.empty()) {
-    if (cw) pttHeld(false);
+    if (cw) pttTailTickHeld();
     return;
   }
-  if (cw) pttHeld(true);
+  if (cw && !pttLeadOverHeld()) return;
   const char c = text::upperCaseChar(state_.sendBuffer.front());
   if (rigKeying_ && (c == ' ' || !morseElements(c).empty())) forwardToRigHeld();
   if (c == ' ') {

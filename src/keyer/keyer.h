@@ -122,6 +122,12 @@ class Keyer {
   // The radio on its CAT line, for keying through it and, with
   // pttThroughRig, for PTT instead of the port's PTT line.
   void connectRig(platform::Rig* rig, bool pttThroughRig) EXCLUDES(mutex_);
+  // Keyed on a port's lines or with PTT through the radio: PTT goes on
+  // leadMs before the first key-down (with PTT through the radio at least
+  // twice the radio's last exchange time: one under way and the PTT's own),
+  // and stays on tailMs after the sending ends. The elements keep their
+  // ticks; 0 and 0 key PTT with the key, as without.
+  void setPttTiming(int leadMs, int tailMs) EXCLUDES(mutex_);
   // Keying through the radio ("RIG"): the port's lines are given up; the
   // letters, digits and blanks go to the radio's keyer as text a character
   // ahead of the keyer, which times them as on a line but silent (the
@@ -203,6 +209,11 @@ class Keyer {
   // PTT through the radio when so configured, else the profile's line; the
   // radio hears of changes only.
   void pttHeld(bool on) REQUIRES(mutex_);
+  // On CW, a tick with text: PTT on and its lead counted; true once the
+  // lead is over and the element may key.
+  bool pttLeadOverHeld() REQUIRES(mutex_);
+  // On CW, a tick without text: PTT off once its tail is over.
+  void pttTailTickHeld() REQUIRES(mutex_);
   // Through the radio: the run of text from the front of the buffer, as far
   // as kRigLookahead characters, that it has not yet been given.
   void forwardToRigHeld() REQUIRES(mutex_);
@@ -227,6 +238,8 @@ class Keyer {
   size_t forwarded_ GUARDED_BY(mutex_) = 0;        // characters at the buffer's front the radio has
   std::optional<bool> rigPtt_ GUARDED_BY(mutex_);  // last PTT the radio was told
   bool pttOn_ GUARDED_BY(mutex_) = false;          // the PTT the keyer last keyed
+  uint16_t pttLeadTicks_ GUARDED_BY(mutex_) = 0, pttTailTicks_ GUARDED_BY(mutex_) = 0;
+  uint16_t pttLeadLeft_ GUARDED_BY(mutex_) = 0, pttTailLeft_ GUARDED_BY(mutex_) = 0;
   std::unique_ptr<VoiceSender> voice_ GUARDED_BY(mutex_);  // null: no voice player
   bool ssb_ GUARDED_BY(mutex_) = false;                    // the mode of the last tick
   bool capsLockOn_ GUARDED_BY(mutex_) = false;             // as the last clock tick read it

@@ -58,6 +58,10 @@ std::string checkRigPollMs(std::string_view v) {
   return isWholeNumber(v, 10, 60000) ? std::string() : "milliseconds between polls, 10 to 60000";
 }
 
+std::string checkPttTime(std::string_view v) {
+  return isWholeNumber(v, 0, 2000) ? std::string() : "milliseconds, 0 to 2000";
+}
+
 std::string checkRigPtt(std::string_view v) {
   if (v == "cat" || v == "port" || v == "none") return {};
   return "\"cat\" (through the radio) or \"port\" (the keying port's line)";
@@ -152,6 +156,12 @@ const std::vector<ConfigKey>& configKeys() {
       {"terminal.blink",
        "blinking text: \"emulate\" (drawn by kalmo), \"terminal\" or \"off\"; by default "
        "as the terminal type needs"},
+      {"keyer.ptt-lead-ms",
+       "milliseconds from PTT on to the first key-down (default 0; with rig.ptt = cat at "
+       "least the measured CAT time)",
+       checkPttTime},
+      {"keyer.ptt-tail-ms", "milliseconds PTT stays on after the sending ends (default 0)",
+       checkPttTime},
       {"rig.model", "the radio's hamlib model number (kalmo --list-rigs); 2: a rigctld",
        checkRigModel},
       {"rig.device", "the radio's serial device, or HOST:PORT of a rigctld", checkRigDevice},

@@ -32,6 +32,10 @@ struct Platform {
   Rig* rig = nullptr;
   // PTT through the radio instead of the keying port's line (rig.ptt = cat).
   bool pttThroughRig = false;
+  // The keyer's PTT lead and tail: from PTT on to the first key-down, and
+  // from the end of the sending to PTT off (keyer.ptt-lead-ms, -tail-ms).
+  int pttLeadMs = 0;
+  int pttTailMs = 0;
   // The voice messages: played to the radio (voice.device), played back to
   // the operator (sound.device), recorded (voice.input). Null: none.
   VoicePlayer* voicePlayer = nullptr;

@@ -29,6 +29,9 @@ struct RigState {
   // time the reading took, never more than a second. Each reading moves it
   // without counting as a change.
   std::chrono::steady_clock::time_point currentUntil;
+  // How long the last exchange with the radio took, a question and its
+  // answer: what a command such as PTT takes to reach it. Not counted either.
+  std::chrono::steady_clock::duration exchangeTime{};
   bool operator==(const RigState&) const = default;
 
   // The radio answered and its last reading is recent enough to log.

@@ -372,6 +372,7 @@ void HamlibRig::publish(bool answering, const Reading* reading) {
   const bool changed = next != state_;
   // A reading stands for the radio as it was when it answered: one that
   // took long to come is already old.
+  if (reading != nullptr) state_.exchangeTime = reading->answeredAt - reading->askedAt;
   if (reading != nullptr)
     state_.currentUntil = reading->answeredAt +
                           readingLifetime(settings_.pollMs, reading->endedAt - reading->askedAt);

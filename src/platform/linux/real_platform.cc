@@ -69,6 +69,8 @@ RealPlatform::RealPlatform(const Config& config, std::function<void()> idle)
       platform_{screen_, keyboard_,    clock_, speaker_, capsLock_,
                 ports_,  portDevices_, files_, &ticks_} {
   bindPorts(ports_, config);
+  platform_.pttLeadMs = std::stoi(config.get("keyer.ptt-lead-ms").value_or("0"));
+  platform_.pttTailMs = std::stoi(config.get("keyer.ptt-tail-ms").value_or("0"));
   platform_.voicePlayer = &voicePlayer_;
   platform_.voiceMonitor = &voiceMonitor_;
   platform_.voiceRecorder = &voiceRecorder_;
