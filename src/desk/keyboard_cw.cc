@@ -1,5 +1,7 @@
 #include "desk/keyboard_cw.h"
 
+#include "desk/commands.h"
+#include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/navigation.h"
 #include "keyer/adjust_keys.h"
@@ -29,7 +31,20 @@ void showRatio(platform::Screen& screen, int y1, int background, std::string_vie
   screen.write("          1 : " + text::formatReal(value, 4, 2));
 }
 
-void showKeyerChange(Logger& logger, KeyerSetting setting, const KeyerState& state) {
+// The new value in words, for the status line.
+std::string keyerChangeWords(KeyerSetting setting, const KeyerState& state) {
+  switch (setting) {
+    case KeyerSetting::kDotDashRatio:
+      return "DOT / DASH RATIO 1 : " + text::formatReal(state.dotDashRatio / 200.0, 4, 2);
+    case KeyerSetting::kDotSpaceRatio:
+      return "DOT / SPACE RATIO 1 : " + text::formatReal(state.dotSpaceRatio, 4, 2);
+    default:
+      return "CW SPEED " + std::to_string(state.cwSpeed) + " WPM";
+  }
+}
+
+// inWords: the status line says the new value too.
+void showKeyerChange(Logger& logger, KeyerSetting setting, const KeyerState& state, bool inWords) {
   platform::Screen& screen = logger.platform.screen;
   const int x = screen.whereX();
   const int y = screen.whereY();
@@ -44,6 +59,7 @@ void showKeyerChange(Logger& logger, KeyerSetting setting, const KeyerState& sta
     screen.gotoXY(46, 6);
     screen.write(std::to_string(state.cwSpeed) + " ");
   }
+  if (inWords) showStatusLine(logger, kStatusRow, keyerChangeWords(setting, state));
   screen.setTextBackground(2);
   screen.setWindow(2, 10, 60, 18);
   screen.gotoXY(x, y);
@@ -51,9 +67,14 @@ void showKeyerChange(Logger& logger, KeyerSetting setting, const KeyerState& sta
 }  // namespace
 
 void adjustKeyer(Logger& logger, uint8_t scanCode, bool show) {
+  // Through an F12 form the key may not be the one meant (a terminal that
+  // swallows a key turns F12 F12 F12 F1 into F12 F12 F1): its change is
+  // always shown, and in words on the status line where there is one.
+  const bool byPrefix = logger.platform.keyboard.lastKeyByPrefix();
   const KeyerState state = adjustKeyer(logger.keyer, scanCode);
   const KeyerSetting setting = adjustedSetting(scanCode);
-  if (show && setting != KeyerSetting::kNone) showKeyerChange(logger, setting, state);
+  if ((show || byPrefix) && setting != KeyerSetting::kNone)
+    showKeyerChange(logger, setting, state, show && byPrefix);
   logger.ui.flushKeyboard();
 }
 

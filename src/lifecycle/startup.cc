@@ -10,6 +10,7 @@
 #include "desk/entry_cycle.h"
 #include "desk/entry_screen.h"
 #include "desk/header_panel.h"
+#include "desk/key_notice.h"
 #include "desk/keying_port_choice.h"
 #include "desk/log_file.h"
 #include "desk/logger.h"
@@ -174,6 +175,7 @@ void onIdle(Logger& logger) {
   showClockIfDue(logger);
   pollStation(logger);
   followRig(logger);
+  showKeyNotice(logger);
 }
 
 int runLogger(Logger& logger, std::optional<std::string> contestArgument) {

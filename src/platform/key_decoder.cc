@@ -344,8 +344,9 @@ void KeyDecoder::timeout() {
 }
 
 uint8_t KeyDecoder::takeKey() {
-  uint8_t b = keys_.front();
+  const auto [b, byPrefix] = keys_.front();
   keys_.pop_front();
+  lastByPrefix_ = byPrefix;
   return b;
 }
 
@@ -477,7 +478,7 @@ void KeyDecoder::deliver(Key key) {
   if (prefixKey && ++prefix_ < kItself) return;
   const int presses = std::exchange(prefix_, 0);
   if (presses == 0 || presses == kItself) {
-    emit(key);
+    emit(key, false);
     return;
   }
   // Twice and more, a digit names a function key: 1..9 F1..F9, 0 F10.
@@ -496,18 +497,25 @@ void KeyDecoder::deliver(Key key) {
   } else if (presses == 1 && key.ch != 0 && altScanFor(key.ch) != 0) {
     key = extended(altScanFor(key.ch));
   }
-  emit(key);
+  emit(key, true);
 }
 
-void KeyDecoder::emit(const Key& key) {
+std::string KeyDecoder::dropUnfinishedPrefix() {
+  const int presses = std::exchange(prefix_, 0);
+  std::string notice;
+  for (int i = 0; i < presses; ++i) notice += "F12 ";
+  return presses == 0 ? notice : notice + "- NOT FINISHED";
+}
+
+void KeyDecoder::emit(const Key& key, bool byPrefix) {
   if (key.ch != 0) {
-    keys_.push_back(key.ch);
+    keys_.emplace_back(key.ch, byPrefix);
     return;
   }
   uint8_t scan = key.scan != 0 ? key.scan : scanFor(key.named, key.modifiers);
   if (scan == 0) return;
-  keys_.push_back(0);
-  keys_.push_back(scan);
+  keys_.emplace_back(0, byPrefix);
+  keys_.emplace_back(scan, byPrefix);
 }
 
 }  // namespace platform

@@ -40,6 +40,15 @@ class KeyDecoder {
   bool hasKey() const { return !keys_.empty(); }
   // The next PC key byte; only when hasKey().
   uint8_t takeKey();
+  // Whether the byte takeKey gave last came of an F12 form (the prefix and
+  // a key), not of the key itself.
+  bool lastKeyByPrefix() const { return lastByPrefix_; }
+
+  // How often the prefix was pressed so far without the key it waits for.
+  int prefixPresses() const { return prefix_; }
+  // Gives up a prefix whose key did not come: the words for the status line
+  // ("F12 F12 - NOT FINISHED"), empty when no prefix was pending.
+  std::string dropUnfinishedPrefix();
 
   // A key string of the terminal (from terminfo) for an extended key, used
   // when the built-in forms do not know the sequence.
@@ -90,10 +99,11 @@ class KeyDecoder {
   // Drops what pending_ holds of a control sequence too long for a key.
   void dropLongSequence();
   void deliver(Key key);
-  void emit(const Key& key);
+  void emit(const Key& key, bool byPrefix);
 
   std::string pending_;
-  std::deque<uint8_t> keys_;
+  std::deque<std::pair<uint8_t, bool>> keys_;  // each byte, and whether of an F12 form
+  bool lastByPrefix_ = false;
   std::map<std::string, uint8_t, std::less<>> extra_;
   // How often the F12 prefix was pressed before the next key (0: none).
   int prefix_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -41,6 +42,13 @@ class Keyboard {
   // the next one) does the program's idle work at once instead of at its
   // next turn, for something another thread has brought.
   virtual void wake() = 0;
+  // Whether the key read last came through an F12 form (the prefix for keys
+  // a terminal keeps, then a key) rather than pressed as itself.
+  virtual bool lastKeyByPrefix() const { return false; }
+  // What the keyboard has to say about the keys, once, for the status line
+  // ("F12 F12 - NOT FINISHED": a prefix whose key never came); empty for
+  // nothing.
+  virtual std::string takeKeyNotice() { return {}; }
 };
 
 }  // namespace platform

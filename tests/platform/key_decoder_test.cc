@@ -438,3 +438,52 @@ TEST(KeyDecoder, F12IsThePrefixForKeysTheTerminalKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A prefix given up: the words say how often F12 was pressed, and the key
+// after it is itself again. Nothing pending: no words.
+TEST(KeyDecoder, AnUnfinishedPrefixIsGivenUpInWords) {
+  KeyDecoder idle;
+  EXPECT_EQ(idle.dropUnfinishedPrefix(), "");
+  for (int presses = 1; presses <= 5; ++presses) {
+    KeyDecoder d;
+    std::string words;
+    for (int i = 0; i < presses; ++i) {
+      EXPECT_EQ(keysFor(d, "\e[24~"), "");
+      words += "F12 ";
+    }
+    EXPECT_EQ(d.prefixPresses(), presses);
+    EXPECT_EQ(d.dropUnfinishedPrefix(), words + "- NOT FINISHED");
+    EXPECT_EQ(d.prefixPresses(), 0);
+    EXPECT_EQ(keysFor(d, "\eOP"), ext(0x3B)) << presses;  // F1 itself
+  }
+}
+
+// Each byte says whether it came of an F12 form: both bytes of Ctrl-F1 made
+// with F12 F12 F1, none of the key pressed itself nor of F12 pressed six
+// times (F12 itself).
+TEST(KeyDecoder, TellsWhichKeysCameOfAnF12Form) {
+  struct ByPrefix {
+    std::string bytes;
+    bool byPrefix;
+  };
+  const std::string f12 = "\e[24~";
+  for (const ByPrefix& c : std::vector<ByPrefix>{
+           {f12 + f12 + "\eOP", true},
+           {f12 + "x", true},
+           {"\e[1;5P", false},
+           {"x", false},
+           {f12 + f12 + f12 + f12 + f12 + f12, false},
+       }) {
+    KeyDecoder d;
+    d.feed(c.bytes);
+    ASSERT_TRUE(d.hasKey()) << testing::PrintToString(c.bytes);
+    while (d.hasKey()) {
+      d.takeKey();
+      EXPECT_EQ(d.lastKeyByPrefix(), c.byPrefix) << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
+}  // namespace

@@ -87,6 +87,8 @@ void TerminalKeyboard::poll(std::chrono::milliseconds timeout) {
       throw Interrupted(SIGHUP);
   }
   if (decoder_.incomplete() && now - lastByte_ >= kSlice) decoder_.timeout();
+  if (decoder_.prefixPresses() > 0 && now - lastByte_ >= kPrefixTime)
+    keyNotice_ = decoder_.dropUnfinishedPrefix();
 }
 
 }  // namespace platform

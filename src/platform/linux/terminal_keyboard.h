@@ -2,11 +2,15 @@
 // PC's key bytes. While it waits it calls the idle hook at least ten times a
 // second (the program shows the screen and the clock from it), and at once
 // after a wake from another thread (an eventfd in the wait's poll); a signal
-// that asks the program to end raises Interrupted.
+// that asks the program to end raises Interrupted. An F12 prefix whose key
+// does not follow within two seconds is given up with a notice, so that a
+// key a terminal swallowed does not turn the next one into another key.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -20,6 +24,8 @@ class TerminalKeyboard : public Keyboard {
   // The longest wait between two calls of the idle hook, and the time after
   // which a lone Esc is the Esc key.
   static constexpr std::chrono::milliseconds kSlice{50};
+  // The longest wait of an F12 prefix for its key.
+  static constexpr std::chrono::seconds kPrefixTime{2};
 
   struct Options {
     std::vector<TerminalKeyString> keyStrings;
@@ -37,6 +43,8 @@ class TerminalKeyboard : public Keyboard {
   // Takes what the terminal has sent without waiting.
   bool keyPending() override;
   void wake() override;
+  bool lastKeyByPrefix() const override { return decoder_.lastKeyByPrefix(); }
+  std::string takeKeyNotice() override { return std::exchange(keyNotice_, {}); }
 
  private:
   // Waits up to timeout for bytes, a signal or a wake, and decodes the bytes.
@@ -49,6 +57,7 @@ class TerminalKeyboard : public Keyboard {
   std::function<void()> idle_;
   std::function<void()> kittyKeys_;
   KeyDecoder decoder_;
+  std::string keyNotice_;
   std::chrono::steady_clock::time_point lastByte_, lastIdle_;
 };
 
