@@ -97,6 +97,28 @@ class StationEndToEnd : public ::testing::Test {
       }
   }
 
+  // RUN and MULT on a new broker, each with a QSO the other holds.
+  void startTwoWithAQsoEach() {
+    startBroker();
+    for (size_t i = 0; i < 2; ++i) start(i);
+    if (HasFatalFailure()) return;
+    logQso(0, 1, "SM5ABC");
+    logQso(1, 1, "OH2XYZ");
+    expectEveryQsoEverywhere(2);
+  }
+
+  // RUN and MULT still log and still hear each other, to their files after
+  // they quit.
+  void expectBothStillLogging() {
+    logQso(0, 2, "LA9AB");
+    logQso(1, 2, "OZ1ZZ");
+    expectEveryQsoEverywhere(2);
+    for (size_t i = 0; i < 2; ++i) quit(i);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(dirs[0].read("DEMO-MULT.QSO"), dirs[1].read("DEMO.LOG"));
+    EXPECT_EQ(dirs[1].read("DEMO-RUN.QSO"), dirs[0].read("DEMO.LOG"));
+  }
+
   std::unique_ptr<PrivateBroker> broker;
   std::array<TempDir, 3> dirs;
   std::array<std::unique_ptr<PtyProcess>, 3> kalmo;
@@ -418,12 +440,8 @@ TEST_F(StationEndToEnd, APositionKilledAndStartedAgainCatchesUp) {
 }
 
 TEST_F(StationEndToEnd, AHostilePublisherChangesNothingInTheLogs) {
-  startBroker();
-  for (size_t i = 0; i < 2; ++i) start(i);
+  startTwoWithAQsoEach();
   if (HasFatalFailure()) return;
-  logQso(0, 1, "SM5ABC");
-  logQso(1, 1, "OH2XYZ");
-  expectEveryQsoEverywhere(2);
   const std::string root = platform::stationTopicRoot("G0DEMO", "DEMO");
   const std::string runQso = dirs[0].read("DEMO.LOG");
   platform::QsoVersion forged{"MULT", 1, platform::kMaxLinkVersion, 0, {}};
@@ -442,13 +460,26 @@ TEST_F(StationEndToEnd, AHostilePublisherChangesNothingInTheLogs) {
   for (const auto& [topic, payload] : hostile) broker->publishRaw(topic, payload);
   EXPECT_TRUE(kalmo[0]->waitForText("NET: 5 BAD MESSAGES DROPPED", 10s))
       << kalmo[0]->terminal().dump();
-  // Both still log and still hear each other.
-  logQso(0, 2, "LA9AB");
-  logQso(1, 2, "OZ1ZZ");
-  expectEveryQsoEverywhere(2);
-  for (size_t i = 0; i < 2; ++i) quit(i);
-  EXPECT_EQ(dirs[0].read("DEMO-MULT.QSO"), dirs[1].read("DEMO.LOG"));
+  expectBothStillLogging();
   EXPECT_FALSE(dirs[0].exists("DEMO-M2.QSO"));
+}
+
+// A publisher with the station's password floods the broker with 1200
+// messages (200 kB of junk on a position's QSO topics, junk descriptions on
+// RUN's topic and on 400 positions of no name): both positions go on logging
+// and hearing each other, and no file takes a byte of it.
+TEST_F(StationEndToEnd, AFloodOfHostileMessagesChangesNothingInTheLogs) {
+  startTwoWithAQsoEach();
+  if (HasFatalFailure()) return;
+  const std::string root = platform::stationTopicRoot("G0DEMO", "DEMO");
+  for (int n = 0; n < 400; ++n) {
+    broker->publishRaw(root + "/MULT/qso/" + std::to_string(n + 2), std::string(200000, char(n)));
+    broker->publishRaw(root + "/RUN/desc", std::string(n, 'x'));
+    broker->publishRaw(root + "/Z" + std::to_string(n) + "/desc", std::string(60, char(n)));
+  }
+  expectBothStillLogging();
+  for (const auto& entry : std::filesystem::directory_iterator(dirs[0].path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("DEMO-Z")) << entry.path();
 }
 
 TEST_F(StationEndToEnd, AWrongPasswordIsRefusedAndSaidSo) {
