@@ -117,40 +117,48 @@ std::string homeBased(const Environment& env, const char* xdgVariable, const cha
 }  // namespace
 
 const std::vector<ConfigKey>& configKeys() {
+  constexpr ConfigKey::Reader kKalmo = ConfigKey::Reader::kLogger,
+                              kRunoqsl = ConfigKey::Reader::kLabelPrinter;
   static const std::vector<ConfigKey> keys = {
-      {"com1", "device of COM1: e.g. /dev/ttyUSB0, \"none\" or \"record:FILE\" (a dry run)"},
-      {"com2", "device of COM2"},
-      {"com3", "device of COM3"},
-      {"com4", "device of COM4"},
-      {"lpt1", "keying device of LPT1, e.g. /dev/parport0"},
-      {"lpt2", "keying device of LPT2"},
-      {"printer.lpt1", "printer behind LPT1: cups:QUEUE or a device such as /dev/usb/lp0"},
-      {"printer.lpt2", "printer behind LPT2"},
+      {"com1", "device of COM1: e.g. /dev/ttyUSB0, \"none\" or \"record:FILE\" (a dry run)",
+       nullptr, kKalmo},
+      {"com2", "device of COM2", nullptr, kKalmo},
+      {"com3", "device of COM3", nullptr, kKalmo},
+      {"com4", "device of COM4", nullptr, kKalmo},
+      {"lpt1", "keying device of LPT1, e.g. /dev/parport0", nullptr, kKalmo},
+      {"lpt2", "keying device of LPT2", nullptr, kKalmo},
+      {"printer.lpt1", "printer behind LPT1: cups:QUEUE or a device such as /dev/usb/lp0", nullptr,
+       kRunoqsl},
+      {"printer.lpt2", "printer behind LPT2", nullptr, kRunoqsl},
       {"printer.sheet",
        "where runoqsl's label sheets go: file (LOGNAME-001.PDF, ...), cups:QUEUE, or both", nullptr,
-       true},
-      {"labels.sheet", "label sheet: a4-3x7, a4-3x8, a4-2x7, letter-3x10 or custom", nullptr, true},
-      {"labels.sheet.page", "custom sheet: a4, letter or WIDTHxHEIGHT in mm", nullptr, true},
-      {"labels.sheet.columns", "custom sheet: labels across", nullptr, true},
-      {"labels.sheet.rows", "custom sheet: labels down", nullptr, true},
-      {"labels.sheet.label-width", "custom sheet: label width in mm", nullptr, true},
-      {"labels.sheet.label-height", "custom sheet: label height in mm", nullptr, true},
-      {"labels.sheet.pitch-x", "custom sheet: left edge to next left edge in mm", nullptr, true},
-      {"labels.sheet.pitch-y", "custom sheet: top edge to next top edge in mm", nullptr, true},
-      {"labels.sheet.top", "custom sheet: page top to first label in mm", nullptr, true},
-      {"labels.sheet.left", "custom sheet: page left to first label in mm", nullptr, true},
-      {"labels.sheet.skip", "label places left empty at the top of the first sheet", nullptr, true},
+       kRunoqsl},
+      {"labels.sheet", "label sheet: a4-3x7, a4-3x8, a4-2x7, letter-3x10 or custom", nullptr,
+       kRunoqsl},
+      {"labels.sheet.page", "custom sheet: a4, letter or WIDTHxHEIGHT in mm", nullptr, kRunoqsl},
+      {"labels.sheet.columns", "custom sheet: labels across", nullptr, kRunoqsl},
+      {"labels.sheet.rows", "custom sheet: labels down", nullptr, kRunoqsl},
+      {"labels.sheet.label-width", "custom sheet: label width in mm", nullptr, kRunoqsl},
+      {"labels.sheet.label-height", "custom sheet: label height in mm", nullptr, kRunoqsl},
+      {"labels.sheet.pitch-x", "custom sheet: left edge to next left edge in mm", nullptr,
+       kRunoqsl},
+      {"labels.sheet.pitch-y", "custom sheet: top edge to next top edge in mm", nullptr, kRunoqsl},
+      {"labels.sheet.top", "custom sheet: page top to first label in mm", nullptr, kRunoqsl},
+      {"labels.sheet.left", "custom sheet: page left to first label in mm", nullptr, kRunoqsl},
+      {"labels.sheet.skip", "label places left empty at the top of the first sheet", nullptr,
+       kRunoqsl},
       {"labels.sheet.layout",
-       "card (default): call, QSO table, greeting; lines: the F2 size's lines", nullptr, true},
+       "card (default): call, QSO table, greeting; lines: the F2 size's lines", nullptr, kRunoqsl},
       {"labels.sheet.qsos-per-label", "card: up to this many QSOs with one station a label (1-5)",
-       nullptr, true},
-      {"labels.sheet.font", "card: the font family (DejaVu Sans)", nullptr, true},
+       nullptr, kRunoqsl},
+      {"labels.sheet.font", "card: the font family (DejaVu Sans)", nullptr, kRunoqsl},
       {"labels.sheet.offset-x", "sheet: the printer's shift to the right in mm (-20..20)", nullptr,
-       true},
-      {"labels.sheet.offset-y", "sheet: the printer's shift down in mm (-20..20)", nullptr, true},
+       kRunoqsl},
+      {"labels.sheet.offset-y", "sheet: the printer's shift down in mm (-20..20)", nullptr,
+       kRunoqsl},
       {"labels.marks",
        "file (default): keep the marks of printed labels in LOGNAME.QSM; run: for the run only",
-       nullptr, true},
+       nullptr, kRunoqsl},
       {"sound.device", "sound device for the sidetone: part of its name, or \"none\""},
       {"sound.stderr-log", "where the sound libraries' messages go (\"none\": nowhere)"},
       {"terminal.blink",
@@ -163,35 +171,49 @@ const std::vector<ConfigKey>& configKeys() {
       {"keyer.ptt-tail-ms", "milliseconds PTT stays on after the sending ends (default 0)",
        checkPttTime},
       {"rig.model", "the radio's hamlib model number (kalmo --list-rigs); 2: a rigctld",
-       checkRigModel},
-      {"rig.device", "the radio's serial device, or HOST:PORT of a rigctld", checkRigDevice},
-      {"rig.speed", "the radio's serial speed in baud (default: the model's)", checkRigSpeed},
+       checkRigModel, kKalmo},
+      {"rig.device", "the radio's serial device, or HOST:PORT of a rigctld", checkRigDevice,
+       kKalmo},
+      {"rig.speed", "the radio's serial speed in baud (default: the model's)", checkRigSpeed,
+       kKalmo},
       {"rig.poll-ms", "milliseconds between two readings of the radio (default 200)",
-       checkRigPollMs},
-      {"rig.ptt", "\"cat\": PTT through the radio instead of the keying port's line", checkRigPtt},
-      {"voice.dir", "the SSB voice messages' directory (default: the contest's)"},
-      {"voice.device", "sound device the voice messages play on: part of its name, or \"none\""},
-      {"voice.input", "sound device the voice messages are recorded from (default input)"},
-      {"voice.ptt-lead-ms", "milliseconds of PTT before a voice message (default 50)", checkPttMs},
-      {"voice.ptt-tail-ms", "milliseconds of PTT after a voice message (default 100)", checkPttMs},
-      {"scp.file", "the super check partial file (default MASTER.SCP here), or \"none\""},
+       checkRigPollMs, kKalmo},
+      {"rig.ptt", "\"cat\": PTT through the radio instead of the keying port's line", checkRigPtt,
+       kKalmo},
+      {"voice.dir", "the SSB voice messages' directory (default: the contest's)", nullptr, kKalmo},
+      {"voice.device", "sound device the voice messages play on: part of its name, or \"none\"",
+       nullptr, kKalmo},
+      {"voice.input", "sound device the voice messages are recorded from (default input)", nullptr,
+       kKalmo},
+      {"voice.ptt-lead-ms", "milliseconds of PTT before a voice message (default 50)", checkPttMs,
+       kKalmo},
+      {"voice.ptt-tail-ms", "milliseconds of PTT after a voice message (default 100)", checkPttMs,
+       kKalmo},
+      {"scp.file", "the super check partial file (default MASTER.SCP here), or \"none\"", nullptr,
+       kKalmo},
       {"cabrillo.version", "the Cabrillo entry PRINTLOG writes: 2 (2.0, the default) or 3 (3.0)",
-       checkCabrilloVersion},
+       checkCabrilloVersion, kKalmo},
       {"net.broker",
        "HOST:PORT of the MQTT broker the station's positions share (unset: one station)",
-       checkNetBroker},
+       checkNetBroker, kKalmo},
       {"net.station", "this position's name on the station link: 1 to 6 letters or digits",
-       checkNetStation},
-      {"net.user", "the user name on the broker"},
-      {"net.password-file", "the file holding the broker password, readable by its owner only"},
-      {"net.tls-ca", "a CA certificate: talk TLS to the broker and check its certificate"},
-      {"net.role", "this position's part in a MULTI-ONE entry: \"run\" or \"mult\"", checkNetRole},
-      {"spots.cluster", "DX cluster nodes for the band map: HOST:PORT, ..."},
-      {"spots.skimmer", "skimmer feeds for the band map: HOST:PORT, ..."},
-      {"spots.login", "the spot sources' login call (default: the contest's call)"},
-      {"spots.password-file", "the spot sources' password file, readable by its owner only"},
-      {"spots.commands", "commands sent after the login to each source, \";\" between"},
-      {"spots.max-age", "minutes a spot stays after its last report (default 30)"},
+       checkNetStation, kKalmo},
+      {"net.user", "the user name on the broker", nullptr, kKalmo},
+      {"net.password-file", "the file holding the broker password, readable by its owner only",
+       nullptr, kKalmo},
+      {"net.tls-ca", "a CA certificate: talk TLS to the broker and check its certificate", nullptr,
+       kKalmo},
+      {"net.role", "this position's part in a MULTI-ONE entry: \"run\" or \"mult\"", checkNetRole,
+       kKalmo},
+      {"spots.cluster", "DX cluster nodes for the band map: HOST:PORT, ...", nullptr, kKalmo},
+      {"spots.skimmer", "skimmer feeds for the band map: HOST:PORT, ...", nullptr, kKalmo},
+      {"spots.login", "the spot sources' login call (default: the contest's call)", nullptr,
+       kKalmo},
+      {"spots.password-file", "the spot sources' password file, readable by its owner only",
+       nullptr, kKalmo},
+      {"spots.commands", "commands sent after the login to each source, \";\" between", nullptr,
+       kKalmo},
+      {"spots.max-age", "minutes a spot stays after its last report (default 30)", nullptr, kKalmo},
   };
   return keys;
 }
@@ -311,18 +333,24 @@ Config loadConfig(const ConfigArguments& args, const Environment& env) {
 
 std::string configHelp(const Config& config, bool labelPrinter) {
   std::string text =
-      "Configuration (which devices stand for the PC's ports and sound, which radio\n"
-      "is on the CAT line):\n"
-      "  file " +
-      config.path() +
+      std::string(labelPrinter
+                      ? "Configuration (which printers stand for LPT1 and LPT2, the label sheet,\n"
+                        "the sound):\n"
+                      : "Configuration (which devices stand for the PC's ports and sound, which "
+                        "radio\nis on the CAT line):\n") +
+      "  file " + config.path() +
       "\n"
       "  (--config FILE or KALMO_CONFIG name another), lines \"key = value\", # comments.\n"
-      "  Each key can be overridden by the environment (KALMO_COM1=...) and by\n"
+      "  Each key can be overridden by the environment (" +
+      (labelPrinter ? "KALMO_PRINTER_LPT1" : "KALMO_COM1") +
+      "=...) and by\n"
       "  --set key=value on the command line.\n"
       "Keys:\n";
   constexpr size_t kMeaningColumn = 18;  // a longer key has its meaning on the next line
   for (const ConfigKey& k : configKeys()) {
-    if (k.labelPrinterOnly && !labelPrinter) continue;
+    // Each program lists the keys it reads.
+    if (k.reader == (labelPrinter ? ConfigKey::Reader::kLogger : ConfigKey::Reader::kLabelPrinter))
+      continue;
     std::string name(k.name);
     std::string gap = name.size() < kMeaningColumn ? std::string(kMeaningColumn - name.size(), ' ')
                                                    : "\n" + std::string(kMeaningColumn + 2, ' ');

@@ -35,7 +35,10 @@ struct ConfigKey {
   std::string_view name;
   std::string_view meaning;
   std::string (*check)(std::string_view value) = nullptr;  // empty: fine
-  bool labelPrinterOnly = false;
+  // The program that reads the key: both, kalmo, or runoqsl; each one's
+  // --help lists only its own.
+  enum class Reader { kBoth, kLogger, kLabelPrinter };
+  Reader reader = Reader::kBoth;
 };
 const std::vector<ConfigKey>& configKeys();
 

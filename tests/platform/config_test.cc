@@ -245,4 +245,30 @@ TEST(Config, DefaultPlacesFollowTheXdgVariables) {
   EXPECT_EQ(platform::environmentName("sound.stderr-log"), "KALMO_SOUND_STDERR_LOG");
 }
 
+// Each program's --help lists the configuration keys it reads, and only those.
+TEST(ConfigHelp, EachProgramListsItsOwnKeys) {
+  const platform::Config config;
+  struct Case {
+    bool labelPrinter;
+    std::vector<std::string> listed, notListed;
+  };
+  for (const Case& c : {Case{false,
+                             {"com1", "lpt1", "rig.model", "voice.dir", "net.broker", "scp.file",
+                              "sound.device", "terminal.blink"},
+                             {"printer.lpt1", "printer.sheet", "labels.sheet", "labels.marks"}},
+                        Case{true,
+                             {"printer.lpt1", "printer.sheet", "labels.sheet", "labels.marks",
+                              "sound.device", "terminal.blink"},
+                             {"com1", "lpt1", "rig.model", "voice.dir", "net.broker", "scp.file",
+                              "cabrillo.version", "KALMO_COM1"}}}) {
+    const std::string help = platform::configHelp(config, c.labelPrinter);
+    for (const std::string& key : c.listed)
+      EXPECT_NE(help.find("\n  " + key + " "), std::string::npos) << key << " in\n" << help;
+    for (const std::string& key : c.notListed)
+      EXPECT_EQ(help.find(key.starts_with("KALMO_") ? key : "\n  " + key + " "), std::string::npos)
+          << key << " in\n"
+          << help;
+  }
+}
+
 }  // namespace
