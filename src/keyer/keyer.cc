@@ -96,6 +96,7 @@ void Keyer::appendToSendBuffer(std::string_view text) {
 
 void Keyer::appendToSendBufferHeld(std::string_view text) {
   appendCut(state_.sendBuffer, text, kSendBufferMax);
+  prepareSidetoneHeld();
 }
 
 void Keyer::replaceSendBuffer(std::string_view text) {
@@ -113,6 +114,11 @@ void Keyer::replaceSendBufferHeld(std::string_view text) {
   state_.elementTick = 0;
   state_.elementStep = 0;
   state_.sendBuffer = text.substr(0, kSendBufferMax);
+  prepareSidetoneHeld();
+}
+
+void Keyer::prepareSidetoneHeld() {
+  if (!state_.sendBuffer.empty() && state_.sidetoneOn && !rigKeying_ && !ssb_) speaker_.prepare();
 }
 
 bool Keyer::sending() {
@@ -385,6 +391,9 @@ void Keyer::keyerTick() {
     if (cw) pttTailTickHeld();
     return;
   }
+  // Also what the CQ loop queued, and a stream that slept in a long pause:
+  // the sound device starts during the PTT lead.
+  prepareSidetoneHeld();
   if (cw && !pttLeadOverHeld()) return;
   const char c = text::upperCaseChar(state_.sendBuffer.front());
   if (rigKeying_ && (c == ' ' || !morseElements(c).empty())) forwardToRigHeld();
@@ -492,7 +501,9 @@ uint64_t Keyer::timerTicks(uint64_t passed) {
 
 uint64_t Keyer::ticksUntilNeededHeld() {
   // A voice message counts its PTT lead and tail in ticks.
-  if (!quietKeyerTick_ || !state_.sendBuffer.empty() || (voice_ != nullptr && voice_->keyed()))
+  // PTT held on counts its tail in ticks.
+  if (!quietKeyerTick_ || !state_.sendBuffer.empty() || pttOn_ ||
+      (voice_ != nullptr && voice_->keyed()))
     return 1;
   // The timer tick that passes on the next user timer tick.
   const uint64_t toUserTick = kTimerTicksPerUserTick - state_.timerCount;

@@ -191,6 +191,9 @@ class Keyer {
     Keyer& keyer_;
   };
 
+  // With text to send on the sidetone: the sound device starts (or keeps)
+  // playing, so that the first element sounds whole.
+  void prepareSidetoneHeld() REQUIRES(mutex_);
   // A user timer tick slept through: its counts, nothing that sends.
   void countUserTickHeld() REQUIRES(mutex_);
   uint64_t ticksUntilNeededHeld() REQUIRES(mutex_);

@@ -125,4 +125,52 @@ TEST_F(KeyerIdleTest, ReadingAndTheTicksThemselvesWakeNothing) {
   EXPECT_EQ(fake.ticks.wakes, before);
 }
 
+struct PrepareCase {
+  const char* name;
+  bool sidetoneOn;
+  Mode mode;
+  bool replace;  // replaceSendBuffer instead of appendToSendBuffer
+  int prepares;
+};
+
+class SidetonePrepareTest : public KeyerIdleTest,
+                            public ::testing::WithParamInterface<PrepareCase> {};
+
+TEST_P(SidetonePrepareTest, AQueuedMessageStartsTheSoundDevice) {
+  const PrepareCase& c = GetParam();
+  inputs.currentMode = c.mode;
+  keyerTicks(1);  // the keyer sees the mode
+  Keyer::TicksHeld(keyer)->sidetoneOn = c.sidetoneOn;
+  if (c.replace) {
+    keyer.replaceSendBuffer("TEST");
+  } else {
+    keyer.appendToSendBuffer("TEST");
+  }
+  // Before any tick: the device has the time until the first element.
+  EXPECT_EQ(fake.speaker.prepares, c.prepares);
+  EXPECT_TRUE(fake.speaker.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SidetonePrepareTest,
+                         ::testing::Values(PrepareCase{"Appended", true, Mode::kCw, false, 1},
+                                           PrepareCase{"Replaced", true, Mode::kCw, true, 1},
+                                           PrepareCase{"SidetoneOff", false, Mode::kCw, false, 0},
+                                           PrepareCase{"OnSsb", true, Mode::kSsb, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyerIdleTest, TheCqLoopsCallPreparesTheSoundDevice) {
+  inputs.f1Message = "CQ";
+  {
+    Keyer::TicksHeld held(keyer);
+    held->cqLoopOn = true;
+    held->cqLoopHeld = false;
+    held->cqLoopDelay = 0;
+  }
+  for (int i = 0; i < 12 && !keyer.sending(); ++i) keyer.timerTick();
+  ASSERT_TRUE(keyer.sending());
+  const int before = fake.speaker.prepares;
+  keyerTicks(1);
+  EXPECT_EQ(fake.speaker.prepares, before + 1);
+}
+
 }  // namespace

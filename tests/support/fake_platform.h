@@ -85,7 +85,9 @@ class FakeSpeaker : public platform::Speaker {
  public:
   void toneOn(int hz) override { events.push_back({hz}); }
   void toneOff() override { events.push_back({0}); }
+  void prepare() override { ++prepares; }
   std::vector<ToneEvent> events;
+  int prepares = 0;
 };
 
 class FakeCapsLock : public platform::CapsLock {

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <portaudio.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,25 +84,79 @@ SoundSpeaker::SoundSpeaker(const Config& config) : wanted_(config.get("sound.dev
 
 void SoundSpeaker::open() {
   if (silent_) return;
-  bool begunHere;
-  {
-    std::lock_guard<std::mutex> lock(openerMutex_);
-    begunHere = !openingBegun_.exchange(true);
-  }
-  if (begunHere) openDevice();
+  startControl();
   finishOpening();
 }
 
-void SoundSpeaker::startOpener() {
-  // The flag and the opener change together, so a wait that sees the
-  // opening begun also finds the opener to join.
+void SoundSpeaker::startControl() {
+  // The flag and the thread change together, so a wait that sees the
+  // opening begun also finds the thread.
   std::lock_guard<std::mutex> lock(openerMutex_);
-  if (!openingBegun_.exchange(true)) opener_ = std::thread([this] { openDevice(); });
+  if (!openingBegun_.exchange(true)) {
+    playWanted_ = true;
+    control_ = std::thread([this] { control(); });
+  }
 }
 
 void SoundSpeaker::finishOpening() {
-  std::lock_guard<std::mutex> lock(openerMutex_);
-  if (opener_.joinable()) opener_.join();
+  std::lock_guard<std::mutex> opener(openerMutex_);
+  if (!control_.joinable()) return;
+  std::unique_lock<std::mutex> lock(controlMutex_);
+  controlSignal_.wait(lock, [this] { return opened_; });
+}
+
+void SoundSpeaker::control() {
+  // The sound system's threads are made from this one and inherit its
+  // scheduling: normal, whatever the thread that asked for the first tone.
+  sched_param normal{};
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+  pthread_setname_np(pthread_self(), "kalmo-sound");
+  threadId_ = gettid();
+  openDevice();
+  std::unique_lock<std::mutex> lock(controlMutex_);
+  opened_ = true;
+  controlSignal_.notify_all();
+  if (stream_ == nullptr) return;
+  auto* stream = static_cast<PaStream*>(stream_);
+  streaming_ = true;
+  while (!stopping_) {
+    const int64_t lastSound = lastSoundNs_.load();
+    const auto idleEnd =
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(lastSound) + kIdleStop);
+    if (keyDown_.load() || std::chrono::steady_clock::now() < idleEnd) {
+      controlSignal_.wait_until(
+          lock, keyDown_.load() ? std::chrono::steady_clock::now() + kIdleStop : idleEnd,
+          [this] { return stopping_; });
+      continue;
+    }
+    // Idle long enough: the stream sleeps until a prepare or a tone.
+    restart_ = false;
+    playWanted_ = false;
+    // A prepare that came meanwhile either sees the flag down (and asks for
+    // a restart) or is seen here.
+    if (lastSoundNs_.load() != lastSound) {
+      playWanted_ = true;
+      continue;
+    }
+    lock.unlock();
+    {
+      std::lock_guard<std::mutex> portAudio(portAudioMutex());
+      Pa_StopStream(stream);
+    }
+    streaming_ = false;
+    lock.lock();
+    controlSignal_.wait(lock, [this] { return restart_ || stopping_; });
+    if (stopping_) break;
+    lock.unlock();
+    bool started;
+    {
+      std::lock_guard<std::mutex> portAudio(portAudioMutex());
+      started = Pa_StartStream(stream) == paNoError;
+    }
+    streaming_ = started;
+    lock.lock();
+    if (!started) break;  // silent from now on
+  }
 }
 
 void SoundSpeaker::openDevice() {
@@ -140,25 +196,50 @@ void SoundSpeaker::openDevice() {
 }
 
 SoundSpeaker::~SoundSpeaker() {
-  finishOpening();
+  {
+    std::lock_guard<std::mutex> lock(controlMutex_);
+    stopping_ = true;
+  }
+  controlSignal_.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(openerMutex_);
+    if (control_.joinable()) control_.join();
+  }
   std::lock_guard<std::mutex> portAudio(portAudioMutex());
   if (stream_) {
-    Pa_StopStream(static_cast<PaStream*>(stream_));
+    if (streaming_) Pa_StopStream(static_cast<PaStream*>(stream_));
     Pa_CloseStream(static_cast<PaStream*>(stream_));
   }
   if (initialised_) Pa_Terminate();
 }
 
+void SoundSpeaker::prepare() {
+  if (silent_) return;
+  lastSoundNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count());
+  if (playWanted_.load()) return;
+  if (!openingBegun_.load(std::memory_order_acquire)) {
+    startControl();
+    return;
+  }
+  if (playWanted_.exchange(true)) return;
+  {
+    std::lock_guard<std::mutex> lock(controlMutex_);
+    restart_ = true;
+  }
+  controlSignal_.notify_all();
+}
+
 void SoundSpeaker::toneOn(int hz) {
   hz_.store(hz, std::memory_order_relaxed);
   keyDown_.store(true, std::memory_order_release);
-  // The first tone opens the device, away from the tick thread; every
-  // later one only reads the flag.
-  if (!silent_ && hz > 0 && !openingBegun_.load(std::memory_order_acquire)) startOpener();
+  if (hz > 0) prepare();
 }
 
 void SoundSpeaker::toneOff() {
   keyDown_.store(false, std::memory_order_release);
+  if (playWanted_.load()) prepare();  // the idle time counts from here
 }
 
 void SoundSpeaker::fill(float* out, size_t frames, double secondsAhead) {

@@ -1,11 +1,18 @@
 // The PC speaker on the sound card: a sine at the requested pitch with
 // raised-cosine edges of about 4 ms, so keying makes no clicks. The samples
 // are made in the audio callback from the key state and pitch, which toneOn
-// and toneOff only store: they never block and are safe on the tick thread.
+// and toneOff only store (the first tone after the stream slept takes a
+// short lock to wake the speaker's thread, which holds it across no call of
+// the sound system): they never wait for the device and are safe on the tick
+// thread.
 // Without a usable sound device the speaker is silent.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -55,12 +62,18 @@ class StderrLog {
 
 class SoundSpeaker : public Speaker {
  public:
+  // A stream that made no tone for this long is stopped, so that an idle
+  // program wakes nobody; the next message or tone starts it again.
+  static constexpr std::chrono::milliseconds kIdleStop{3000};
+
   // The speaker on the device of sound.device (a part of its name; the
   // default output when unset; "none" for silence). The device is opened
-  // when the first tone is asked for, on a thread of its own, so neither the
-  // start-up nor the tick thread waits for it (opening takes some
-  // milliseconds); that first tone sounds once the device plays. A device
-  // that fails leaves it silent.
+  // when a tone is first prepared or asked for, on the speaker's own thread
+  // at normal priority (the tick thread's real time is not for the sound
+  // system's threads, which inherit it), so neither the start-up nor the
+  // tick thread waits for it (opening takes some milliseconds). That thread
+  // stops the stream after kIdleStop without a tone and starts it again at
+  // the next prepare or tone. A device that fails leaves it silent.
   explicit SoundSpeaker(const Config& config);
   ~SoundSpeaker() override;
   SoundSpeaker(const SoundSpeaker&) = delete;
@@ -68,6 +81,7 @@ class SoundSpeaker : public Speaker {
 
   void toneOn(int hz) override;
   void toneOff() override;
+  void prepare() override;
 
   // Opens the device now and waits until it plays (or has failed).
   void open();
@@ -78,6 +92,10 @@ class SoundSpeaker : public Speaker {
   // The device playing, or why there is none; only after open() or
   // finishOpening().
   const std::string& description() const { return description_; }
+  // Whether the stream runs now (false while it sleeps or without one).
+  bool streaming() const { return streaming_.load(std::memory_order_acquire); }
+  // The speaker's own thread's id in the kernel; 0 before it runs.
+  pid_t threadId() const { return threadId_.load(); }
 
   // The audio callback's work: the next block of samples, due at the output
   // secondsAhead after it is made (as the sound system estimates it).
@@ -110,11 +128,25 @@ class SoundSpeaker : public Speaker {
   std::optional<std::string> wanted_;  // the device's name; none: the default
   bool silent_ = false;                // sound.device = none
   std::atomic<bool> openingBegun_{false};
-  std::mutex openerMutex_;  // the first tone starts the opener, a wait joins it
-  std::thread opener_;
+  std::atomic<bool> streaming_{false};
+  // Set when the stream runs or has been asked to: a prepare then only
+  // stamps its time.
+  std::atomic<bool> playWanted_{false};
+  std::atomic<int64_t> lastSoundNs_{0};  // the last prepare, tone or tone's end
+  std::atomic<pid_t> threadId_{0};
+  std::mutex openerMutex_;  // the first tone starts the thread, a wait joins it
+  std::thread control_;
+  std::mutex controlMutex_;
+  std::condition_variable controlSignal_;
+  bool opened_ = false;    // guarded by controlMutex_: the first opening is over
+  bool restart_ = false;   // guarded by controlMutex_: a prepare while asleep
+  bool stopping_ = false;  // guarded by controlMutex_
   void openDevice();
-  // The first tone's opening of the device, on the opener thread.
-  void startOpener();
+  // The first tone's opening of the device, on the speaker's thread.
+  void startControl();
+  // The speaker's thread: opens the device, then stops the stream when it
+  // has been idle and starts it when asked.
+  void control();
 };
 
 }  // namespace platform
