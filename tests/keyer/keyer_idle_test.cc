@@ -82,6 +82,17 @@ TEST_F(KeyerIdleTest, TheTicksSleepOnlyOncePttIsReleased) {
   EXPECT_EQ(ticks, 39 + 3 + 1);
 }
 
+TEST_F(KeyerIdleTest, APttTailIsCountedOutBeforeTheTicksSleep) {
+  inputs.userTicksAhead = 9;
+  keyer.setPttTiming(0, 50);
+  send("E");
+  uint64_t allowed = 1;
+  for (int ticks = 0; allowed == 1 && ticks < 200; ++ticks) allowed = keyer.timerTicks(1);
+  EXPECT_FALSE(keyer.sending());
+  EXPECT_GT(allowed, 1u);
+  EXPECT_FALSE(pttOn());  // not left on through the sleep
+}
+
 TEST_F(KeyerIdleTest, TicksSleptThroughCountAsEveryTickWould) {
   // The same stretch of ticks, once run one by one and once slept through:
   // the user ticks, the CQ loop's count and the timer count agree.
