@@ -33,6 +33,8 @@ class VoiceKeysTest : public KeyerDeskTest {
     logger.log.currentIndex = 7;
     logger.log[7].rstSent = "59 ";
   }
+  // The player goes before the logger's keyer: the keyer lets go of it first.
+  ~VoiceKeysTest() override { logger.keyer.connectVoice(nullptr, 0, 0); }
 
   std::vector<std::string> lastPlayed(const FakeVoicePlayer& p) const {
     return p.starts.empty() ? std::vector<std::string>{} : p.starts.back().pieces;

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -271,7 +272,13 @@ TEST_F(StationEndToEnd, AnEditReachesEveryPositionWhateverTheClocksSaid) {
   const std::string faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
   if (!std::filesystem::exists(faketime)) GTEST_SKIP() << faketime << " is not installed";
   startBroker();
-  start(0, {{"LD_PRELOAD", faketime}, {"FAKETIME", "+180"}});
+  // The clock library is preloaded first: a sanitizer build is told not to
+  // insist on coming first itself.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  start(0,
+        {{"LD_PRELOAD", faketime},
+         {"FAKETIME", "+180"},
+         {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}});
   for (size_t i = 1; i < 3; ++i) start(i);
   if (HasFatalFailure()) return;
   logQso(0, 1, "SM7CLC");

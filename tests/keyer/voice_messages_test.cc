@@ -97,6 +97,8 @@ class VoiceKeyerTest : public KeyerFixture {
     useProfile(kalmo::kSerialProfile);
     keyer.connectVoice(&player, kLeadMs, kTailMs);
   }
+  // The player goes before the fixture's keyer: the keyer lets go of it first.
+  ~VoiceKeyerTest() override { keyer.connectVoice(nullptr, 0, 0); }
 
   std::shared_ptr<const platform::VoiceClip> clip(const std::string& name) {
     std::string error;

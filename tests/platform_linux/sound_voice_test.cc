@@ -246,6 +246,13 @@ class VoicePttTest : public SoundVoiceTest {
     return changes;
   }
 
+  // Declared after a test's player: the keyer lets go of the player before
+  // the player goes, so no tick reaches a player that is gone.
+  struct VoiceConnection {
+    kalmo::Keyer& keyer;
+    ~VoiceConnection() { keyer.connectVoice(nullptr, 0, 0); }
+  };
+
   testing_support::FakePlatform fake;
   testing_support::FakeKeyerInputs inputs;
   platform::ThreadTickSource ticks;
@@ -257,6 +264,7 @@ TEST_F(VoicePttTest, PttLeadsTheFirstSampleAndTrailsTheLast) {
   // A keyer tick is 5 ms, with one 10 ms gap in every eleven.
   constexpr int64_t kTickNs = 10'000'000;
   platform::SoundVoicePlayer player("radio");
+  VoiceConnection connection{keyer};
   for (auto [lead, tail] : {std::pair{50, 100}, {200, 30}}) {
     keyer.connectVoice(&player, lead, tail);
     auto clip = prepare(player, {sweep("f2.wav", 16000, 1, 16, 0.5)});
@@ -278,6 +286,7 @@ TEST_F(VoicePttTest, PttLeadsTheFirstSampleAndTrailsTheLast) {
 
 TEST_F(VoicePttTest, ASoundServerThatDiesDoesNotHoldTheTransmitter) {
   platform::SoundVoicePlayer player("radio");
+  VoiceConnection connection{keyer};
   keyer.connectVoice(&player, 0, 0);
   auto clip = prepare(player, {sweep("long.wav", 16000, 1, 16, 1.0)});
   ASSERT_NE(clip, nullptr);
