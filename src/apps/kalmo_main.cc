@@ -18,10 +18,13 @@
 #include "platform/linux/guardian.h"
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/mosquitto_station_link.h"
+#include "platform/linux/password_file.h"
 #include "platform/linux/program_report.h"
 #include "platform/linux/real_platform.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/tcp_spot_source.h"
 #include "platform/runtime_error.h"
+#include "platform/spot_settings.h"
 #include "platform/station_settings.h"
 #include "platform/voice_settings.h"
 #include "text/file_names.h"
@@ -97,13 +100,26 @@ kalmo::StationState::LinkOpener stationLinkOpener(
   };
 }
 
+// The spot sources of spots.*, opened once the contest's call is known (the
+// login when spots.login is not set); the password file was read and checked
+// before the terminal was taken.
+kalmo::BandMap::SourceOpener spotSourceOpener(const std::optional<platform::SpotSettings>& settings,
+                                              const std::string& password) {
+  if (!settings) return {};
+  return [settings = *settings, password](std::string_view contestCall) {
+    const std::string login = settings.login.empty() ? std::string(contestCall) : settings.login;
+    return std::make_unique<platform::TcpSpotSource>(settings, login, password);
+  };
+}
+
 kalmo::StationRole stationRole(const std::optional<platform::StationLinkSettings>& settings) {
   return settings ? platform::positionRole(settings->role) : kalmo::StationRole::kNone;
 }
 
 Outcome runOnTerminal(const platform::Config& config, const std::optional<std::string>& contest,
                       const kalmo::StationState::LinkOpener& openStationLink,
-                      kalmo::StationRole role) {
+                      kalmo::StationRole role, const std::optional<platform::SpotSettings>& spots,
+                      const std::string& spotPassword) {
   Outcome outcome;
   std::unique_ptr<kalmo::Logger> logger;
   std::optional<platform::RealPlatform> real;
@@ -118,6 +134,8 @@ Outcome runOnTerminal(const platform::Config& config, const std::optional<std::s
     kalmo::connectVoice(*logger, platform::voiceSettings(config));
     logger->station.openLink = openStationLink;
     logger->station.role = role;
+    if (spots) logger->bandMap = kalmo::BandMap(spots->maxAgeMinutes);
+    logger->bandMap.openSource = spotSourceOpener(spots, spotPassword);
     outcome.exitCode = kalmo::runLogger(*logger, contest);
   } catch (const platform::RuntimeError& e) {
     releaseAfterFailure(logger.get());
@@ -158,6 +176,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> contest;
   std::optional<platform::StationLinkSettings> station;
   std::string brokerPassword;
+  std::optional<platform::SpotSettings> spots;
+  std::string spotPassword;
   try {
     platform::ConfigArguments configArguments = platform::takeConfigArguments(args);
     for (const std::string& a : args) {
@@ -181,6 +201,9 @@ int main(int argc, char** argv) {
     if (auto rig = platform::rigSettings(config)) platform::checkRigModel(*rig);
     station = platform::stationLinkSettings(config);
     if (station) brokerPassword = platform::readBrokerPassword(*station);
+    spots = platform::spotSettings(config);
+    if (spots && !spots->passwordFile.empty())
+      spotPassword = platform::readPasswordFile("spots.password-file", spots->passwordFile);
   } catch (const platform::ConfigError& e) {
     platform::printReport(std::string("kalmo: ") + e.what());
     return 2;
@@ -214,7 +237,7 @@ int main(int argc, char** argv) {
   // guardian gives the terminal and the keying lines back however kalmo dies.
   platform::guardian::start();
   Outcome outcome = runOnTerminal(config, contest, stationLinkOpener(station, brokerPassword),
-                                  stationRole(station));
+                                  stationRole(station), spots, spotPassword);
   platform::guardian::stop();
   if (!outcome.report.empty()) platform::printReport(outcome.report);
   return outcome.exitCode;

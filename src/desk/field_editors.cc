@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "desk/band_map_window.h"
 #include "desk/clock.h"
 #include "desk/commands.h"
 #include "desk/cw_message_keys.h"
@@ -272,8 +273,26 @@ class FieldEditor {
       case scan::kAltM:
         runScreenSaver();
         return FieldExit::kNone;
+      case scan::kAltG:
+        showBandMapWindow(logger_);
+        return FieldExit::kMoved;
+      case scan::kCtrlDown:
+      case scan::kCtrlUp:
+        if (onEntryLine()) takeSpot(s == scan::kCtrlDown);
+        return FieldExit::kNone;
     }
     return FieldExit::kNone;
+  }
+
+  // The call of the next spot into the field, the radio tuned to it.
+  void takeSpot(bool higher) {
+    std::optional<std::string> call = goToNextSpot(logger_, higher);
+    if (!call) return;
+    text_ = call->substr(0, std::min<size_t>(width_, N));
+    store();
+    draw();
+    desk_.fieldCursor = static_cast<int>(text_.size()) + 1;
+    callChanged_ = true;
   }
 
   int rightLimit() const { return isCall() ? static_cast<int>(text_.size()) + 1 : width_; }

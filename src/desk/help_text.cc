@@ -59,6 +59,8 @@ const std::array<std::string_view, kHelpLineCount> kHelpText{
     "+ (at line end)    -  write QSO + send F3",
     "",
     "Alt-V, Fn/Shift-Fn -  SSB voice message RECORD / PLAY BACK",
+    "Alt-G (A)          -  BAND MAP of the spots (A: all bands)",
+    "Ctr-Dn,Ctr-Up      -  next SPOT higher / lower: tune + CALL",
     "Newer versions     -  see README.md of kalmo",
 };
 

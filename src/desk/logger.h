@@ -13,6 +13,8 @@
 #include "contest/scoring.h"
 #include "contest/super_check_partial.h"
 #include "contest/totals.h"
+#include "desk/band_map.h"
+#include "desk/band_map_window.h"
 #include "desk/clock.h"
 #include "desk/desk_state.h"
 #include "desk/keyer_inputs_adapter.h"
@@ -74,6 +76,9 @@ struct Logger {
   CabrilloVersion cabrilloVersion = CabrilloVersion::k2;
   // The other positions of the station, when there is a link to them.
   StationState station;
+  // The spots of the band map and their window.
+  BandMap bandMap;
+  BandMapScreen bandMapScreen;
   VoiceDeskState voice;
   // Last, so that the ticks stop before what they read goes.
   DeskKeyerInputs keyerInputs;

@@ -159,12 +159,16 @@ void tuneToBandAndMode(Logger& logger) {
   auto last = follow.lastFrequency.find({band, mode});
   const int64_t hz =
       last != follow.lastFrequency.end() ? last->second : defaultFrequency(band, mode);
-  logger.platform.rig->tune(hz, rigMode(mode));
-  follow.tunedHz = hz;
-  follow.tunedUntil = std::chrono::steady_clock::now() + kRetuneWait;
+  tuneRig(logger, hz, mode);
 }
 
 }  // namespace
+
+void tuneRig(Logger& logger, int64_t hz, Mode mode) {
+  logger.platform.rig->tune(hz, rigMode(mode));
+  logger.rigFollow.tunedHz = hz;
+  logger.rigFollow.tunedUntil = std::chrono::steady_clock::now() + kRetuneWait;
+}
 
 void followRig(Logger& logger) {
   platform::Rig* rig = logger.platform.rig;

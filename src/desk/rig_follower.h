@@ -51,6 +51,10 @@ void followRig(Logger& logger);
 // transmitter is off: no key-down goes out on the new band.
 void retuneRig(Logger& logger);
 
+// Tunes the radio to a frequency and mode (a spot's): its band and mode
+// follow when it reports them. The caller keeps the rule of mayRetuneNow.
+void tuneRig(Logger& logger, int64_t hz, Mode mode);
+
 // The one rule for every change of band or frequency, by a key or by the
 // radio: only while the transmitter is off (the keyer sends nothing and its
 // PTT is off).

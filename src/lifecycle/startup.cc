@@ -5,6 +5,7 @@
 
 #include "contest/log_table.h"
 #include "contest/prefix_list.h"
+#include "desk/band_map_window.h"
 #include "desk/clock.h"
 #include "desk/commands.h"
 #include "desk/entry_cycle.h"
@@ -175,6 +176,7 @@ void onIdle(Logger& logger) {
   showClockIfDue(logger);
   pollStation(logger);
   followRig(logger);
+  pollSpots(logger);
   showKeyNotice(logger);
 }
 
@@ -214,6 +216,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   if (platform::files::exists(logger.platform.files, logger.logFileName)) loadLog(logger);
   logger.contestLoaded = true;
   startStation(logger);
+  startSpots(logger);
   if (platform::files::exists(logger.platform.files, notebookFileName(logger)))
     loadNotebook(logger);
   loadDefaultSetup(logger);

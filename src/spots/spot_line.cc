@@ -141,4 +141,14 @@ std::optional<SpotReport> parseSpotLine(std::string_view line) {
   return report;
 }
 
+std::optional<Mode> modeOfComment(std::string_view comment) {
+  for (std::string_view word : words(comment)) {
+    std::string upperWord;
+    for (char c : word) upperWord += upper(c);
+    if (upperWord == "CW") return Mode::kCw;
+    if (upperWord == "SSB" || upperWord == "USB" || upperWord == "LSB") return Mode::kSsb;
+  }
+  return std::nullopt;
+}
+
 }  // namespace kalmo

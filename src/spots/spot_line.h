@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "record/band_mode.h"
+
 namespace kalmo {
 
 struct SpotReport {
@@ -32,5 +34,8 @@ inline constexpr size_t kMaxSpotCallLength = 14;
 
 // The spot a line holds (CR and LF at its end ignored), or nullopt.
 std::optional<SpotReport> parseSpotLine(std::string_view line);
+
+// The mode a spot's comment names first ("CW 24 dB ...", "USB", "SSB"), if any.
+std::optional<Mode> modeOfComment(std::string_view comment);
 
 }  // namespace kalmo

@@ -69,3 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kalmo
+
+namespace kalmo {
+namespace {
+
+TEST(ModeOfComment, TakesTheFirstModeNamed) {
+  EXPECT_EQ(modeOfComment("CW 24 dB 28 WPM CQ"), Mode::kCw);
+  EXPECT_EQ(modeOfComment("usb up 5"), Mode::kSsb);
+  EXPECT_EQ(modeOfComment("tnx LSB then CW"), Mode::kSsb);
+  EXPECT_EQ(modeOfComment("RTTY"), std::nullopt);
+  EXPECT_EQ(modeOfComment("CWT"), std::nullopt);
+  EXPECT_EQ(modeOfComment(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kalmo

@@ -1,0 +1,77 @@
+// The band map: the spots of the sources in their table, each with what it
+// would bring the station, and the jump to the next one. The component owns
+// the spot source and the table; it takes the source's events in the idle
+// turn, and hands the screen its rows. What the station worked comes from
+// the caller at each look, so the classes follow every QSO logged, edited or
+// wiped at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/spot_source.h"
+#include "record/band_mode.h"
+#include "spots/spot_class.h"
+#include "spots/spot_table.h"
+
+namespace kalmo {
+
+struct BandMapRow {
+  const Spot* spot = nullptr;
+  Band band = Band::k20;
+  SpotClass spotClass = SpotClass::kNoCount;
+};
+
+// Walks the station's QSOs (this position's and the others'), handing each
+// record to note.
+using StationQsoWalk = std::function<void(const std::function<void(const QsoRecord&)>& note)>;
+
+class BandMap {
+ public:
+  using SourceOpener =
+      std::function<std::unique_ptr<platform::SpotSource>(std::string_view contestCall)>;
+
+  explicit BandMap(int maxAgeMinutes = 30) : table_(maxAgeMinutes) {}
+
+  // Opens the sources once the contest's call is known; without an opener
+  // there are none.
+  void start(std::string_view contestCall, std::function<void()> wake);
+  bool hasSources() const { return source_ != nullptr; }
+
+  // The source's events since the last turn, at nowSeconds (a steady
+  // clock): spot lines go into the table, other lines are counted. Returns
+  // the status texts of the sources that went or came ("SPOTS: CLUSTER 1
+  // DOWN"), and ages the table.
+  std::vector<std::string> takeEvents(int64_t nowSeconds);
+  // The same for events given (the tests' and the source's own).
+  std::vector<std::string> take(const std::vector<platform::SpotEvent>& events,
+                                const std::vector<std::string>& names, int64_t nowSeconds);
+
+  // The spots of a band (every band: none), by frequency, each classified.
+  std::vector<BandMapRow> rows(std::optional<Band> band, const ScoringState& scoring,
+                               Location location, const StationQsoWalk& walk) const;
+
+  const SpotTable& table() const { return table_; }
+  // Lines the sources sent that are not spots.
+  size_t otherLines() const { return otherLines_; }
+
+  SourceOpener openSource;
+
+ private:
+  std::unique_ptr<platform::SpotSource> source_;
+  SpotTable table_;
+  size_t otherLines_ = 0;
+};
+
+// The spot to go to from fromHz, to a higher frequency or a lower one: the
+// nearest new multiplier that way, or the nearest station worth points when
+// there is no multiplier. None when neither is.
+const BandMapRow* nextSpot(const std::vector<BandMapRow>& rows, int64_t fromHz, bool higher);
+
+}  // namespace kalmo
