@@ -80,11 +80,14 @@ std::string spotLine(const BandMapRow& row, bool withBand, int64_t now) {
 
 void drawWindow(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
-  const BandMapScreen& view = logger.bandMapScreen;
+  BandMapScreen& view = logger.bandMapScreen;
+  view.shownTableVersion = logger.bandMap.table().version();
+  view.shownRigVersion = logger.platform.rig ? logger.platform.rig->state().version : 0;
   const std::optional<Band> band =
       view.allBands ? std::nullopt : std::optional<Band>(logger.desk.currentBand);
   const std::vector<BandMapRow> rows = bandRows(logger, band);
-  const std::optional<int64_t> radio = radioHz(logger);
+  std::optional<int64_t> radio = radioHz(logger);
+  if (radio && bandOfFrequency(*radio) != band) radio.reset();
   const int64_t now = nowSeconds();
   // The lines: the spots by frequency, the radio's frequency among them.
   struct Line {
@@ -142,11 +145,14 @@ void startSpots(Logger& logger) {
 
 void pollSpots(Logger& logger) {
   if (!logger.bandMap.hasSources()) return;
-  const uint64_t version = logger.bandMap.table().version();
   const std::vector<std::string> status = logger.bandMap.takeEvents(nowSeconds());
   platform::Screen& screen = logger.platform.screen;
-  if (logger.bandMapScreen.windowOpen) {
-    if (logger.bandMap.table().version() != version) drawWindow(logger);
+  const BandMapScreen& view = logger.bandMapScreen;
+  if (view.windowOpen) {
+    const uint64_t rigVersion = logger.platform.rig ? logger.platform.rig->state().version : 0;
+    if (logger.bandMap.table().version() != view.shownTableVersion ||
+        rigVersion != view.shownRigVersion)
+      drawWindow(logger);
     return;
   }
   if (status.empty() || logger.ui.openWindowCount() > 0 || !logger.contestLoaded) return;

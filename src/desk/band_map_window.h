@@ -21,6 +21,8 @@ struct BandMapScreen {
   // Where the last jump went: the next one goes on from there when there
   // is no radio to tell.
   std::optional<int64_t> jumpedHz;
+  // What the open window shows: the table's and the radio's versions.
+  uint64_t shownTableVersion = 0, shownRigVersion = 0;
 };
 
 // After the log is read: opens the spot sources, whose lines wake the key wait.
