@@ -9,6 +9,7 @@
 #include "keyer/cw_messages.h"
 #include "keyer/keying_profiles.h"
 #include "keyer_fixture.h"
+#include "support/fake_rig.h"
 #include "support/fake_voice.h"
 #include "support/memory_files.h"
 
@@ -222,6 +223,26 @@ TEST_F(VoiceKeyerTest, TheCqLoopCallsAgainAfterItsPauseFromTheEndOfTheAudio) {
   keyer.abortSending();
   for (int i = 0; i < 11 * 3 * kDelay; ++i) timerTick();
   EXPECT_EQ(player.starts.size(), 5u);
+}
+
+TEST_F(VoiceKeyerTest, OnTheParallelPortsLineAndThroughTheRadio) {
+  // The parallel port's PTT line is keyed as CapsLock keys it.
+  useProfile(kalmo::kParallelProfile, 0x0B);
+  press(2, "F2.WAV");
+  EXPECT_TRUE(pttOn());
+  player.audioDone = true;
+  ticksWhilePtt();
+  EXPECT_FALSE(pttOn());
+
+  // With rig.ptt = cat the radio is told, and the port's line stays at rest.
+  testing_support::FakeRig rig;
+  keyer.connectRig(&rig, true);
+  press(3, "F3.WAV");
+  timerTick();
+  EXPECT_FALSE(pttOn());
+  player.audioDone = true;
+  for (int i = 0; i < 100; ++i) timerTick();
+  EXPECT_EQ(rig.ptts, (std::vector<bool>{true, false}));
 }
 
 TEST_F(VoiceKeyerTest, TheSidetoneIsSilentOnSsb) {
