@@ -226,7 +226,7 @@ void Keyer::connectVoice(platform::VoicePlayer* player, int pttLeadMs, int pttTa
 void Keyer::playVoiceHeld(std::shared_ptr<const platform::VoiceClip> clip, bool cq) {
   if (voice_ == nullptr) return;
   voice_->play(std::move(clip), cq);
-  pttHeld(true);
+  voiceTickHeld();
 }
 
 bool Keyer::voicePlaying() {
@@ -252,9 +252,10 @@ bool Keyer::ssbPttHeld() {
 
 void Keyer::voiceTickHeld() {
   if (voice_ == nullptr) return;
-  const bool wasKeyed = voice_->keyed();
   if (voice_->tick()) state_.cqLoopTicks = 0;
-  if (wasKeyed && !voice_->keyed()) pttHeld(ssbPttHeld());
+  const bool keyed = voice_->keyed();
+  if (keyed != voiceKeyed_) pttHeld(keyed || capsLockOn_);
+  voiceKeyed_ = keyed;
 }
 
 void Keyer::pttHeld(bool on) {
@@ -459,7 +460,7 @@ void Keyer::userTimerTick() {
   if (ssb && hasVoiceCqHeld()) {
     if (voiceCqDue(state_, *voice_)) {
       voice_->playCq();
-      pttHeld(true);
+      voiceTickHeld();
     }
   } else {
     restartCqLoop(state_, inputs_);

@@ -245,7 +245,9 @@ class Keyer {
   uint16_t pttLeadLeft_ GUARDED_BY(mutex_) = 0, pttTailLeft_ GUARDED_BY(mutex_) = 0;
   std::unique_ptr<VoiceSender> voice_ GUARDED_BY(mutex_);  // null: no voice player
   bool ssb_ GUARDED_BY(mutex_) = false;                    // the mode of the last tick
-  bool capsLockOn_ GUARDED_BY(mutex_) = false;             // as the last clock tick read it
+  bool capsLockOn_ GUARDED_BY(mutex_) = false;
+  bool voiceKeyed_ GUARDED_BY(mutex_) =
+      false;  // the voice message's PTT last keyed             // as the last clock tick read it
 };
 
 // Appends as much of more as fits in max characters.

@@ -89,10 +89,10 @@ void VoiceSender::setTiming(int leadMs, int tailMs) {
 void VoiceSender::play(std::shared_ptr<const platform::VoiceClip> clip, bool cq) {
   if (clip == nullptr) return;
   if (cq) cqClip_ = clip;
-  // A message that replaces another in its tail has the transmitter on
-  // already: no new lead.
-  const int64_t lead = phase_ == Phase::kIdle ? leadNs_ : 0;
-  player_.start(std::move(clip), player_.nowNs() + lead);
+  // A message that replaces another has the transmitter on already: no new
+  // lead.
+  const int64_t lead = keyed() ? 0 : leadNs_;
+  player_.start(std::move(clip), player_.nowNs() + std::max(lead, player_.outputDelayNs()));
   phase_ = Phase::kPlaying;
   playingCq_ = cq;
   stopped_ = false;

@@ -48,8 +48,10 @@ class VoiceSender {
 
   void setTiming(int leadMs, int tailMs);
   // PTT is wanted from now on; the clip's first sample follows after the
-  // lead, in place of any message playing. The CQ's clip is kept for the
-  // loop.
+  // lead, or as soon as the sound device can sound it when that takes
+  // longer (a longer lead is safe, a shorter one would cut the first
+  // syllable), in place of any message playing. The CQ's clip is kept for
+  // the loop.
   void play(std::shared_ptr<const platform::VoiceClip> clip, bool cq);
   // The CQ loop calls again with the clip kept.
   void playCq();

@@ -47,6 +47,9 @@ class VoicePlayer {
   virtual bool done() = 0;
   // The monotonic clock the times are on, in nanoseconds.
   virtual int64_t nowNs() = 0;
+  // How far ahead of the output the samples are made: a clip started now
+  // sounds no earlier than this.
+  virtual int64_t outputDelayNs() = 0;
 };
 
 class VoiceRecorder {

@@ -143,6 +143,15 @@ TEST_F(VoiceKeyerTest, PttLeadsTheAudioAndTrailsItsEnd) {
   }
 }
 
+TEST_F(VoiceKeyerTest, ADeviceSlowerThanTheLeadLengthensTheLeadNeverShortensIt) {
+  constexpr int64_t kDelayNs = 80'000'000;
+  player.delay = kDelayNs;
+  const int64_t pressed = player.now;
+  press(2, "F2.WAV");
+  EXPECT_TRUE(pttOn());
+  EXPECT_EQ(player.starts.back().atNs, pressed + kDelayNs);
+}
+
 TEST_F(VoiceKeyerTest, EscStopsTheAudioAtOnceAndReleasesPttAfterTheTail) {
   press(2, "F2.WAV");
   timerTick();

@@ -275,8 +275,11 @@ TEST_F(VoicePttTest, PttLeadsTheFirstSampleAndTrailsTheLast) {
     ASSERT_TRUE(waitFor([&] { return pttChanges().size() >= 2; })) << lead << "/" << tail;
     const auto changes = pttChanges();
     ASSERT_TRUE(changes[0].second);
-    EXPECT_NEAR(player.firstSampleDueNs() - changes[0].first, lead * 1'000'000LL, kTickNs);
-    EXPECT_NEAR(changes[1].first - player.lastSampleDueNs(), tail * 1'000'000LL, kTickNs);
+    // The lead is as set, or the sound device's own delay when that is
+    // longer (measured here after the message).
+    const int64_t leadNs = std::max<int64_t>(lead * 1'000'000LL, player.outputDelayNs());
+    EXPECT_NEAR(player.firstSampleDueNs() - changes[0].first, leadNs, kTickNs) << lead;
+    EXPECT_NEAR(changes[1].first - player.lastSampleDueNs(), tail * 1'000'000LL, kTickNs) << tail;
     const std::vector<float> recorded = recordedWhole(player);
     auto [first, last] = loudSpan(recorded);
     EXPECT_NEAR(static_cast<double>(last - first), 0.5 * kRate, 0.003 * kRate)

@@ -47,8 +47,10 @@ class FakeVoicePlayer : public platform::VoicePlayer {
   }
   bool done() override { return audioDone; }
   int64_t nowNs() override { return now; }
+  int64_t outputDelayNs() override { return delay; }
 
   int64_t now = 1'000'000'000;
+  int64_t delay = 0;
   bool audioDone = true;
   std::string failure;
   int prepares = 0;

@@ -185,6 +185,10 @@ bool SoundVoicePlayer::done() {
 
 void SoundVoicePlayer::fill(float* out, size_t frames, double secondsAhead) {
   const int64_t now = monotonicNs();
+  // The next block is made one block later and due as far ahead again.
+  outputDelayNs_.store(
+      std::llround((secondsAhead + static_cast<double>(frames) / streamRate_) * 1e9),
+      std::memory_order_relaxed);
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   const int channels = std::max(streamChannels_, 1);
   std::fill(out, out + frames * channels, 0.0f);

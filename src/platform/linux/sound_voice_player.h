@@ -35,6 +35,7 @@ class SoundVoicePlayer : public VoicePlayer {
   void stop() override;
   bool done() override;
   int64_t nowNs() override;
+  int64_t outputDelayNs() override { return outputDelayNs_.load(std::memory_order_relaxed); }
 
   // The audio callback's work: the next block, due at the output
   // secondsAhead after it is made (as the sound system estimates it).
@@ -80,6 +81,7 @@ class SoundVoicePlayer : public VoicePlayer {
   std::atomic<int64_t> firstDueNs_{0};
   std::atomic<int64_t> lastDueNs_{0};
   std::atomic<int> underflows_{0};
+  std::atomic<int64_t> outputDelayNs_{0};
 
   std::binary_semaphore flushAsked_{0};
   std::atomic<bool> ending_{false};
