@@ -22,15 +22,28 @@ using namespace std::chrono_literals;
 
 constexpr double kRate = PrivateSoundServer::kRate;
 
-// Seconds of the recording between its first and its last loud sample.
-double loudSeconds(const std::vector<float>& s) {
+// The first and one past the last loud sample of a recording.
+std::pair<size_t, size_t> loudSpan(const std::vector<float>& s) {
   size_t first = 0, last = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     if (std::abs(s[i]) < 0.01f) continue;
     if (last == 0) first = i;
     last = i + 1;
   }
+  return {first, last};
+}
+
+// Seconds of the recording between its first and its last loud sample.
+double loudSeconds(const std::vector<float>& s) {
+  auto [first, last] = loudSpan(s);
   return static_cast<double>(last - first) / kRate;
+}
+
+// The recording holds a sound and a tenth of a second of silence after it:
+// what was played has reached the file (parec writes it late).
+bool endedInRecording(const std::vector<float>& s) {
+  auto [first, last] = loudSpan(s);
+  return last > 0 && s.size() > last + static_cast<size_t>(0.1 * kRate);
 }
 
 class VoiceE2eTest : public ::testing::Test {
@@ -86,7 +99,7 @@ TEST_F(VoiceE2eTest, F2PlaysItsFileOnTheAirWithPttAroundIt) {
   server->startRecording("radio");
   kalmo->sendKeys("\eOQ");  // F2
   ASSERT_TRUE(e2e::waitUntil(
-      *kalmo, [&] { return pttOnAndOff() && loudSeconds(server->recorded()) > 0.45; }, 10s))
+      *kalmo, [&] { return pttOnAndOff() && endedInRecording(server->recorded()); }, 10s))
       << kalmo->terminal().dump();
   EXPECT_NEAR(loudSeconds(server->recorded()), 0.5, 0.003) << "the whole message, once";
   for (uint8_t v : portValues()) EXPECT_EQ(v & e2e::kDtr, 0) << "no CW on SSB";

@@ -155,9 +155,11 @@ TEST_F(SoundVoiceTest, PlaysTheFileAsItIsWithoutADropout) {
   struct Case {
     int rate, channels, bits;
     double maxError;  // the resampler's
+    int startInMs;    // after the stream opened, as a key with a lead does
   };
-  for (const Case& c : {Case{48000, 1, 16, 1e-3}, Case{8000, 1, 16, 0.02}, Case{44100, 2, 24, 0.02},
-                        Case{22050, 1, 24, 0.02}}) {
+  for (const Case& c :
+       {Case{48000, 1, 16, 1e-3, 0}, Case{8000, 1, 16, 0.02, 0}, Case{44100, 2, 24, 0.02, 0},
+        Case{22050, 1, 24, 0.02, 0}, Case{16000, 1, 16, 0.02, 50}}) {
     const std::string file = sweep("sweep.wav", c.rate, c.channels, c.bits, 0.6);
     platform::SoundVoicePlayer player("radio");
     auto clip = prepare(player, {file});
@@ -165,7 +167,7 @@ TEST_F(SoundVoiceTest, PlaysTheFileAsItIsWithoutADropout) {
     EXPECT_EQ(clip->sampleRate, c.rate);
     EXPECT_EQ(clip->channels, c.channels);
     server->startRecording("radio");
-    player.start(clip, player.nowNs());
+    player.start(clip, player.nowNs() + c.startInMs * 1'000'000LL);
     const std::vector<float> recorded = recordedWhole(player);
     const std::vector<float> reference = testing_support::samplesAt48kMono(file);
     EXPECT_LT(relativeError(recorded, reference), c.maxError)

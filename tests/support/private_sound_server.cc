@@ -114,8 +114,11 @@ void PrivateSoundServer::startRecording(const std::string& sink) {
   recorder_ = spawn({kParec, "--device=" + sink + ".monitor", "--format=float32le", "--rate=48000",
                      "--channels=1", "--latency-msec=200", "--raw"},
                     file, {});
-  // The monitor's stream delivers silence from the moment it is connected.
-  if (!waitFor([&] { return fs::exists(file) && fs::file_size(file) > 0; }))
+  // The monitor's stream delivers silence from the moment it is connected,
+  // in fragments of its latency; what plays before its second fragment
+  // may be lost, so the recording is ready once it holds more than one.
+  const uintmax_t ready = kRate * sizeof(float) * 3 / 10;
+  if (!waitFor([&] { return fs::exists(file) && fs::file_size(file) > ready; }))
     throw std::runtime_error("parec did not record");
 }
 

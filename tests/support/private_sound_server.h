@@ -30,7 +30,7 @@ class PrivateSoundServer {
   const std::string& root() const { return root_; }
 
   // Starts recording a sink's monitor (mono, 48 kHz, float) into a file of
-  // the directory; returns once parec has connected.
+  // the directory; returns once parec records steadily.
   void startRecording(const std::string& sink);
   // The samples recorded so far.
   std::vector<float> recorded() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/linux/sound_devices.h"
 #include "platform/linux/sound_file.h"
@@ -15,6 +16,10 @@ namespace {
 
 constexpr int64_t kGiveUpAfterNs = 2'000'000'000;
 constexpr double kOutputLatencySeconds = 0.040;
+// A stream just started loses what it is given in its first blocks; the
+// first message waits until it has run this long, at most kSettleLimit.
+constexpr double kSettleSeconds = 0.15;
+constexpr auto kSettleLimit = std::chrono::milliseconds(600);
 
 int64_t monotonicNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -104,6 +109,9 @@ bool SoundVoicePlayer::openStream(int rate, int channels, std::string& error) {
   // A message must not run dry on a busy machine (a lost stretch of speech),
   // and Esc must silence it soon: what is buffered plays out.
   output.suggestedLatency = std::max(info->defaultLowOutputLatency, kOutputLatencySeconds);
+  // The callback reads the format from its first block on.
+  streamRate_ = rate;
+  streamChannels_ = channels;
   PaStream* stream = nullptr;
   PaError err = Pa_OpenStream(&stream, nullptr, &output, rate, paFramesPerBufferUnspecified,
                               paClipOff, playVoice, this);
@@ -117,8 +125,11 @@ bool SoundVoicePlayer::openStream(int rate, int channels, std::string& error) {
     return false;
   }
   stream_ = stream;
-  streamRate_ = rate;
-  streamChannels_ = channels;
+  const auto settled = static_cast<int64_t>(kSettleSeconds * rate);
+  const auto giveUp = std::chrono::steady_clock::now() + kSettleLimit;
+  while (framesMade_.load(std::memory_order_relaxed) < settled &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return true;
 }
 
@@ -127,6 +138,7 @@ void SoundVoicePlayer::closeStream() {
   Pa_StopStream(static_cast<PaStream*>(stream_));
   Pa_CloseStream(static_cast<PaStream*>(stream_));
   stream_ = nullptr;
+  framesMade_.store(0);
   std::lock_guard<std::mutex> lock(mutex_);
   playing_ = false;
   finished_.store(true, std::memory_order_release);
@@ -185,6 +197,7 @@ bool SoundVoicePlayer::done() {
 
 void SoundVoicePlayer::fill(float* out, size_t frames, double secondsAhead) {
   const int64_t now = monotonicNs();
+  framesMade_.fetch_add(static_cast<int64_t>(frames), std::memory_order_relaxed);
   // The next block is made one block later and due as far ahead again.
   outputDelayNs_.store(
       std::llround((secondsAhead + static_cast<double>(frames) / streamRate_) * 1e9),

@@ -82,6 +82,7 @@ class SoundVoicePlayer : public VoicePlayer {
   std::atomic<int64_t> lastDueNs_{0};
   std::atomic<int> underflows_{0};
   std::atomic<int64_t> outputDelayNs_{0};
+  std::atomic<int64_t> framesMade_{0};  // by the callback since the stream opened
 
   std::binary_semaphore flushAsked_{0};
   std::atomic<bool> ending_{false};
