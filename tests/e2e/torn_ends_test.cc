@@ -30,7 +30,7 @@ void logAndQuit(const TempDir& dir, const std::vector<std::string>& calls) {
   ASSERT_EQ(kalmo->waitExit(), 0) << kalmo->terminal().dump();
 }
 
-// The log: six records, 348 bytes, the first 29 bytes of the sixth
+// A log torn at a power cut: six records, 348 bytes, the first 29 bytes of the sixth
 // never written. The start cuts it with the notice, the table holds five
 // QSOs, and the quit writes no row of zeros back.
 TEST(TornEnds, ALastRecordWithOnlyItsEndOnDiskIsCutAtStart) {
