@@ -47,7 +47,9 @@ SuperCheckPartial SuperCheckPartial::parse(std::string_view text) {
     while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
     if (line.empty()) continue;
     std::string upper;
-    if (line.size() > kMaxCallLength || !upperCall(line, upper) ||
+    // The wildcard is for what is typed; a call of the file never holds it.
+    if (line.size() > kMaxCallLength || line.find(kWildcard) != std::string_view::npos ||
+        !upperCall(line, upper) ||
         scp.calls_.size() + upper.size() > std::numeric_limits<uint32_t>::max()) {
       ++scp.skippedLines_;
       continue;

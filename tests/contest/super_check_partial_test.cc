@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "SM5ABC\nSM5 ABC\nDL1\xC4Z\n<html>\nOH0/SM5ABCD/MMX\nOH0/SM5ABCD/M\n",
                   {"SM5ABC", "OH0/SM5ABCD/M"},
                   4},
-        ParseCase{"ANulByteIsNotACall", std::string("SM5\0ABC\nOZ1AA\n", 14), {"OZ1AA"}, 1}),
+        ParseCase{"ANulByteIsNotACall", std::string("SM5\0ABC\nOZ1AA\n", 14), {"OZ1AA"}, 1},
+        ParseCase{"TheTypedWildcardIsNotACallsCharacter", "SM5?BC\n??\nOZ1AA\n", {"OZ1AA"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuperCheckPartialTest, FindsTheCallsThatContainTheTextInFileOrder) {
