@@ -122,6 +122,10 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
   kalmo->sendKeys("\x1b[1;3Q");
   EXPECT_TRUE(e2e::waitUntil(
       *kalmo, [&] { return rigctld.rigctl("f") == "21300000"; }, 10s));
+  // Alt-F4 once the entry line shows 15 m SSB, as the operator sees it.
+  EXPECT_TRUE(e2e::waitUntil(
+      *kalmo, [&] { return entryBandAndMode(*kalmo) == "15 |SSB"; }, 10s))
+      << kalmo->terminal().dump();
   kalmo->sendKeys("\x1b[1;3S");
   EXPECT_TRUE(e2e::waitUntil(
       *kalmo, [&] { return rigctld.rigctl("f") == "21030000"; }, 10s));
