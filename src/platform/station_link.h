@@ -19,6 +19,8 @@
 namespace platform {
 
 inline constexpr size_t kLinkRecordSize = 58;  // the QSO record, as in the log file
+inline constexpr size_t kMaxPositionMessageSize = 4096;
+inline constexpr size_t kMaxPositionMessagesWaiting = 1024;
 using LinkRecord = std::array<uint8_t, kLinkRecordSize>;
 
 // One version of one position's QSO.
@@ -45,6 +47,15 @@ struct PositionDescription {
   bool onAir = false;     // false: gone (quit, or lost by the broker)
 
   bool operator==(const PositionDescription&) const = default;
+};
+
+// What another position published under a leaf of its own topics.
+struct PositionMessage {
+  std::string position;
+  std::string leaf;
+  std::string payload;
+
+  bool operator==(const PositionMessage&) const = default;
 };
 
 struct StationLinkStatus {
@@ -79,6 +90,19 @@ class StationLink {
   virtual void publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) = 0;
   // The other positions' versions received since the last call, in arrival order.
   virtual std::vector<QsoVersion> takeReceived() = 0;
+  // Sends payload on this position's topic under leaf (not a QSO's, not the
+  // description's) while the link is on the air. A retained payload is the
+  // leaf's newest: the link keeps it and sends it again each time it comes
+  // back on the air; an empty retained one takes it away at the broker.
+  virtual void publishOwn(const std::string& leaf, const std::string& payload, bool retain) = 0;
+  // From now on the other positions' messages under leaf are taken: up to
+  // kMaxPositionMessageSize bytes each, at most kMaxPositionMessagesWaiting
+  // of them between two calls of takeMessages; what is beyond is dropped
+  // and counted.
+  virtual void listen(const std::string& leaf) = 0;
+  // The messages under the leaves listened to since the last call, in
+  // arrival order; an empty payload is a retained message taken away.
+  virtual std::vector<PositionMessage> takeMessages() = 0;
   virtual StationLinkStatus status() const = 0;
   // hook is called from the link's own thread, outside its lock, each time
   // takeReceived or status have something new: a QSO, a dropped message, a

@@ -202,6 +202,75 @@ TEST_F(StationLinkTest, AHostilePublisherChangesNothingAndIsCounted) {
   EXPECT_TRUE(run.connected());
 }
 
+// A position's own leaves: a retained one given before the link is on the
+// air goes once it is, reaches a position that comes later and is the
+// newest given; the others take only the leaves they listen to, and never
+// their own.
+TEST_F(StationLinkTest, APositionsOwnLeavesReachTheOthersThatListen) {
+  PrivateBroker broker;
+  broker.stop();
+  Position run(broker, "RUN");
+  run.link->listen("tune");
+  run.link->publishOwn("tune", "first", true);
+  run.link->publishOwn("tune", "newest", true);
+  run.link->publishOwn("other", "not listened to", true);
+  broker.start();
+  Position mult(broker, "MULT");
+  mult.link->listen("tune");
+  std::vector<PositionMessage> got;
+  auto take = [&](const PositionMessage& wanted) {
+    return eventually([&] {
+      for (PositionMessage& m : mult.link->takeMessages()) got.push_back(std::move(m));
+      return std::find(got.begin(), got.end(), wanted) != got.end();
+    });
+  };
+  ASSERT_TRUE(take({"RUN", "tune", "newest"}));
+  run.link->publishOwn("tune", "a spot", false);
+  ASSERT_TRUE(take({"RUN", "tune", "a spot"}));
+  mult.link->publishOwn("tune", "from MULT", true);
+  mult.link->publish(1, recordWith(1), 0);
+  ASSERT_TRUE(eventually([&] { return run.hasReceived("MULT", 1, recordWith(1)); }));
+  for (const PositionMessage& m : got) {
+    EXPECT_EQ(m.position, "RUN");
+    EXPECT_EQ(m.leaf, "tune");
+    EXPECT_NE(m.payload, "first");
+  }
+  std::vector<PositionMessage> atRun = run.link->takeMessages();
+  ASSERT_EQ(atRun.size(), 1u);
+  EXPECT_EQ(atRun[0], (PositionMessage{"MULT", "tune", "from MULT"}));
+  EXPECT_EQ(mult.link->status().dropped + mult.link->status().foreign, 0u);
+  EXPECT_EQ(run.link->status().dropped + run.link->status().foreign, 0u);
+}
+
+// What the others send under a listened leaf is bounded: an oversized
+// payload, a position name no position has, and a flood beyond what may
+// wait are dropped and counted.
+TEST_F(StationLinkTest, ListenedLeavesAreBoundedAndCheckedForTheirPosition) {
+  PrivateBroker broker;
+  Position run(broker, "RUN");
+  run.link->listen("tune");
+  ASSERT_TRUE(eventually([&] { return run.connected(); }));
+  const std::string root = stationTopicRoot(kCall, kContest);
+  broker.publishRaw(root + "/M2/tune", std::string(kMaxPositionMessageSize + 1, 'x'), false);
+  broker.publishRaw(root + "/m2/tune", "lower case", false);
+  broker.publishRaw(root + "/TOOLONG/tune", "seven letters", false);
+  broker.publishRaw(root + "/M2/tune", std::string(kMaxPositionMessageSize, 'x'), false);
+  std::vector<PositionMessage> one;
+  ASSERT_TRUE(eventually([&] {
+    for (PositionMessage& m : run.link->takeMessages()) one.push_back(std::move(m));
+    return run.link->status().dropped == 3 && !one.empty();
+  })) << run.link->status().dropped;
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].position, "M2");
+  EXPECT_EQ(one[0].payload.size(), kMaxPositionMessageSize);
+
+  const size_t flood = kMaxPositionMessagesWaiting + 50;
+  for (size_t i = 0; i < flood; ++i) broker.publishRaw(root + "/M2/tune", std::to_string(i), false);
+  ASSERT_TRUE(eventually([&] { return run.link->status().dropped == 3 + 50; }))
+      << run.link->status().dropped;
+  EXPECT_EQ(run.link->takeMessages().size(), kMaxPositionMessagesWaiting);
+}
+
 // What the hook is told of is there to take when it is told, and the hook
 // may take it at once: a QSO, a dropped message, the loss of the broker.
 TEST_F(StationLinkTest, TheArrivalHookIsToldOfWhatCameAsItComes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,13 @@ class FakeStationLink : public platform::StationLink {
     published.push_back({position_, index, ++lastVersion_, frequencyHz, record});
   }
   std::vector<platform::QsoVersion> takeReceived() override { return std::exchange(incoming, {}); }
+  void publishOwn(const std::string& leaf, const std::string& payload, bool /*retain*/) override {
+    publishedOwn.push_back({position_, leaf, payload});
+  }
+  void listen(const std::string& leaf) override { listened.push_back(leaf); }
+  std::vector<platform::PositionMessage> takeMessages() override {
+    return std::exchange(incomingMessages, {});
+  }
   platform::StationLinkStatus status() const override { return linkStatus; }
   void setArrivalHook(std::function<void()> hook) override { arrivalHook = std::move(hook); }
 
@@ -28,7 +36,15 @@ class FakeStationLink : public platform::StationLink {
     if (arrivalHook) arrivalHook();
   }
 
+  void deliver(const platform::PositionMessage& message) {
+    incomingMessages.push_back(message);
+    if (arrivalHook) arrivalHook();
+  }
+
   std::vector<platform::QsoVersion> published;
+  std::vector<platform::PositionMessage> publishedOwn;
+  std::vector<std::string> listened;
+  std::vector<platform::PositionMessage> incomingMessages;
   std::vector<platform::QsoVersion> incoming;
   platform::StationLinkStatus linkStatus{.connected = true};
   std::function<void()> arrivalHook;

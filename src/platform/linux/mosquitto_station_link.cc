@@ -301,6 +301,29 @@ void MosquittoStationLink::sendHeld(uint32_t index) {
   sent_[index][qso.version] = std::move(payload);
 }
 
+void MosquittoStationLink::publishOwn(const std::string& leaf, const std::string& payload,
+                                      bool retain) {
+  std::lock_guard lock(mutex_);
+  if (retain && payload.empty())
+    ownLeaves_.erase(leaf);
+  else if (retain)
+    ownLeaves_[leaf] = payload;
+  if (onAir_) sendOwnHeld(positionTopic(root_, settings_.station, leaf), payload, retain);
+}
+
+void MosquittoStationLink::listen(const std::string& leaf) {
+  std::lock_guard lock(mutex_);
+  if (std::find(listened_.begin(), listened_.end(), leaf) != listened_.end()) return;
+  listened_.push_back(leaf);
+  if (status_.connected)
+    mosquitto_subscribe(client_, nullptr, positionTopic(root_, "+", leaf).c_str(), kQos);
+}
+
+std::vector<PositionMessage> MosquittoStationLink::takeMessages() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(messages_, {});
+}
+
 void MosquittoStationLink::sendOwnHeld(const std::string& topic, const std::string& payload,
                                        bool retain) {
   mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
@@ -314,6 +337,8 @@ void MosquittoStationLink::goOnAirHeld() {
   sendOwnHeld(descriptionTopic(root_, settings_.station), encodeDescription(descriptionHeld(true)));
   for (auto& [index, qso] : own_)
     if (!qso.confirmed) sendHeld(index);
+  for (const auto& [leaf, payload] : ownLeaves_)
+    sendOwnHeld(positionTopic(root_, settings_.station, leaf), payload, true);
 }
 
 void MosquittoStationLink::onConnect(int rc, int flags) {
@@ -333,6 +358,7 @@ void MosquittoStationLink::onConnect(int rc, int flags) {
         for (auto& [index, qso] : own_) qso.confirmed = false;
         std::vector<std::string> topics = stationSubscriptions(root_);
         topics.push_back(positionTopic(root_, settings_.station, kProbeLeaf));
+        for (const std::string& leaf : listened_) topics.push_back(positionTopic(root_, "+", leaf));
         std::vector<char*> filters;
         for (std::string& t : topics) filters.push_back(t.data());
         mosquitto_subscribe_multiple(client_, nullptr, static_cast<int>(filters.size()),
@@ -381,7 +407,10 @@ void MosquittoStationLink::onMessage(const mosquitto_message& message) {
     const std::string ownStart = root_ + "/" + settings_.station + "/";
     if (topic.starts_with(ownStart)) {
       if (status_.twin) return;  // the other kalmo's, none of this one's business
-      if (topic == positionTopic(root_, settings_.station, kProbeLeaf)) {
+      const std::string_view leaf = topic.substr(ownStart.size());
+      if (std::find(listened_.begin(), listened_.end(), leaf) != listened_.end()) {
+        return;  // this position's own, as the others take it
+      } else if (topic == positionTopic(root_, settings_.station, kProbeLeaf)) {
         onProbeHeld(payload);
       } else if (std::optional<QsoVersion> qso = decodeQsoMessage(root_, topic, payload)) {
         onOwnQsoHeld(*qso, payload);
@@ -390,6 +419,7 @@ void MosquittoStationLink::onMessage(const mosquitto_message& message) {
       } else {
         onMalformedOwnHeld(topic, payload.empty());
       }
+    } else if (takeListenedHeld(topic, payload)) {
     } else if (std::optional<QsoVersion> qso = decodeQsoMessage(root_, topic, payload)) {
       received_.push_back(std::move(*qso));
     } else if (std::optional<PositionDescription> d = decodeDescription(root_, topic, payload)) {
@@ -469,6 +499,24 @@ void MosquittoStationLink::onMalformedOwnHeld(std::string_view topic, bool empty
     sendOwnHeld(descriptionTopic(root_, settings_.station),
                 encodeDescription(descriptionHeld(true)));
   }
+}
+
+bool MosquittoStationLink::takeListenedHeld(std::string_view topic, std::string_view payload) {
+  const std::string start = root_ + "/";
+  if (!topic.starts_with(start)) return false;
+  const std::string_view rest = topic.substr(start.size());
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return false;
+  const std::string_view position = rest.substr(0, slash);
+  const std::string_view leaf = rest.substr(slash + 1);
+  if (std::find(listened_.begin(), listened_.end(), leaf) == listened_.end()) return false;
+  if (!isValidPositionName(position) ||
+      std::any_of(position.begin(), position.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
+      payload.size() > kMaxPositionMessageSize || messages_.size() >= kMaxPositionMessagesWaiting)
+    ++status_.dropped;
+  else
+    messages_.push_back({std::string(position), std::string(leaf), std::string(payload)});
+  return true;
 }
 
 void MosquittoStationLink::setArrivalHook(std::function<void()> hook) {

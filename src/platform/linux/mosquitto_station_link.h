@@ -64,6 +64,9 @@ class MosquittoStationLink : public StationLink {
   const std::string& position() const override { return settings_.station; }
   void publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) override;
   std::vector<QsoVersion> takeReceived() override;
+  void publishOwn(const std::string& leaf, const std::string& payload, bool retain) override;
+  void listen(const std::string& leaf) override;
+  std::vector<PositionMessage> takeMessages() override;
   StationLinkStatus status() const override;
   void setArrivalHook(std::function<void()> hook) override;
 
@@ -98,6 +101,9 @@ class MosquittoStationLink : public StationLink {
   void onOwnQsoHeld(const QsoVersion& qso, std::string_view payload);
   void onOwnDescriptionHeld(const PositionDescription& description);
   void onMalformedOwnHeld(std::string_view topic, bool empty);
+  // The listened leaf of a topic of another position's; false for any other topic.
+  bool takeListenedHeld(std::string_view topic, std::string_view payload);
+  void subscribeListenedHeld();
   void writeStateHeld();
 
   const StationLinkSettings settings_;
@@ -127,6 +133,9 @@ class MosquittoStationLink : public StationLink {
   std::map<int, std::pair<uint32_t, uint64_t>> inFlight_;     // message id -> index, version
   std::map<std::string, Heard> heard_;                        // the others' descriptions
   std::vector<QsoVersion> received_;
+  std::map<std::string, std::string> ownLeaves_;  // leaf -> the newest retained payload
+  std::vector<std::string> listened_;             // leaves of the others' topics taken
+  std::vector<PositionMessage> messages_;
   StationLinkStatus status_;
   std::string stateProblem_;
   std::function<void()> arrivalHook_;
