@@ -6,6 +6,7 @@
 #include "labels/sheet_output.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "text/strings.h"
 
 namespace runoqsl {
 
@@ -76,8 +77,14 @@ bool deliverLabel(LabelPrinter& lp, int qso) {
       return false;
     }
   } else {
-    platform::files::appendSynced(lp.files, lp.qslFileName,
-                                  lp.settings.printerInitCodes + "\r\n" + label);
+    try {
+      platform::files::appendSynced(lp.files, lp.qslFileName,
+                                    lp.settings.printerInitCodes + "\r\n" + label);
+    } catch (const platform::RuntimeError& e) {
+      // The append was cut back: the file ends with its last whole label.
+      showPrinterProblem(lp, e.place() + ": " + text::upperCase(e.reason()) + "; LABEL NOT MARKED");
+      return false;
+    }
   }
   saveMarks(lp, {qso});
   return true;

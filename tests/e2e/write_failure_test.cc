@@ -1,11 +1,11 @@
 // kalmo and runoqsl on a disk that cannot take what they write: a full file
-// system, a read-only one, a file size limit. The commit, the quit or the
-// label that cannot be written ends the program with the run-time error
-// report naming the file, the terminal given back, the key up and PTT at
-// receive on the recording port, a non-zero exit; and what was on disk
-// before stays as it was. An output of the log (PRINTLOG, ADIF, LOG/RES)
-// that cannot be written is a status line instead: the old file stays, and
-// logging goes on.
+// system, a read-only one, a file size limit. The commit or the quit that
+// cannot be written ends the program with the run-time error report naming
+// the file, the terminal given back, the key up and PTT at receive on the
+// recording port, a non-zero exit; and what was on disk before stays as it
+// was. An output of the log (PRINTLOG, ADIF, LOG/RES) that cannot be written
+// is a status line instead: the old file stays, and logging goes on; a label
+// the label file cannot take is a box, and runoqsl goes on.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -373,26 +373,86 @@ INSTANTIATE_TEST_SUITE_P(EveryMedium, OutputFailureTest, testing::ValuesIn(kOutp
 INSTANTIATE_TEST_SUITE_P(EveryMedium, WriteFailureTest, testing::ValuesIn(kWriteFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// runoqsl appending a label past the file size limit: the run-time error
-// report, the terminal given back, the label file as it was.
-TEST(LabelFileWriteFailure, FileSizeLimitAtALabelEndsWithTheReport) {
+// runoqsl appending a label that the label file cannot take: a box naming
+// the file and why, the label file with only its whole labels, no mark for
+// the label that failed, and runoqsl going on. On a disk with room again
+// the same label goes into the file and is marked.
+struct LabelFailure {
+  const char* name;
+  Medium medium;
+  const char* report;
+};
+
+const LabelFailure kLabelFailures[] = {
+    {"FileSizeLimit", Medium::kFileSizeLimit, "DEMO.QSL: FILE TOO LARGE; LABEL NOT MARKED"},
+    {"DiskFull", Medium::kFullDisk, "DEMO.QSL: NO SPACE LEFT ON DEVICE; LABEL NOT MARKED"},
+};
+
+void PrintTo(const LabelFailure& failure, std::ostream* os) {
+  *os << failure.name;
+}
+
+class LabelFileWriteFailure : public testing::TestWithParam<LabelFailure> {};
+
+TEST_P(LabelFileWriteFailure, IsABoxAndTheLabelStaysUnmarked) {
+  const LabelFailure& failure = GetParam();
   TempDir dir;
-  const std::string labels = "\x1B@\x0F\r\nan earlier label\r\n";
+  std::unique_ptr<Mount> mount;
+  if (failure.medium == Medium::kFullDisk) {
+    const std::string size = "size=" + std::to_string(16 * sysconf(_SC_PAGESIZE));
+    mount = std::make_unique<Mount>(
+        dir.path(), [&] { return ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, size.c_str()); });
+    if (!mount->refused().empty()) GTEST_SKIP() << mount->refused();
+  }
+  // Another program's text, then a whole label of runoqsl's that ends the
+  // file's first page: the next label needs a page of its own.
+  const std::string label =
+      "\x1B@\x0F\r\nTo radio :      OH2BH\r\nConfirming 2-way CW  contact\r\n"
+      "20-09-26 at 1203Z on 20 m  RST 599\r\nRIG :  TS-590\r\nANT :  DIPOLE\r\n"
+      "Vy 73 & GL de JOHN - G0DEMO\r\n\r\n\r\n";
+  const std::string labels =
+      std::string(static_cast<size_t>(sysconf(_SC_PAGESIZE)) - label.size(), 'x') + label;
   dir.write("DEMO.LOG", loggedRecords(3));
   dir.write("OP.USR", "G0DEMO\r\nTS-590\r\nDIPOLE\r\nJOHN\r\n");
   dir.write("DEMO.QSL", labels);
-  std::unique_ptr<PtyProcess> runoqsl = startLimited(labels.size() + 20, [&] {
+  if (failure.medium == Medium::kFullDisk) fillUp(dir.path());
+  const auto start = [&] {
     return std::make_unique<PtyProcess>(e2e::binaryPath("runoqsl"), std::vector<std::string>{},
                                         dir.path(), e2e::testEnvironment(dir.path()));
-  });
+  };
+  std::unique_ptr<PtyProcess> runoqsl =
+      failure.medium == Medium::kFileSizeLimit ? startLimited(labels.size() + 20, start) : start();
   ASSERT_TRUE(e2e::printLastLabelToFile(*runoqsl, "DEMO.QSL")) << runoqsl->terminal().dump();
-
-  EXPECT_EQ(runoqsl->waitExit(), 1) << runoqsl->terminal().dump();
-  EXPECT_TRUE(runoqsl->terminal().contains("Runtime error 101 at DEMO.QSL"))
+  ASSERT_TRUE(runoqsl->waitForText(std::string(failure.report) + " - Press  ESC."))
       << runoqsl->terminal().dump();
-  expectTerminalGivenBack(*runoqsl);
+  runoqsl->sendKeys("\x1b");
+  ASSERT_TRUE(e2e::waitUntil(*runoqsl, [&] { return !runoqsl->terminal().contains("Press  ESC"); }))
+      << runoqsl->terminal().dump();
+  EXPECT_FALSE(runoqsl->terminal().contains("<--QSL")) << runoqsl->terminal().dump();
+  EXPECT_EQ(runoqsl->waitExit(300ms), -1) << "runoqsl ended\n" << runoqsl->terminal().dump();
   EXPECT_EQ(dir.read("DEMO.QSL"), labels);
-  expectOnly(dir.path(), {"DEMO.LOG", "OP.USR", "DEMO.QSL"});
+  EXPECT_FALSE(dir.exists("DEMO.QSM")) << "the label that failed is marked";
+
+  if (failure.medium == Medium::kFullDisk) {
+    std::filesystem::remove(dir.path() + "/FILLER");
+    runoqsl->sendKeys("\r");
+    ASSERT_TRUE(runoqsl->waitForText("Print this label ? (Y/N)")) << runoqsl->terminal().dump();
+    runoqsl->sendKeys("y");
+    ASSERT_TRUE(runoqsl->waitForText("<--QSL")) << runoqsl->terminal().dump();
+    const std::string after = dir.read("DEMO.QSL");
+    EXPECT_EQ(after.substr(0, labels.size()), labels);
+    EXPECT_NE(after.find("SM5DAA", labels.size()), std::string::npos) << after;
+    EXPECT_EQ(dir.read("DEMO.QSM"), "3 SM5DAA\r\n");
+  }
+  runoqsl->sendKeys("\x1b");
+  ASSERT_TRUE(runoqsl->waitForText("Do you really want to quit ?")) << runoqsl->terminal().dump();
+  runoqsl->sendKeys("y");
+  EXPECT_EQ(runoqsl->waitExit(), 0) << runoqsl->terminal().dump();
+  expectTerminalGivenBack(*runoqsl);
+  expectOnly(dir.path(), {"DEMO.LOG", "OP.USR", "DEMO.QSL", "DEMO.QSM"});
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMedium, LabelFileWriteFailure, testing::ValuesIn(kLabelFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
