@@ -1,6 +1,7 @@
 #include "desk/band_map.h"
 
 #include "desk/rig_follower.h"
+#include "spots/band_map_messages.h"
 #include "spots/spot_line.h"
 
 namespace kalmo {
@@ -29,15 +30,38 @@ std::vector<std::string> BandMap::take(const std::vector<platform::SpotEvent>& e
         status.push_back("SPOTS: " + name + " DOWN");
         break;
       case platform::SpotEvent::Kind::kLine:
-        if (std::optional<SpotReport> report = parseSpotLine(e.line))
+        if (std::optional<SpotReport> report = parseSpotLine(e.line)) {
           table_.add(*report, nowSeconds);
-        else
+          share(e.line, nowSeconds);
+        } else {
           ++otherLines_;
+        }
         break;
     }
   }
   table_.ageOut(nowSeconds);
   return status;
+}
+
+void BandMap::share(const std::string& line, int64_t nowSeconds) {
+  if (!sharing_) return;
+  if (nowSeconds != shareSecond_) {
+    shareSecond_ = nowSeconds;
+    sharedInSecond_ = 0;
+  }
+  if (sharedInSecond_ >= kMaxSharedPerSecond) return;
+  ++sharedInSecond_;
+  toShare_.push_back(line);
+}
+
+bool BandMap::takeShared(std::string_view payload, int64_t nowSeconds, uint64_t nowUs) {
+  std::optional<SharedSpot> shared = decodeSharedSpot(payload);
+  if (!shared) return false;
+  // Heard after this clock's now: a clock ahead of this one's; taken as now.
+  const int64_t age =
+      nowUs > shared->heardUs ? static_cast<int64_t>((nowUs - shared->heardUs) / 1'000'000) : 0;
+  if (age <= maxAgeSeconds_) table_.add(shared->report, nowSeconds - age);
+  return true;
 }
 
 std::vector<BandMapRow> BandMap::rows(std::optional<Band> band, const ScoringState& scoring,

@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "desk/position_tunes.h"
 #include "platform/spot_source.h"
 #include "record/band_mode.h"
 #include "spots/spot_class.h"
@@ -37,7 +39,8 @@ class BandMap {
   using SourceOpener =
       std::function<std::unique_ptr<platform::SpotSource>(std::string_view contestCall)>;
 
-  explicit BandMap(int maxAgeMinutes = 30) : table_(maxAgeMinutes) {}
+  explicit BandMap(int maxAgeMinutes = 30)
+      : table_(maxAgeMinutes), maxAgeSeconds_(int64_t{maxAgeMinutes} * 60) {}
 
   // Opens the sources once the contest's call is known; without an opener
   // there are none.
@@ -57,6 +60,25 @@ class BandMap {
   std::vector<BandMapRow> rows(std::optional<Band> band, const ScoringState& scoring,
                                Location location, const StationQsoWalk& walk) const;
 
+  // From now on the spot lines of this position's sources are kept for the
+  // other positions of the station (takeSpotsToShare), at most
+  // kMaxSharedPerSecond of them a second: a flood from a source does not
+  // flood the station.
+  void shareSpots() { sharing_ = true; }
+  static constexpr size_t kMaxSharedPerSecond = 200;
+  // The lines kept for the station since the last call.
+  std::vector<std::string> takeSpotsToShare() { return std::exchange(toShare_, {}); }
+  // Takes a spot another position's sources heard (a spot leaf's payload)
+  // into the table as a spot of this position's own sources: at nowSeconds
+  // less its age by the UTC clocks (nowUs); older than the table keeps, it
+  // is left out. False when the payload is no spot.
+  bool takeShared(std::string_view payload, int64_t nowSeconds, uint64_t nowUs);
+
+  // The station's other positions, when there is a link, and what this
+  // one last told them.
+  PositionTunes tunes;
+  TuneSender tuneSender;
+
   const SpotTable& table() const { return table_; }
   // Lines the sources sent that are not spots.
   size_t otherLines() const { return otherLines_; }
@@ -64,9 +86,17 @@ class BandMap {
   SourceOpener openSource;
 
  private:
+  // Keeps a spot line of this position's sources for the station.
+  void share(const std::string& line, int64_t nowSeconds);
+
   std::unique_ptr<platform::SpotSource> source_;
   SpotTable table_;
   size_t otherLines_ = 0;
+  int64_t maxAgeSeconds_;
+  bool sharing_ = false;
+  std::vector<std::string> toShare_;
+  int64_t shareSecond_ = 0;
+  size_t sharedInSecond_ = 0;
 };
 
 // The spot to go to from fromHz, to a higher frequency or a lower one: the

@@ -10,6 +10,7 @@
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/rig_follower.h"
+#include "desk/station_band_map.h"
 #include "platform/keyboard.h"
 #include "spots/spot_line.h"
 #include "text/strings.h"
@@ -144,8 +145,10 @@ void startSpots(Logger& logger) {
 }
 
 void pollSpots(Logger& logger) {
-  if (!logger.bandMap.hasSources()) return;
+  takeStationBandMap(logger);
+  if (!logger.bandMap.hasSources() && !logger.station.active()) return;
   const std::vector<std::string> status = logger.bandMap.takeEvents(nowSeconds());
+  tellStationBandMap(logger);
   platform::Screen& screen = logger.platform.screen;
   const BandMapScreen& view = logger.bandMapScreen;
   if (view.windowOpen) {

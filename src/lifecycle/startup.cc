@@ -20,6 +20,7 @@
 #include "desk/rig_follower.h"
 #include "desk/scoring.h"
 #include "desk/setup_files.h"
+#include "desk/station_band_map.h"
 #include "desk/station_sync.h"
 #include "desk/statistics.h"
 #include "lifecycle/new_contest_screen.h"
@@ -216,6 +217,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   if (platform::files::exists(logger.platform.files, logger.logFileName)) loadLog(logger);
   logger.contestLoaded = true;
   startStation(logger);
+  startStationBandMap(logger);
   startSpots(logger);
   if (platform::files::exists(logger.platform.files, notebookFileName(logger)))
     loadNotebook(logger);
