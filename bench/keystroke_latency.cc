@@ -91,6 +91,7 @@ class OtherPositions {
       platform::StationLinkSettings s = broker.settings(name);
       links_.push_back(std::make_unique<platform::MosquittoStationLink>(
           s, platform::readBrokerPassword(s), broker.place(name, "G0DEMO", "DEMO")));
+      links_.back()->publishedOwnLog();  // each starts with an empty log
     }
     thread_ = std::thread([this] {
       for (uint32_t n = 1; running_ && n <= platform::kMaxLinkIndex; ++n) {

@@ -30,6 +30,7 @@ std::unique_ptr<platform::MosquittoStationLink> position(const PrivateBroker& br
   platform::StationLinkSettings s = broker.settings(name);
   auto link = std::make_unique<platform::MosquittoStationLink>(
       s, platform::readBrokerPassword(s), broker.place(name, "SM5XX", "BENCH"));
+  link->publishedOwnLog();  // an empty log
   while (!link->status().connected) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return link;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -26,6 +27,9 @@ namespace {
 
 constexpr int kLinkStateColumn = 30, kLinkStateLine = 2;
 constexpr size_t kLinkStateWidth = 24;
+// A position whose clock is further off ours than this stamps its QSOs with
+// other minutes than ours: the operators are told.
+constexpr int64_t kClockOffBoundUs = 10'000'000;
 
 platform::LinkRecord linkRecord(const QsoRecord& record) {
   platform::LinkRecord bytes{};
@@ -161,11 +165,22 @@ std::string sharedRoleText(const StationState& station) {
   return {};
 }
 
+// How far a clock is off, as the operator sets a clock: in seconds under a
+// minute, else in whole minutes.
+std::string clockOffText(int64_t offUs) {
+  const int64_t seconds = offUs / 1'000'000;
+  if (seconds < 60) return std::to_string(seconds) + " S";
+  return std::to_string(seconds / 60) + " MIN";
+}
+
 // What is wrong with the link or the station now, the gravest first; empty
 // when nothing is.
 std::string linkCondition(const StationState& station) {
   const platform::StationLinkStatus& status = station.status;
-  if (status.twin) return "NET: POSITION " + station.link->position() + " IS ALREADY ON THE BROKER";
+  const std::string& position = station.link->position();
+  if (status.twin && status.twinLog)
+    return "NET: " + position + "'S TOPICS HOLD ANOTHER KALMO'S LOG";
+  if (status.twin) return "NET: POSITION " + position + " IS ALREADY ON THE BROKER";
   if (!status.problem.empty()) return "NET: " + status.problem;
   if (!status.connected) return {};
   std::string gone;
@@ -174,6 +189,12 @@ std::string linkCondition(const StationState& station) {
       gone += (gone.empty() ? "" : ", ") + p.description.position + " GONE " +
               std::to_string(p.secondsInState / 60) + " MIN";
   if (!gone.empty()) return "NET: " + gone;
+  std::string clocks;
+  for (const auto& p : status.positions)
+    if (p.clockOffsetUs && std::abs(*p.clockOffsetUs) > kClockOffBoundUs)
+      clocks += (clocks.empty() ? "" : ", ") + p.description.position + " CLOCK OFF " +
+                clockOffText(std::abs(*p.clockOffsetUs));
+  if (!clocks.empty()) return "NET: " + clocks;
   return sharedRoleText(station);
 }
 
@@ -224,6 +245,7 @@ void startStation(Logger& logger) {
                logger.params.location);
   station.countedOwn = logger.log.loggedCount();
   for (int index = 1; index <= logger.log.loggedCount(); ++index) publishQso(logger, index);
+  station.link->publishedOwnLog();
   station.scoreShown = false;
 }
 

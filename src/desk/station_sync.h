@@ -80,7 +80,8 @@ void publishQso(Logger& logger, int index);
 // the score; redraws the statistics, the log window's marks and the link
 // state when they changed, and says on the status line what is wrong with
 // the link or the station while it is (a twin of this position, the
-// broker away, a position gone, two positions in one part) and the count
+// broker away, a position gone, a position's clock off ours, two
+// positions in one part) and the count
 // of dropped and foreign messages when it grows.
 void pollStation(Logger& logger);
 

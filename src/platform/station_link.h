@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct StationLinkStatus {
   size_t foreign = 0;  // messages on this position's topics it did not publish, each answered
   // Another kalmo is on the broker as this position: this one publishes nothing.
   bool twin = false;
+  // The other kalmo is not on the air, but what it left on this position's
+  // topics is another log than this one's: going on the air would replace
+  // its QSOs at the other positions.
+  bool twinLog = false;
   std::string problem;  // what is wrong with the link now, when it says why (never a secret)
   // The station's positions as they last described themselves, this one
   // included once it is on the air, in the order of their names, each with
@@ -74,6 +79,9 @@ struct StationLinkStatus {
   struct Position {
     PositionDescription description;
     int64_t secondsInState = 0;
+    // Its clock less this position's when it last described itself live, in
+    // µs; unknown from a description the broker had kept.
+    std::optional<int64_t> clockOffsetUs;
 
     bool operator==(const Position&) const = default;
   };
@@ -88,6 +96,10 @@ class StationLink {
   // Sends the current version of this position's QSO at index, and keeps it
   // to send again until the broker has confirmed it.
   virtual void publish(uint32_t index, const LinkRecord& record, uint64_t frequencyHz) = 0;
+  // Every QSO of this position's log has gone to publish. Until then the
+  // link stays off the air: what the broker holds on this position's topics
+  // is compared with the log before anything of this position goes out.
+  virtual void publishedOwnLog() = 0;
   // The other positions' versions received since the last call, in arrival order.
   virtual std::vector<QsoVersion> takeReceived() = 0;
   // Sends payload on this position's topic under leaf (not a QSO's, not the

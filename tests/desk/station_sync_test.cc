@@ -69,6 +69,7 @@ TEST_F(StationSyncTest, ThisPositionsQsosGoOutAtTheStartAndOnEveryCommitAndWipe)
   logQso("OH1AA", "40 ");
   start();
   EXPECT_EQ(opened, "SM5XX TEST");
+  EXPECT_EQ(link->ownLogAt, 2u);  // the whole log, then the word that it was all
   ASSERT_EQ(link->published.size(), 2u);
   EXPECT_EQ(link->published[1].index, 2u);
   EXPECT_EQ(bytesOf(link->published[1].record), record(2).toBytes());
@@ -293,6 +294,13 @@ TEST_F(StationSyncTest, TheStatusLineSaysWhatIsWrongWithTheLinkWhileItIs) {
   twoRuns.positions[2].description.role = StationRole::kRunning;
   S unreached{.problem = "cannot reach the broker 127.0.0.1:1883"};
   S twin{.connected = true, .everConnected = true, .twin = true};
+  S twinLog = twin;
+  twinLog.twinLog = true;
+  S multClockOff = allThree, multClockNear = allThree, clocksOff = allThree;
+  multClockOff.positions[1].clockOffsetUs = 3 * 60'000'000 + 59'000'000;
+  multClockNear.positions[1].clockOffsetUs = -10'000'000;
+  clocksOff.positions[0].clockOffsetUs = -42'000'000;
+  clocksOff.positions[1].clockOffsetUs = 3 * 60'000'000;
   const struct {
     const char* what;
     S status;
@@ -310,7 +318,14 @@ TEST_F(StationSyncTest, TheStatusLineSaysWhatIsWrongWithTheLinkWhileItIs) {
       {"two running positions", twoRuns, "RUN    NET OK 3/3       ",
        "NET: M2 AND RUN ARE BOTH THE RUN POSITION"},
       {"one again", allThree, "RUN    NET OK 3/3       ", ""},
+      {"a clock off", multClockOff, "RUN    NET OK 3/3       ", "NET: MULT CLOCK OFF 3 MIN"},
+      {"the clock within the bound", multClockNear, "RUN    NET OK 3/3       ", ""},
+      {"two clocks off", clocksOff, "RUN    NET OK 3/3       ",
+       "NET: M2 CLOCK OFF 42 S, MULT CLOCK OFF 3 MIN"},
+      {"the clocks right", allThree, "RUN    NET OK 3/3       ", ""},
       {"a twin", twin, "RUN    NET OFF          ", "NET: POSITION RUN IS ALREADY ON THE BROKER"},
+      {"a twin's log", twinLog, "RUN    NET OFF          ",
+       "NET: RUN'S TOPICS HOLD ANOTHER KALMO'S LOG"},
   };
   for (const auto& step : steps) {
     link->linkStatus = step.status;

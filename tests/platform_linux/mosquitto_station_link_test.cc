@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,14 +43,23 @@ bool eventually(const std::function<bool()>& condition) {
   return true;
 }
 
-// A position: its link and everything it has received so far.
+// The QSOs of a position's log when it starts, by index.
+using StartLog = std::map<uint32_t, LinkRecord>;
+
+// A position: its link and everything it has received so far. It starts
+// as kalmo does: its log is handed to the link first.
 struct Position {
-  Position(const PrivateBroker& broker, const std::string& name, int copy = 0)
-      : Position(broker, broker.settings(name), copy) {}
-  Position(const PrivateBroker& broker, const StationLinkSettings& settings, int copy = 0)
+  Position(const PrivateBroker& broker, const std::string& name, int copy = 0,
+           const StartLog& log = {})
+      : Position(broker, broker.settings(name), copy, log) {}
+  Position(const PrivateBroker& broker, const StationLinkSettings& settings, int copy = 0,
+           const StartLog& log = {})
       : link(std::make_unique<MosquittoStationLink>(
             settings, readBrokerPassword(settings),
-            broker.place(settings.station, kCall, kContest, copy))) {}
+            broker.place(settings.station, kCall, kContest, copy))) {
+    for (const auto& [index, record] : log) link->publish(index, record, 0);
+    link->publishedOwnLog();
+  }
 
   const std::vector<QsoVersion>& poll() {
     for (QsoVersion& q : link->takeReceived()) got.push_back(std::move(q));
@@ -365,9 +375,10 @@ TEST_F(StationLinkTest, AnEditGoesAboveWhatItReplacesWhicheverSideForgot) {
       broker.forget();
       broker.start();
     }
-    Position run(broker, "RUN");
+    Position run(broker, "RUN", 0, {{1, recordWith(3)}});
     run.link->publish(1, recordWith(4), 0);
-    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(4)); }));
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(4)); }))
+        << run.link->status().twin << run.link->status().twinLog << run.link->status().problem;
     EXPECT_GT(mult.got.back().version, before);
   }
 }
@@ -405,6 +416,146 @@ TEST_F(StationLinkTest, ASecondKalmoUnderATakenNamePublishesNothing) {
   ASSERT_EQ(positions.size(), 2u);
   EXPECT_EQ(positions[1].description.position, "RUN");
   EXPECT_TRUE(positions[1].description.onAir);
+}
+
+// A second kalmo started while the position it copies is down (its log
+// another one, or part of the position's) finds the QSOs the broker holds
+// there unlike its own log: it stays off the air, so that the others keep
+// the position's QSOs, and the position, back, is not kept off by it.
+TEST_F(StationLinkTest, ATwinStartedWhileItsPositionIsDownLeavesThePositionItsQsos) {
+  const StartLog runLog = {{1, recordWith(1)}, {2, recordWith(2)}};
+  const std::vector<std::pair<const char*, StartLog>> twinLogs = {
+      {"an empty log", {}},
+      {"another QSO 1", {{1, recordWith(99)}}},
+      {"the first of the position's QSOs", {{1, recordWith(1)}}},
+  };
+  for (const auto& [what, twinLog] : twinLogs) {
+    SCOPED_TRACE(what);
+    PrivateBroker broker;
+    Position mult(broker, "MULT");
+    {
+      Position run(broker, "RUN", 0, runLog);
+      ASSERT_TRUE(
+          eventually([&] { return run.settled() && mult.hasReceived("RUN", 2, recordWith(2)); }));
+    }
+    Position twin(broker, "RUN", 1, twinLog);
+    ASSERT_TRUE(eventually([&] { return twin.link->status().twinLog; }));
+    EXPECT_TRUE(twin.link->status().twin);
+    twin.link->publish(2, recordWith(98), 0);
+
+    Position run(broker, "RUN", 0, runLog);
+    run.link->publish(3, recordWith(3), 0);
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 3, recordWith(3)); }));
+    EXPECT_FALSE(run.link->status().twin);
+    // The twin now sees the position on the air.
+    ASSERT_TRUE(eventually([&] { return !twin.link->status().twinLog; }));
+    EXPECT_TRUE(twin.link->status().twin);
+    twin.link.reset();
+    Position late(broker, "M2");
+    for (uint32_t i = 1; i <= 3; ++i)
+      ASSERT_TRUE(eventually([&] { return late.hasReceived("RUN", i, recordWith(i)); })) << i;
+    for (const Position* p : {&mult, &late})
+      for (const QsoVersion& q : p->got)
+        EXPECT_TRUE(q.record != recordWith(99) && q.record != recordWith(98) &&
+                    q.record != recordWith(97));
+    const auto positions = late.link->status().positions;
+    ASSERT_EQ(positions.size(), 3u);
+    EXPECT_EQ(positions[2].description.position, "RUN");
+    EXPECT_TRUE(positions[2].description.onAir);
+    EXPECT_EQ(run.link->status().foreign, 0u);
+  }
+}
+
+// Two kalmo under one name that went on the air unseen by each other (both
+// came to a broker that held nothing of them) hear each other's
+// descriptions: the one of the higher instance leaves the air when the
+// other's comes again after its answer, and looks again once it has gone.
+TEST_F(StationLinkTest, ATwinThatWentOnTheAirUnseenIsFoundAndOneLeavesTheAir) {
+  PrivateBroker broker;
+  Position run(broker, "RUN", 0, {{1, recordWith(1)}}), mult(broker, "MULT");
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(1)); }));
+  const std::string root = stationTopicRoot(kCall, kContest);
+  // The other kalmo, as its messages reach the broker: instance 1 is below
+  // any other, so this one is the one to leave.
+  const PositionDescription other{"RUN", PositionRole::kNone, "kalmo test", 1, 0, true};
+  broker.publishRaw(descriptionTopic(root, "RUN"), encodeDescription(other));
+  ASSERT_TRUE(eventually([&] { return run.link->status().foreign == 1; }));
+  EXPECT_FALSE(run.link->status().twin);
+  broker.publishRaw(descriptionTopic(root, "RUN"), encodeDescription(other));
+  ASSERT_TRUE(eventually([&] { return run.link->status().twin; }));
+  EXPECT_FALSE(run.link->status().twinLog);
+  run.link->publish(2, recordWith(2), 0);
+  // The other goes: this one looks again, finds its own QSOs, and is back.
+  PositionDescription gone = other;
+  gone.onAir = false;
+  broker.publishRaw(descriptionTopic(root, "RUN"), encodeDescription(gone));
+  ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 2, recordWith(2)); }));
+  EXPECT_FALSE(run.link->status().twin);
+  ASSERT_TRUE(eventually([&] {
+    const auto positions = mult.link->status().positions;
+    return positions.size() == 2 && positions[1].description.onAir &&
+           positions[1].description.instance != other.instance;
+  }));
+}
+
+// A forged version close to the highest a message may carry, on a QSO the
+// owner logged, is answered from above as a lower one is; only the highest
+// itself cannot be gone above.
+TEST_F(StationLinkTest, AForgeryCloseToTheHighestVersionIsHealedByItsOwner) {
+  for (bool whileOnTheAir : {true, false}) {
+    SCOPED_TRACE(whileOnTheAir ? "while the owner is on the air" : "found at the owner's start");
+    PrivateBroker broker;
+    Position mult(broker, "MULT");
+    auto run = std::make_unique<Position>(broker, "RUN", 0, StartLog{{1, recordWith(1)}});
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(1)); }));
+    if (!whileOnTheAir) run.reset();
+    const std::string root = stationTopicRoot(kCall, kContest);
+    const QsoVersion forged{"RUN", 1, kMaxLinkVersion - 5, 0, recordWith(66)};
+    broker.publishRaw(qsoTopic(root, forged), encodeQsoMessage(forged));
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(66)); }));
+    if (!whileOnTheAir)
+      run = std::make_unique<Position>(broker, "RUN", 0, StartLog{{1, recordWith(1)}});
+    ASSERT_TRUE(eventually([&] {
+      mult.poll();
+      return mult.got.back().record == recordWith(1) && mult.got.back().version > forged.version;
+    }));
+    // Its later edits reach the others too.
+    run->link->publish(1, recordWith(2), 0);
+    ASSERT_TRUE(eventually([&] { return mult.hasReceived("RUN", 1, recordWith(2)); }));
+  }
+}
+
+// What a position's description says of its clock is compared with this
+// position's clock when it comes live, not from what the broker kept.
+TEST_F(StationLinkTest, APositionsClockIsKnownFromItsLiveDescription) {
+  PrivateBroker broker;
+  Position run(broker, "RUN");
+  const std::string root = stationTopicRoot(kCall, kContest);
+  auto described = [](uint64_t clockUs) {
+    return encodeDescription({"MULT", PositionRole::kMultiplier, "kalmo test", 7, clockUs, true});
+  };
+  auto nowUs = [] {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+  };
+  auto multClock = [&]() -> std::optional<int64_t> {
+    for (const auto& p : run.link->status().positions)
+      if (p.description.position == "MULT") return p.clockOffsetUs;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(eventually([&] { return run.settled(); }));
+  broker.publishRaw(descriptionTopic(root, "MULT"), described(nowUs() + 180'000'000));
+  ASSERT_TRUE(eventually([&] { return multClock().has_value(); }));
+  EXPECT_NEAR(static_cast<double>(*multClock()), 180e6, 5e6);
+  broker.publishRaw(descriptionTopic(root, "MULT"), described(nowUs() - 30'000'000));
+  ASSERT_TRUE(eventually([&] { return multClock() && *multClock() < 0; }));
+  EXPECT_NEAR(static_cast<double>(*multClock()), -30e6, 5e6);
+  // A position that comes later has only the kept one: it does not know.
+  Position late(broker, "M2");
+  ASSERT_TRUE(eventually([&] { return late.link->status().positions.size() == 3; }));
+  for (const auto& p : late.link->status().positions)
+    if (p.description.position == "MULT") EXPECT_FALSE(p.clockOffsetUs.has_value());
 }
 
 // A message on a position's own topic that it did not publish (a forged

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ class FakeStationLink : public platform::StationLink {
   void publish(uint32_t index, const platform::LinkRecord& record, uint64_t frequencyHz) override {
     published.push_back({position_, index, ++lastVersion_, frequencyHz, record});
   }
+  void publishedOwnLog() override { ownLogAt = published.size(); }
   std::vector<platform::QsoVersion> takeReceived() override { return std::exchange(incoming, {}); }
   void publishOwn(const std::string& leaf, const std::string& payload, bool /*retain*/) override {
     publishedOwn.push_back({position_, leaf, payload});
@@ -46,6 +48,8 @@ class FakeStationLink : public platform::StationLink {
   std::vector<std::string> listened;
   std::vector<platform::PositionMessage> incomingMessages;
   std::vector<platform::QsoVersion> incoming;
+  // How many QSOs had gone out when the position's log was handed over.
+  std::optional<size_t> ownLogAt;
   platform::StationLinkStatus linkStatus{.connected = true};
   std::function<void()> arrivalHook;
 

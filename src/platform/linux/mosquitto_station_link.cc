@@ -29,10 +29,15 @@ constexpr auto kRetryDelay = std::chrono::seconds(1);
 // per so many QSO versions, and none given out above what it holds.
 constexpr uint64_t kVersionsReserved = 1000;
 constexpr std::string_view kProbeLeaf = "probe";
-// The highest version of this position the link goes above: one of a
-// forgery close to the highest a message may carry would leave it no
-// versions to go on with.
+// The highest version of this position the link goes above at a place it
+// has not logged: a forgery close to the highest a message may carry would
+// leave it few versions to go on with. At a place it has logged it goes
+// above any but the highest itself, since the other positions would keep
+// that version's record over every later one.
 constexpr uint64_t kHighestAnswered = kMaxLinkVersion - (uint64_t{1} << 32);
+// How often a position on the air describes itself again, so that the
+// others know its clock as it is now.
+constexpr auto kDescribeEvery = std::chrono::seconds(30);
 
 void initialiseLibraryOnce() {
   static const int done = mosquitto_lib_init();
@@ -251,7 +256,11 @@ void MosquittoStationLink::run() {
   int rc =
       mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
   for (;;) {
-    while (rc == MOSQ_ERR_SUCCESS && !stopDue()) rc = mosquitto_loop(client_, 1000, 1);
+    while (rc == MOSQ_ERR_SUCCESS && !stopDue()) {
+      rc = mosquitto_loop(client_, 1000, 1);
+      std::lock_guard lock(mutex_);
+      describeIfDueHeld();
+    }
     std::unique_lock lock(mutex_);
     if (stopping_) return;
     status_.connected = false;
@@ -324,21 +333,67 @@ std::vector<PositionMessage> MosquittoStationLink::takeMessages() {
   return std::exchange(messages_, {});
 }
 
+void MosquittoStationLink::publishedOwnLog() {
+  std::lock_guard lock(mutex_);
+  ownLogPublished_ = true;
+  for (const auto& [index, qso] : own_) startLog_[index] = qso.record;
+  if (probing_ && probe_.empty() && status_.connected) sendProbeHeld();
+}
+
 void MosquittoStationLink::sendOwnHeld(const std::string& topic, const std::string& payload,
                                        bool retain) {
   mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
                     payload.data(), kQos, retain);
 }
 
+void MosquittoStationLink::sendProbeHeld() {
+  probe_ = hex(randomNonZero());
+  sendOwnHeld(positionTopic(root_, settings_.station, kProbeLeaf), probe_, false);
+}
+
 // What the broker holds of this position is known: on the air, with every
 // QSO not yet confirmed.
 void MosquittoStationLink::goOnAirHeld() {
   onAir_ = true;
+  describedAt_ = std::chrono::steady_clock::now();
   sendOwnHeld(descriptionTopic(root_, settings_.station), encodeDescription(descriptionHeld(true)));
   for (auto& [index, qso] : own_)
     if (!qso.confirmed) sendHeld(index);
   for (const auto& [leaf, payload] : ownLeaves_)
     sendOwnHeld(positionTopic(root_, settings_.station, leaf), payload, true);
+}
+
+void MosquittoStationLink::describeIfDueHeld() {
+  if (!onAir_ || std::chrono::steady_clock::now() - describedAt_ < kDescribeEvery) return;
+  describedAt_ = std::chrono::steady_clock::now();
+  sendOwnHeld(descriptionTopic(root_, settings_.station), encodeDescription(descriptionHeld(true)));
+}
+
+// The broker held a QSO on this position's topics that this log does not
+// hold alike, as it was at the start or is now (an edit made before the
+// link was on the air): one at a place it has not logged, or another record.
+bool MosquittoStationLink::anotherLogHeld() const {
+  return std::any_of(brokerQsos_.begin(), brokerQsos_.end(), [this](const auto& held) {
+    const auto& [index, qso] = held;
+    auto own = own_.find(index);
+    auto start = startLog_.find(index);
+    return !(own != own_.end() && own->second.record == qso.record) &&
+           !(start != startLog_.end() && start->second == qso.record);
+  });
+}
+
+// This position is another kalmo's: this one stays off the air, and its
+// going must not say that the other is gone.
+void MosquittoStationLink::becomeTwinHeld(bool otherLog) {
+  status_.twin = true;
+  status_.twinLog = otherLog;
+  onAir_ = false;
+  synced_ = false;
+  probing_ = false;
+  probe_.clear();
+  mosquitto_will_clear(client_);
+  reconnectNow_ = true;
+  mosquitto_disconnect(client_);
 }
 
 void MosquittoStationLink::onConnect(int rc, int flags) {
@@ -353,7 +408,7 @@ void MosquittoStationLink::onConnect(int rc, int flags) {
       status_.problem.clear();
       inFlight_.clear();
       const bool sessionKept = flags & 1;
-      if (!sessionKept || !subscribedThisRun_) {
+      if (!sessionKept || !synced_) {
         // A broker without this session may have lost every QSO: all go again.
         for (auto& [index, qso] : own_) qso.confirmed = false;
         std::vector<std::string> topics = stationSubscriptions(root_);
@@ -363,9 +418,11 @@ void MosquittoStationLink::onConnect(int rc, int flags) {
         for (std::string& t : topics) filters.push_back(t.data());
         mosquitto_subscribe_multiple(client_, nullptr, static_cast<int>(filters.size()),
                                      filters.data(), kQos, 0, nullptr);
-        subscribedThisRun_ = true;
-        probe_ = hex(randomNonZero());
-        sendOwnHeld(positionTopic(root_, settings_.station, kProbeLeaf), probe_, false);
+        brokerDescription_.reset();
+        brokerQsos_.clear();
+        probe_.clear();
+        probing_ = !status_.twin;
+        if (probing_ && ownLogPublished_) sendProbeHeld();
       } else if (!status_.twin) {
         goOnAirHeld();
       }
@@ -379,6 +436,8 @@ void MosquittoStationLink::onDisconnect(int rc) {
     std::lock_guard lock(mutex_);
     status_.connected = false;
     onAir_ = false;
+    probing_ = false;
+    probe_.clear();
     if (rc != 0 && status_.problem.empty()) status_.problem = "lost the broker";
   }
   tellArrival();
@@ -406,7 +465,13 @@ void MosquittoStationLink::onMessage(const mosquitto_message& message) {
     std::lock_guard lock(mutex_);
     const std::string ownStart = root_ + "/" + settings_.station + "/";
     if (topic.starts_with(ownStart)) {
-      if (status_.twin) return;  // the other kalmo's, none of this one's business
+      if (status_.twin) {
+        // The other kalmo's, none of this one's business, but for whether
+        // it is on the air now.
+        if (std::optional<PositionDescription> d = decodeDescription(root_, topic, payload))
+          if (d->instance != instance_) onTwinDescriptionHeld(*d);
+        return;
+      }
       const std::string_view leaf = topic.substr(ownStart.size());
       if (std::find(listened_.begin(), listened_.end(), leaf) != listened_.end()) {
         return;  // this position's own, as the others take it
@@ -428,6 +493,16 @@ void MosquittoStationLink::onMessage(const mosquitto_message& message) {
       Heard& entry = heard_[d->position];
       entry.description = std::move(*d);
       if (changed) entry.since = std::chrono::steady_clock::now();
+      // A description the broker kept tells the clock of when it was sent.
+      if (!message.retain) {
+        entry.clockOffsetUs = static_cast<int64_t>(entry.description.clockUs - microsecondsNow());
+        // One that came on the air learns this position's clock too.
+        if (changed && entry.description.onAir && onAir_) {
+          describedAt_ = std::chrono::steady_clock::now();
+          sendOwnHeld(descriptionTopic(root_, settings_.station),
+                      encodeDescription(descriptionHeld(true)));
+        }
+      }
     } else {
       ++status_.dropped;
     }
@@ -440,25 +515,51 @@ void MosquittoStationLink::onMessage(const mosquitto_message& message) {
 void MosquittoStationLink::onProbeHeld(std::string_view payload) {
   if (probe_.empty() || payload != probe_) return;
   probe_.clear();
-  if (!synced_) {
-    synced_ = true;
-    if (brokerDescription_ && brokerDescription_->onAir &&
-        brokerDescription_->instance != instance_) {
-      // Another kalmo holds this name: this one stays off the air, and its
-      // going must not say that the other is gone.
-      status_.twin = true;
-      mosquitto_will_clear(client_);
-      reconnectNow_ = true;
-      mosquitto_disconnect(client_);
-      return;
-    }
+  probing_ = false;
+  const bool another = !brokerDescription_ || brokerDescription_->instance != instance_;
+  if (another && brokerDescription_ && brokerDescription_->onAir) {
+    becomeTwinHeld(false);
+    return;
   }
+  if (another && anotherLogHeld()) {
+    becomeTwinHeld(true);
+    return;
+  }
+  for (const auto& [index, held] : brokerQsos_) noteVersionHeld(index, held.version);
+  synced_ = true;
   goOnAirHeld();
 }
 
+// While the other kalmo is on the air this one stays off; once it has gone,
+// this one looks again at what it left (when it left nothing of another log
+// this one goes on the air). One that stays off for another log waits for
+// the other to come and go.
+void MosquittoStationLink::onTwinDescriptionHeld(const PositionDescription& other) {
+  if (other.onAir) {
+    status_.twinLog = false;
+  } else if (!status_.twinLog) {
+    status_.twin = false;
+    setWillHeld();
+    reconnectNow_ = true;
+    mosquitto_disconnect(client_);
+  }
+}
+
+// The versions given out from now on go above one the broker holds on this
+// position's topics.
+void MosquittoStationLink::noteVersionHeld(uint32_t index, uint64_t version) {
+  if (version <= kHighestAnswered || (own_.count(index) && version < kMaxLinkVersion))
+    lastVersion_ = std::max(lastVersion_, version);
+}
+
 void MosquittoStationLink::onOwnQsoHeld(const QsoVersion& qso, std::string_view payload) {
-  if (qso.version <= kHighestAnswered) lastVersion_ = std::max(lastVersion_, qso.version);
-  if (!probe_.empty() || !onAir_) return;  // what the broker held: the versions go above it
+  noteVersionHeld(qso.index, qso.version);
+  if (probing_) {
+    // What the broker held: the versions go above it.
+    brokerQsos_[qso.index] = {qso.version, qso.record};
+    return;
+  }
+  if (!onAir_) return;
   auto& sent = sent_[qso.index];
   if (auto it = sent.find(qso.version); it != sent.end() && it->second == payload) {
     sent.erase(sent.begin(), it);  // the versions before are done with
@@ -474,11 +575,18 @@ void MosquittoStationLink::onOwnQsoHeld(const QsoVersion& qso, std::string_view 
 }
 
 void MosquittoStationLink::onOwnDescriptionHeld(const PositionDescription& description) {
-  if (!synced_ || !probe_.empty()) {
+  if (probing_) {
     brokerDescription_ = description;
     return;
   }
   if (!onAir_ || description.instance == instance_) return;
+  // The same other kalmo on the air again after its answer: a live twin.
+  if (description.onAir && description.instance == answeredInstance_ &&
+      description.instance < instance_) {
+    becomeTwinHeld(false);
+    return;
+  }
+  answeredInstance_ = description.instance;
   ++status_.foreign;
   sendOwnHeld(descriptionTopic(root_, settings_.station), encodeDescription(descriptionHeld(true)));
 }
@@ -487,7 +595,7 @@ void MosquittoStationLink::onOwnDescriptionHeld(const PositionDescription& descr
 // there is sent again over them; an empty one (a retained message taken
 // away) elsewhere is this link's own clearing.
 void MosquittoStationLink::onMalformedOwnHeld(std::string_view topic, bool empty) {
-  if (!probe_.empty() || !onAir_) return;
+  if (probing_ || !onAir_) return;
   const std::optional<uint32_t> index = qsoIndexOfTopic(root_, settings_.station, topic);
   const bool ownQso = index && own_.count(*index);
   if (empty && !ownQso) return;
@@ -548,9 +656,10 @@ StationLinkStatus MosquittoStationLink::status() const {
   for (const auto& [name, heard] : heard_)
     s.positions.push_back(
         {heard.description,
-         std::chrono::duration_cast<std::chrono::seconds>(now - heard.since).count()});
+         std::chrono::duration_cast<std::chrono::seconds>(now - heard.since).count(),
+         heard.clockOffsetUs});
   if (onAir_) {
-    StationLinkStatus::Position self{descriptionHeld(true), 0};
+    StationLinkStatus::Position self{descriptionHeld(true), 0, 0};
     s.positions.insert(std::upper_bound(s.positions.begin(), s.positions.end(), self,
                                         [](const auto& a, const auto& b) {
                                           return a.description.position < b.description.position;
