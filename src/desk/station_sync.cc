@@ -166,11 +166,12 @@ std::string sharedRoleText(const StationState& station) {
 }
 
 // How far a clock is off, as the operator sets a clock: in seconds under a
-// minute, else in whole minutes.
+// minute, else in minutes, each to the nearest (the offset is measured a
+// moment late).
 std::string clockOffText(int64_t offUs) {
-  const int64_t seconds = offUs / 1'000'000;
+  const int64_t seconds = (offUs + 500'000) / 1'000'000;
   if (seconds < 60) return std::to_string(seconds) + " S";
-  return std::to_string(seconds / 60) + " MIN";
+  return std::to_string((seconds + 30) / 60) + " MIN";
 }
 
 // What is wrong with the link or the station now, the gravest first; empty

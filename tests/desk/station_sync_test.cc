@@ -297,9 +297,9 @@ TEST_F(StationSyncTest, TheStatusLineSaysWhatIsWrongWithTheLinkWhileItIs) {
   S twinLog = twin;
   twinLog.twinLog = true;
   S multClockOff = allThree, multClockNear = allThree, clocksOff = allThree;
-  multClockOff.positions[1].clockOffsetUs = 3 * 60'000'000 + 59'000'000;
+  multClockOff.positions[1].clockOffsetUs = 2 * 60'000'000 + 50'000'000;
   multClockNear.positions[1].clockOffsetUs = -10'000'000;
-  clocksOff.positions[0].clockOffsetUs = -42'000'000;
+  clocksOff.positions[0].clockOffsetUs = -41'600'000;
   clocksOff.positions[1].clockOffsetUs = 3 * 60'000'000;
   const struct {
     const char* what;

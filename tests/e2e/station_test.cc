@@ -266,8 +266,41 @@ TEST_F(StationEndToEnd, ASecondKalmoUnderATakenNameStaysOffTheAir) {
   EXPECT_EQ(dirs[0].read("DEMO-MULT.QSO"), dirs[1].read("DEMO.LOG"));
 }
 
-// A position whose clock was three minutes fast logs a QSO, is started
-// again with the right clock and edits it: the edit reaches every position.
+// A second kalmo under the name of a position that is down (the broker
+// holds the position's QSOs, not its own) stays off the air: the others
+// keep the position's QSOs, and the position, back, goes on the air and
+// on logging; each keeps its own log.
+TEST_F(StationEndToEnd, ASecondKalmoStartedWhileItsPositionIsDownStaysOffTheAir) {
+  startBroker();
+  for (size_t i = 0; i < 2; ++i) start(i);
+  if (HasFatalFailure()) return;
+  logQso(0, 1, "SM5MMA");
+  expectEveryQsoEverywhere(2);
+  quit(0);
+  if (HasFatalFailure()) return;
+  start(2, {}, "RUN");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(kalmo[2]->waitForText("NET: RUN'S TOPICS HOLD ANOTHER KALMO'S LOG", 10s))
+      << kalmo[2]->terminal().dump();
+  EXPECT_TRUE(kalmo[2]->waitForText("RUN    NET OFF")) << kalmo[2]->terminal().dump();
+  logQso(2, 1, "OH9DUP");
+  start(0);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(kalmo[0]->waitForText("RUN    NET OK 2/2", 10s)) << kalmo[0]->terminal().dump();
+  logQso(0, 2, "LA1AA");
+  expectEveryQsoEverywhere(2);
+  EXPECT_TRUE(kalmo[2]->waitForText("NET: POSITION RUN IS ALREADY ON THE BROKER", 10s))
+      << kalmo[2]->terminal().dump();
+  for (size_t i = 0; i < 3; ++i) quit(i);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(dirs[1].read("DEMO-RUN.QSO"), dirs[0].read("DEMO.LOG"));
+  EXPECT_NE(dirs[2].read("DEMO.LOG").find("OH9DUP"), std::string::npos);
+  EXPECT_EQ(dirs[1].read("DEMO-RUN.QSO").find("OH9DUP"), std::string::npos);
+}
+
+// A position whose clock was three minutes fast logs a QSO (the others say
+// its clock is off), is started again with the right clock (they no longer
+// do) and edits it: the edit reaches every position.
 TEST_F(StationEndToEnd, AnEditReachesEveryPositionWhateverTheClocksSaid) {
   const std::string faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
   if (!std::filesystem::exists(faketime)) GTEST_SKIP() << faketime << " is not installed";
@@ -281,11 +314,21 @@ TEST_F(StationEndToEnd, AnEditReachesEveryPositionWhateverTheClocksSaid) {
          {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}});
   for (size_t i = 1; i < 3; ++i) start(i);
   if (HasFatalFailure()) return;
+  for (size_t i = 1; i < 3; ++i)
+    EXPECT_TRUE(kalmo[i]->waitForText("NET: RUN CLOCK OFF 3 MIN", 10s))
+        << kalmo[i]->terminal().dump();
+  EXPECT_TRUE(kalmo[0]->waitForText("NET: M2 CLOCK OFF 3 MIN, MULT CLOCK OFF 3 MIN", 10s))
+      << kalmo[0]->terminal().dump();
   logQso(0, 1, "SM7CLC");
   expectEveryQsoEverywhere();
   quit(0);
   start(0);
   if (HasFatalFailure()) return;
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(e2e::waitUntil(*kalmo[i], [&] {
+      return kalmo[i]->terminal().contains("NET OK 3/3") &&
+             !kalmo[i]->terminal().contains("CLOCK OFF");
+    })) << kalmo[i]->terminal().dump();
   kalmo[0]->sendKeys("\e[A");  // up to QSO 1
   ASSERT_TRUE(e2e::waitUntil(*kalmo[0], [&] { return e2e::cursorOnLine(*kalmo[0], 1); }))
       << kalmo[0]->terminal().dump();
