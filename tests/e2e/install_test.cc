@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,42 @@ TEST_F(InstalledTree, HoldsTheProgramsTheirDataAndDocumentation) {
     EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
   for (const std::string& page : kManPages)
     EXPECT_TRUE(fs::is_regular_file(prefix + "/" + page)) << page;
+}
+
+// The names of an ELF file's sections, as readelf lists them.
+std::set<std::string> sectionNames(const std::string& file) {
+  testing_support::CommandResult r =
+      runCommand("readelf --section-headers --wide " + shellQuoted(file));
+  EXPECT_EQ(r.status, 0) << file << r.err;
+  std::set<std::string> names;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t bracket = line.find("] ");
+    if (line.find('[') == std::string::npos || bracket == std::string::npos) continue;
+    std::istringstream rest(line.substr(bracket + 2));
+    std::string name;
+    if (rest >> name) names.insert(name);
+  }
+  return names;
+}
+
+// An optimised build installs its programs without symbols and debugging
+// data, and leaves those of the build tree as they are; a Debug build's keep
+// theirs.
+TEST_F(InstalledTree, AnOptimisedBuildInstallsItsProgramsStripped) {
+  const std::string type = KALMO_BUILD_TYPE;
+  const bool optimised = type == "Release" || type == "RelWithDebInfo" || type == "MinSizeRel";
+  for (const char* program : {"kalmo", "runoqsl"}) {
+    const std::set<std::string> built =
+        sectionNames(std::string(KALMO_BINARY_DIR) + "/src/" + program);
+    ASSERT_TRUE(built.contains(".text")) << program << ": no sections read";
+    EXPECT_TRUE(built.contains(".symtab")) << program << " of the build tree lost its symbols";
+    const std::set<std::string> installed = sectionNames(prefix + "/bin/" + program);
+    ASSERT_TRUE(installed.contains(".text")) << program << ": no sections read";
+    for (const char* section : {".symtab", ".debug_info"})
+      EXPECT_EQ(installed.contains(section), !optimised && built.contains(section))
+          << program << " installed by a " << type << " build, " << section;
+  }
 }
 
 TEST_F(InstalledTree, BothProgramsTellTheProjectsVersion) {

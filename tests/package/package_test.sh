@@ -53,6 +53,13 @@ for file in usr/bin/kalmo usr/bin/runoqsl usr/share/kalmo/KALMOCTY.DAT \
             usr/share/doc/kalmo/changelog.gz usr/share/doc/kalmo/README.md; do
   [ -f "$work/root/$file" ] || fail "$file is not in the package"
 done
+for program in kalmo runoqsl; do
+  file=$work/root/usr/bin/$program
+  if readelf --section-headers --wide "$file" | grep -Eq '\] \.(symtab|debug_info) '; then
+    fail "$program in the package keeps its symbols"
+  fi
+  echo "$program: $(stat -c %s "$file") bytes"
+done
 copyright=$work/root/usr/share/doc/kalmo/copyright
 head -1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
   fail "the copyright file is not in Debian's machine-readable format"
