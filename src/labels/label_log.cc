@@ -17,6 +17,30 @@ namespace {
 constexpr int kSearchLength = 16;
 constexpr size_t kSearchedLength = 12;
 
+// The file runoqsl locks for the log it shows, against a second runoqsl
+// writing the same label and marks files. It is a file of its own: the marks
+// file is replaced whole, the label file is there only with that output (and
+// may be taken away), and the log is the logger's, which locks it itself.
+std::string logLockFileName(std::string_view logBaseName) {
+  return std::string(logBaseName) + ".QLK";
+}
+
+// Takes the lock of the log base name against another runoqsl, or says who
+// holds it.
+bool lockLog(LabelPrinter& lp, const std::string& name) {
+  platform::LockOutcome locked =
+      lp.files.lock(platform::files::resolve(lp.files, logLockFileName(name)));
+  if (!locked.lock) {
+    showNotice(lp, text::upperCase(name) + " IS OPEN IN ANOTHER RUNOQSL" +
+                       (locked.holderPid > 0 ? " (PID " + std::to_string(locked.holderPid) + ")"
+                                             : std::string()) +
+                       "  any key...");
+    return false;
+  }
+  lp.logLock = std::move(locked.lock);
+  return true;
+}
+
 }  // namespace
 
 void chooseLogFile(LabelPrinter& lp) {
@@ -34,12 +58,16 @@ void chooseLogFile(LabelPrinter& lp) {
     s.gotoXY(6, i + 1);
     s.write(letters.substr(i, 1) + ".  " + list.names[i]);
   }
-  int choice = lp.ui.chooseFromMenu(5, 1, 21, n, std::min(list.lastChoice, n - 1), 0x40, letters);
-  if (choice == 255) {
-    lp.ui.closeWindow();
-    fatalStop(lp, "No log file selected.");
-  }
-  list.lastChoice = choice;
+  lp.logLock.reset();
+  int choice = 0;
+  do {
+    choice = lp.ui.chooseFromMenu(5, 1, 21, n, std::min(list.lastChoice, n - 1), 0x40, letters);
+    if (choice == 255) {
+      lp.ui.closeWindow();
+      fatalStop(lp, "No log file selected.");
+    }
+    list.lastChoice = choice;
+  } while (!lockLog(lp, list.names[choice]));
   const std::string& name = list.names[choice];
   forgetFiledSheets(lp);
   lp.logBaseName = name;

@@ -12,7 +12,9 @@ namespace runoqsl {
 
 constexpr int kMaxLabelLog = 7000;
 
-// The LOG FILE menu; reads the chosen log. No log file or Esc end the program.
+// The LOG FILE menu; locks the chosen log against another runoqsl and reads
+// it. A log another runoqsl holds is a notice naming it, and the menu again.
+// No log file or Esc end the program.
 void chooseLogFile(LabelPrinter& lp);
 // Reads the log's whole records (at most 7000) into labelLog; the last QSO
 // becomes current. A missing log ends the program.

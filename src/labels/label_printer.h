@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,9 @@ struct LabelPrinter {
   FileNameList operatorFiles, logFiles;
   std::string logFileName, qslFileName;
   std::string logBaseName;  // as listed: LOGNAME of LOGNAME.QSL, .QSM, -001.PDF, .PNG
+  // Held while the log is shown (LOGNAME.QLK), so that a second runoqsl on
+  // it writes neither label nor mark.
+  std::unique_ptr<platform::FileLock> logLock;
 
   // The log read into memory; QSO i (1-based) is labelLog[i - 1], worked
   // on labelFrequencies[i - 1] Hz (0: not known).

@@ -627,9 +627,10 @@ TEST(RunoqslBatch, SevenThousandLabelsThenASecondRunSkipsTheMarkedOnes) {
   for (const auto& [call, times] : calls) EXPECT_EQ(times, 1) << call;
 }
 
-// Two runs on one log at once, each printing a batch into the label file:
-// the marks file keeps the labels of both, so neither batch is printed again.
-TEST(RunoqslBatch, TwoRunsOnOneLogKeepEachOthersMarks) {
+// Two runs on one log at once: the second is refused for as long as the
+// first shows the log, then takes it from the menu; each prints a batch
+// into the label file, and no label is printed twice.
+TEST(RunoqslBatch, TwoRunsOnOneLogNeverPrintALabelTwice) {
   TempDir dir;
   writeLogAndOperator(dir, 10);
   std::vector<std::unique_ptr<PtyProcess>> runs;
@@ -642,19 +643,32 @@ TEST(RunoqslBatch, TwoRunsOnOneLogKeepEachOthersMarks) {
     p.sendKeys("\r");
     ASSERT_TRUE(p.waitForText(" LOG FILE ")) << p.terminal().dump();
     p.sendKeys("\r");
-    ASSERT_TRUE(p.waitForText("TARGET: SAC.QSL")) << p.terminal().dump();
   }
-  printBatch(*runs[0], 3, "1\r3\r");
-  printBatch(*runs[1], 2, "5\r6\r");
-  printBatch(*runs[0], 5);  // neither run's labels again: 4, 7, 8, 9, 10
-  for (auto& p : runs) quit(*p);
+  PtyProcess& first = *runs[0];
+  PtyProcess& second = *runs[1];
+  ASSERT_TRUE(first.waitForText("TARGET: SAC.QSL")) << first.terminal().dump();
+  const std::string refused =
+      "SAC IS OPEN IN ANOTHER RUNOQSL (PID " + std::to_string(first.pid()) + ")";
+  ASSERT_TRUE(second.waitForText(refused)) << second.terminal().dump();
+  second.sendKeys(" ");
+  printBatch(first, 3, "1\r3\r");
+  second.sendKeys("\r");  // the log again, still shown by the first
+  ASSERT_TRUE(second.waitForText(refused)) << second.terminal().dump();
+  second.sendKeys(" ");
+  quit(first);
+  ASSERT_TRUE(e2e::waitUntil(second, [&] { return !second.terminal().contains(refused); }))
+      << second.terminal().dump();
+  second.sendKeys("\r");
+  ASSERT_TRUE(second.waitForText("TARGET: SAC.QSL")) << second.terminal().dump();
+  printBatch(second, 7);  // the first's labels not again: 2, 4 .. 8, 9, 10
+  quit(second);
   EXPECT_EQ(marksLines(dir).size(), 10u);
   std::string labels = dir.read("SAC.QSL");
   for (int n = 1; n <= 10; ++n) {
     std::string to = "To radio :      SM" + std::to_string(n) + "AB";
-    size_t first = labels.find(to);
-    EXPECT_NE(first, std::string::npos) << to;
-    EXPECT_EQ(labels.find(to, first + 1), std::string::npos) << to << " printed twice";
+    size_t at = labels.find(to);
+    EXPECT_NE(at, std::string::npos) << to;
+    EXPECT_EQ(labels.find(to, at + 1), std::string::npos) << to << " printed twice";
   }
 }
 

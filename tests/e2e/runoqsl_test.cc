@@ -2,14 +2,17 @@
 // holding a log in the logger's record format.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
+#include "e2e/contest_files.h"
 #include "e2e/harness.h"
 #include "support/fake_platform.h"
 
 namespace {
 
 using e2e::PtyProcess;
+using namespace std::chrono_literals;
 using testing_support::TempDir;
 
 // A short string field of the record: length byte, text, zero padding.
@@ -99,6 +102,65 @@ TEST(Runoqsl, NoLogFileEndsWithItsMessage) {
   EXPECT_EQ(runoqsl.waitExit(), 0);
   EXPECT_TRUE(runoqsl.terminal().contains("No log file exists.")) << runoqsl.terminal().dump();
   EXPECT_TRUE(runoqsl.terminal().contains("RUNOQSL ver 1.0 by ZEBRO"));
+}
+
+// Two runoqsl on one log: the second is refused, naming the first, and
+// writes nothing; the first prints on. Killed with -9, the first leaves no
+// lock behind. A kalmo logging on the log's contest is in neither's way.
+TEST(Runoqsl, ASecondRunoqslOnTheSameLogIsRefused) {
+  TempDir dir;
+  e2e::copyDemoContest(dir.path());
+  dir.write("DEMO.LOG", qsoRecord("   1", "200926", "1203", "20 ", "OH2BH", "599", "CW ") +
+                            qsoRecord("   2", "200926", "1219", "40 ", "LA1AB", "59 ", "SSB"));
+  dir.write("OP.USR", "SM5ABC\r\nIC-7300\r\nDIPOLE\r\nOlle\r\n");
+  std::unique_ptr<PtyProcess> kalmo = e2e::startDemo(dir.path());
+  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+
+  PtyProcess first = startRunoqsl(dir);
+  ASSERT_TRUE(e2e::printLastLabelToFile(first, "DEMO.QSL")) << first.terminal().dump();
+  ASSERT_TRUE(first.waitForText("<--QSL")) << first.terminal().dump();
+  const std::string labels = dir.read("DEMO.QSL");
+  ASSERT_EQ(dir.read("DEMO.QSM"), "2 LA1AB\r\n");
+
+  PtyProcess second = startRunoqsl(dir);
+  for (const char* menu : {" OPERATOR FILE ", " LOG FILE "}) {
+    ASSERT_TRUE(second.waitForText(menu)) << second.terminal().dump();
+    second.sendKeys("\r");
+  }
+  ASSERT_TRUE(second.waitForText("DEMO IS OPEN IN ANOTHER RUNOQSL (PID " +
+                                 std::to_string(first.pid()) + ")  any key..."))
+      << second.terminal().dump();
+  second.sendKeys(" ");
+  ASSERT_TRUE(e2e::waitUntil(second, [&] {
+    return !second.terminal().contains("ANOTHER RUNOQSL");
+  })) << second.terminal().dump();
+  EXPECT_TRUE(second.terminal().contains(" LOG FILE ")) << second.terminal().dump();
+  second.sendKeys("\x1b");
+  EXPECT_EQ(second.waitExit(), 0) << second.terminal().dump();
+  EXPECT_TRUE(second.terminal().contains("No log file selected.")) << second.terminal().dump();
+  EXPECT_EQ(dir.read("DEMO.QSL"), labels);
+  EXPECT_EQ(dir.read("DEMO.QSM"), "2 LA1AB\r\n");
+
+  first.sendKeys("\x1b[A");  // Up to QSO 1
+  first.settle();
+  first.sendKeys("\r");
+  ASSERT_TRUE(first.waitForText("Print this label ? (Y/N)")) << first.terminal().dump();
+  first.sendKeys("y");
+  ASSERT_TRUE(e2e::waitUntil(first, [&] {
+    return dir.read("DEMO.QSM") == "1 OH2BH\r\n2 LA1AB\r\n";
+  })) << first.terminal().dump();
+  EXPECT_NE(dir.read("DEMO.QSL").find("OH2BH", labels.size()), std::string::npos);
+
+  first.signal(SIGKILL);
+  EXPECT_EQ(first.waitExit(), 128 + SIGKILL);
+  PtyProcess after = startRunoqsl(dir);
+  for (const char* menu : {" OPERATOR FILE ", " LOG FILE "}) {
+    ASSERT_TRUE(after.waitForText(menu)) << after.terminal().dump();
+    after.sendKeys("\r");
+  }
+  EXPECT_TRUE(after.waitForText("TARGET: DEMO.QSL")) << after.terminal().dump();
+  EXPECT_FALSE(after.terminal().contains("ANOTHER RUNOQSL")) << after.terminal().dump();
+  EXPECT_EQ(kalmo->waitExit(0ms), -1) << "kalmo ended\n" << kalmo->terminal().dump();
 }
 
 TEST(Runoqsl, BadPrinterBindingIsRefusedBeforeTheScreen) {

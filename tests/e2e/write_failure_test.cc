@@ -449,7 +449,7 @@ TEST_P(LabelFileWriteFailure, IsABoxAndTheLabelStaysUnmarked) {
   runoqsl->sendKeys("y");
   EXPECT_EQ(runoqsl->waitExit(), 0) << runoqsl->terminal().dump();
   expectTerminalGivenBack(*runoqsl);
-  expectOnly(dir.path(), {"DEMO.LOG", "OP.USR", "DEMO.QSL", "DEMO.QSM"});
+  expectOnly(dir.path(), {"DEMO.LOG", "OP.USR", "DEMO.QSL", "DEMO.QSM", "DEMO.QLK"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMedium, LabelFileWriteFailure, testing::ValuesIn(kLabelFailures),

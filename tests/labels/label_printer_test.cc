@@ -3,8 +3,12 @@
 #include "labels/label_printer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "labels/label_fixture.h"
+#include "platform/posix_files.h"
 #include "ui/ui.h"
 
 namespace runoqsl_test {
@@ -259,6 +263,45 @@ TEST_F(RunTest, EscInTheLogMenuEndsTheProgram) {
   key(key::kEsc);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fake.screen.rowText(1, 1, 21), "No log file selected.");
+}
+
+// A log another runoqsl holds: a notice naming that one's process, the menu
+// again, and nothing written; F1 takes the log shown again.
+TEST_F(RunTest, ALogAnotherRunoqslHoldsIsANoticeAndTheMenuAgain) {
+  writeLog("CONTEST", numberedQsos(2));
+  platform::PosixFiles otherRun;
+  platform::LockOutcome held = otherRun.lock("CONTEST.QLK");
+  ASSERT_TRUE(held.lock);
+  std::string notice;
+  bool menuAgain = false;
+  later([&] {
+    notice = fake.screen.rowText(13, 9, 71);
+    type(" ");
+  });
+  later([&] {
+    menuAgain = fake.screen.rowText(2, 54, 78).find(" LOG FILE ") != std::string::npos &&
+                fake.screen.rowText(13, 9, 71).find("ANOTHER RUNOQSL") == std::string::npos;
+    key(key::kEsc);
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_NE(notice.find("CONTEST IS OPEN IN ANOTHER RUNOQSL (PID " + std::to_string(getpid()) +
+                        ")  any key..."),
+            std::string::npos)
+      << notice;
+  EXPECT_TRUE(menuAgain);
+  EXPECT_EQ(fake.screen.rowText(1, 1, 21), "No log file selected.");
+  EXPECT_FALSE(std::filesystem::exists("CONTEST.QSL"));
+}
+
+TEST_F(RunTest, F1TakesTheLogShownAgain) {
+  writeLog("CONTEST", numberedQsos(3));
+  key(key::f(1));
+  key(key::kEnter);
+  run();
+  EXPECT_EQ(lp.labelLogCount(), 3);
+  EXPECT_EQ(fake.screen.rowText(13, 9, 71).find("ANOTHER RUNOQSL"), std::string::npos);
+  platform::PosixFiles otherRun;
+  EXPECT_FALSE(otherRun.lock("CONTEST.QLK").lock) << "the log shown is not locked";
 }
 
 struct SizeCase {

@@ -186,7 +186,9 @@ TEST_F(SheetTest, EscHalfWayKeepsTheMarksOfThePrintedLabelsOnlyAndTheNextRunSkip
   EXPECT_EQ(drawing.documents.back()->pages.size(), 146u) << "the PDF file written at the end";
   EXPECT_EQ(dir.read("CONTEST-001.PDF"), RecordingSheetDrawing::bytesOf(false, 146));
 
-  // The next run reads the marks and prints the other 3496.
+  // The next run reads the marks and prints the other 3496; the first has
+  // ended, and its lock on the log with it.
+  lp.logLock.reset();
   runoqsl::LabelPrinter next{fake.platform, ui, printers};
   next.options = lp.options;
   next.sheetDrawing = &drawing;
