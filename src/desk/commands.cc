@@ -301,9 +301,11 @@ bool runCommand(Logger& logger, const std::string& callText) {
   return commandDone;
 }
 
-void showStatusLine(Logger& logger, int row, std::string_view text) {
+platform::Rect showStatusLine(Logger& logger, int row, std::string_view text) {
   const std::string shown = text::upperCase(text.substr(0, kStatusTextLength));
-  showMessageLine(logger, 14, 15 + static_cast<int>(shown.size()), row, " " + shown);
+  const platform::Rect cells{14, row, 15 + static_cast<int>(shown.size()), row};
+  showMessageLine(logger, cells.x1, cells.x2, row, " " + shown);
+  return cells;
 }
 
 void showHelp(Logger& logger) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen.h"
+
 namespace kalmo {
 
 struct Logger;
@@ -21,7 +23,8 @@ bool isCommand(std::string_view text);
 // A one-line message on screen row `row` from column 14, white on magenta: a
 // blank and the text in upper case (cut to 35 characters). The log window is
 // current again afterwards; the line stays until something is drawn over it.
-void showStatusLine(Logger& logger, int row, std::string_view text);
+// Returns the cells it drew.
+platform::Rect showStatusLine(Logger& logger, int row, std::string_view text);
 
 // The two help pages in a full-screen window; Up, Down, PgUp and PgDn move
 // the view, Esc ends it. Starts on line 1 every time.

@@ -10,10 +10,14 @@ namespace kalmo {
 
 void showKeyNotice(Logger& logger) {
   const std::string notice = logger.platform.keyboard.takeKeyNotice();
-  if (notice.empty() || !logger.contestLoaded || logger.ui.openWindowCount() != 0) return;
+  if (notice.empty() || !logger.contestLoaded) return;
   platform::Screen& screen = logger.platform.screen;
+  const platform::Rect window = screen.window();
+  const uint8_t attr = screen.attr();
   const int x = screen.whereX(), y = screen.whereY();
-  showStatusLine(logger, kStatusRow, notice);
+  logger.ui.keepUnderWindows(showStatusLine(logger, kStatusRow, notice));
+  screen.setWindow(window);
+  screen.setAttr(attr);
   screen.gotoXY(x, y);
 }
 

@@ -114,6 +114,16 @@ void Ui::closeWindow() {
   restyleTopWindow(true);
 }
 
+void Ui::keepUnderWindows(const platform::Rect& cells) {
+  for (const std::unique_ptr<SavedWindow>& window : windows_) {
+    const platform::Rect& r = window->rect;
+    for (int y = std::max(cells.y1, r.y1); y <= std::min(cells.y2, r.y2); ++y)
+      for (int x = std::max(cells.x1, r.x1); x <= std::min(cells.x2, r.x2); ++x)
+        window->cells[static_cast<size_t>((y - r.y1) * r.width() + (x - r.x1))] =
+            screen_.cell(x, y);
+  }
+}
+
 // ---- Drawing ---------------------------------------------------------------
 
 void Ui::drawDoubleBox(int x1, int y1, int x2, int y2, int colour) {

@@ -56,6 +56,10 @@ class Ui {
                   uint8_t frameAttr);
   void closeWindow();
   size_t openWindowCount() const { return windows_.size(); }
+  // The screen's cells of the rectangle (absolute) become what every open
+  // window keeps of the screen under it, so that they stay as they are now
+  // when the windows close: for a line drawn over the windows.
+  void keepUnderWindows(const platform::Rect& cells);
   void resetWindowStack() { windows_.clear(); }
 
   // Window-relative drawing.

@@ -58,6 +58,40 @@ TEST(PrefixKeys, AnUnfinishedPrefixIsDroppedWithTheStatusLine) {
   }
 }
 
+// A prefix dropped while a window is up says so too: the line is drawn over
+// the window where the window covers it (keyboard CW's box) and beside it
+// where it does not (the notebook), and stays once the window is closed.
+TEST(PrefixKeys, AnUnfinishedPrefixInAWindowIsDroppedWithTheStatusLine) {
+  struct Window {
+    const char* name;
+    const char* open;
+    const char* shown;  // while the window is up
+    const char* close;
+  };
+  for (const Window& w : {Window{"keyboard CW", "\ek", "CW = KEYBOARD", "\ek"},
+                          Window{"notebook", "\en", " NOTEBOOK HELP ", "\e"}}) {
+    TempDir dir;
+    std::unique_ptr<PtyProcess> kalmo = startKeyed(dir);
+    ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+    kalmo->sendKeys(w.open);
+    ASSERT_TRUE(kalmo->waitForText(w.shown)) << w.name << "\n" << kalmo->terminal().dump();
+    kalmo->sendKeys(kF12);
+    ASSERT_TRUE(kalmo->waitForText("F12 - NOT FINISHED")) << w.name << "\n"
+                                                          << kalmo->terminal().dump();
+    EXPECT_NE(kalmo->screenRow(kStatusRow).find(" F12 - NOT FINISHED "), std::string::npos)
+        << w.name << "\n"
+        << kalmo->terminal().dump();
+    EXPECT_TRUE(kalmo->terminal().contains(w.shown)) << w.name << ": the window went";
+    kalmo->sendKeys(w.close);
+    ASSERT_TRUE(e2e::waitUntil(*kalmo, [&] { return !kalmo->terminal().contains(w.shown); }))
+        << w.name << "\n"
+        << kalmo->terminal().dump();
+    EXPECT_NE(kalmo->screenRow(kStatusRow).find(" F12 - NOT FINISHED "), std::string::npos)
+        << w.name << ": the line went with the window\n"
+        << kalmo->terminal().dump();
+  }
+}
+
 // The value on the status line is the one the keyer's own display shows.
 TEST(PrefixKeys, AKeyerChangeThroughAnF12FormSaysItsNewValue) {
   struct Change {

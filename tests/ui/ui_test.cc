@@ -110,6 +110,27 @@ TEST_F(UiTest, SecondWindowTurnsFirstInactiveAndClosingRestoresExactly) {
   EXPECT_EQ(ui.openWindowCount(), 0u);
 }
 
+// A line drawn over two windows and kept under them stays where it is as
+// they close; everything else comes back as it was.
+TEST_F(UiTest, CellsKeptUnderTheWindowsStayAsTheyClose) {
+  paintPattern();
+  auto expected = fp.screen.cells();
+  ui.openWindow(5, 3, 40, 12, "FIRST", 0x1F, 0x1A);
+  ui.openWindow(30, 10, 60, 20, "SECOND", 0x4F, 0x4E);
+  // Row 11 from column 20 to 39: inside the first window, then across the
+  // second one's left frame.
+  const platform::Rect line{20, 11, 39, 11};
+  for (int x = line.x1; x <= line.x2; ++x) {
+    fp.screen.setCell(x, line.y1, Cell{'#', 0x5F});
+    expected[static_cast<size_t>((line.y1 - 1) * 80 + x - 1)] = Cell{'#', 0x5F};
+  }
+  ui.keepUnderWindows(line);
+  ui.closeWindow();
+  EXPECT_EQ(fp.screen.rowText(11, 20, 39), std::string(20, '#'));
+  ui.closeWindow();
+  EXPECT_EQ(fp.screen.cells(), expected);
+}
+
 TEST_F(UiTest, CloseRestoresCursorAndAttributeOfTheOpener) {
   fp.screen.gotoXY(33, 17);
   fp.screen.setAttr(0x5A);
