@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "desk/band_map.h"
-#include "desk/commands.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/rig_follower.h"
@@ -150,7 +149,7 @@ void pollSpots(Logger& logger) {
   const std::vector<std::string> status = logger.bandMap.takeEvents(nowSeconds());
   tellStationBandMap(logger);
   platform::Screen& screen = logger.platform.screen;
-  const BandMapScreen& view = logger.bandMapScreen;
+  BandMapScreen& view = logger.bandMapScreen;
   if (view.windowOpen) {
     const uint64_t rigVersion = logger.platform.rig ? logger.platform.rig->state().version : 0;
     if (logger.bandMap.table().version() != view.shownTableVersion ||
@@ -163,7 +162,7 @@ void pollSpots(Logger& logger) {
   const int x = screen.whereX(), y = screen.whereY();
   const uint8_t attr = screen.attr();
   const platform::Rect window = screen.window();
-  showStatusLine(logger, kStatusRow, status.back());
+  view.notice.show(logger, status.back());
   screen.setWindow(window);
   screen.setAttr(attr);
   screen.gotoXY(x, y);
@@ -193,7 +192,7 @@ void showBandMapWindow(Logger& logger) {
 
 std::optional<std::string> goToNextSpot(Logger& logger, bool higher) {
   if (!mayRetuneNow(logger)) {
-    showStatusLine(logger, kStatusRow, "SPOTS: NOT WHILE SENDING");
+    logger.bandMapScreen.notice.show(logger, "SPOTS: NOT WHILE SENDING");
     return std::nullopt;
   }
   const Band band = logger.desk.currentBand;
@@ -204,7 +203,7 @@ std::optional<std::string> goToNextSpot(Logger& logger, bool higher) {
     from = higher ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
   const BandMapRow* next = nextSpot(rows, *from, higher);
   if (next == nullptr) {
-    showStatusLine(logger, kStatusRow, higher ? "SPOTS: NONE ABOVE" : "SPOTS: NONE BELOW");
+    logger.bandMapScreen.notice.show(logger, higher ? "SPOTS: NONE ABOVE" : "SPOTS: NONE BELOW");
     return std::nullopt;
   }
   const Spot& spot = *next->spot;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "desk/status_notice.h"
+
 namespace kalmo {
 
 struct Logger;
@@ -23,6 +25,8 @@ struct BandMapScreen {
   std::optional<int64_t> jumpedHz;
   // What the open window shows: the table's and the radio's versions.
   uint64_t shownTableVersion = 0, shownRigVersion = 0;
+  // The sources' news and the jumps' refusals, over the whole status line.
+  StatusNotice notice;
 };
 
 // After the log is read: opens the spot sources, whose lines wake the key wait.

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "desk/commands.h"
 #include "desk/entry_screen.h"
 #include "desk/header_panel.h"
 #include "desk/logger.h"
@@ -136,12 +135,12 @@ bool showAnswer(Logger& logger, bool heard, bool draw) {
   const Answer now = heard ? Answer::kAnswering : Answer::kSilent;
   if (now != follow.answer) {
     if (now == Answer::kSilent) {
-      showStatusLine(logger, kStatusRow, "RIG NOT ANSWERING");
+      follow.notice.show(logger, "RIG NOT ANSWERING");
     } else if (follow.answer == Answer::kSilent) {
-      showStatusLine(logger, kStatusRow, "RIG OK");  // stays until the radio's next report
+      follow.notice.show(logger, "RIG OK");  // stays until the radio's next report
       back = true;
     }
-    follow.outOfBandShown = 0;
+    follow.outOfBandShown = false;
     follow.answer = now;
   }
   const std::string text = rigStateText(logger);
@@ -203,17 +202,15 @@ void followRig(Logger& logger) {
   const std::optional<Mode> mode = logMode(state.mode);
   if (!band) {
     if (draw && !back) {
-      const std::string text = "RIG " + kilohertz(*state.frequencyHz);
-      showStatusLine(logger, kStatusRow, text);
-      follow.outOfBandShown = text.size();
+      follow.notice.show(logger, "RIG " + kilohertz(*state.frequencyHz));
+      follow.outOfBandShown = true;
     }
     return;
   }
-  if (follow.outOfBandShown > 0 && draw) {
+  if (follow.outOfBandShown && draw) {
     // Back in band: the out-of-band frequency no longer holds.
-    showMessageLine(logger, 14, 15 + static_cast<int>(follow.outOfBandShown), kStatusRow, "",
-                    kBandPanelAttr);
-    follow.outOfBandShown = 0;
+    follow.notice.withdraw(logger);
+    follow.outOfBandShown = false;
   }
   const bool changed =
       *band != logger.desk.currentBand || (mode && *mode != logger.desk.currentMode);

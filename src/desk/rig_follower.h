@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "desk/status_notice.h"
 #include "record/band_mode.h"
 
 namespace kalmo {
@@ -23,8 +24,11 @@ struct RigFollowState {
   enum class Answer { kUnknown, kAnswering, kSilent } answer = Answer::kUnknown;
   std::string shownState;      // the radio's state in its fixed place, as drawn
   bool redrawPending = false;  // a change came while a window was open
-  // The status line shows an out-of-band frequency, this many characters.
-  size_t outOfBandShown = 0;
+  // What the status line says of the radio, over the whole line: its
+  // silence, its return, an out-of-band frequency (taken away once the
+  // radio is back in band).
+  StatusNotice notice;
+  bool outOfBandShown = false;
   // The last frequency the radio reported on each band and mode.
   std::map<std::pair<Band, Mode>, int64_t> lastFrequency;
   // After a key retuned the radio: reports of other frequencies are older

@@ -191,6 +191,19 @@ TEST_F(BandMapDeskTest, TheSourcesOpenWithTheContestsCallAndWakeTheKeyWait) {
   EXPECT_NE(statusLine().find("SPOTS: CLUSTER 1 UP"), std::string::npos) << statusLine();
 }
 
+// Each piece of news fills the whole status line: nothing of a longer one
+// stays beside a shorter one.
+TEST_F(BandMapDeskTest, TheSourcesNewsFillsTheStatusLine) {
+  auto shown = [&] { return statusLine().substr(13, 48); };
+  auto line = [](std::string text) { return " " + text + std::string(47 - text.size(), ' '); };
+  spots->deliver({Kind::kDown, 0, {}});
+  pollSpots(logger);
+  EXPECT_EQ(shown(), line("SPOTS: CLUSTER 1 DOWN"));
+  spots->deliver({Kind::kUp, 0, {}});
+  pollSpots(logger);
+  EXPECT_EQ(shown(), line("SPOTS: CLUSTER 1 UP"));
+}
+
 TEST_F(BandMapDeskTest, TheJumpTunesTheRadioInTheSpotsModeAndGivesTheCall) {
   fake.platform.rig = &rig;
   rig.current.frequencyHz = 14020000;

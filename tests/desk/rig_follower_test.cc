@@ -197,6 +197,28 @@ TEST_F(RigFollowerTest, AnOutOfBandFrequencyIsShownToTheHzAndGoesWhenBackInBand)
   EXPECT_EQ(statusLine().find("RIG"), std::string::npos) << statusLine();
 }
 
+// What the status line says of the radio fills the whole line, so nothing
+// of a longer message stays beside it, and what is taken away when it no
+// longer holds leaves a message written over it alone.
+TEST_F(RigFollowerTest, TheRadiosMessagesFillTheLineAndLeaveOthersAlone) {
+  auto shown = [&] { return statusLine().substr(13, 48); };
+  auto line = [](std::string text) { return " " + text + std::string(47 - text.size(), ' '); };
+  rig.current.currentUntil = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+  report(false, 7012300, RigMode::kCw);
+  EXPECT_EQ(shown(), line("RIG NOT ANSWERING"));
+  rig.current.currentUntil = std::chrono::steady_clock::time_point::max();
+  report(true, 7012300, RigMode::kCw);
+  EXPECT_EQ(shown(), line("RIG OK"));
+  report(true, 14350001, RigMode::kCw);
+  EXPECT_EQ(shown(), line("RIG 14350.001 KHZ"));
+  report(true, 14012000, RigMode::kCw);
+  EXPECT_EQ(shown(), line(""));
+  report(true, 14350001, RigMode::kCw);
+  showStatusLine(logger, kStatusRow, "QSO B4");
+  report(true, 14012000, RigMode::kCw);
+  EXPECT_NE(shown().find("QSO B4"), std::string::npos) << shown();
+}
+
 // A band or mode key while the keyer sends: the sending stops as Esc stops
 // it, and the radio is retuned only once the transmitter is off. A
 // frequency the radio reports meanwhile moves the band after the message.
