@@ -135,6 +135,11 @@ Step callStep(Logger& logger) {
     case FieldExit::kAccept:
     case FieldExit::kBack:
     case FieldExit::kJump:
+      if (r.call.str().find(kWildcard) != std::string::npos) {
+        // A pattern is what the partial lists search for, not a call to log.
+        showStatusLine(logger, kStatusRow, "CALL: ? STANDS FOR ONE CHARACTER - NOT LOGGED");
+        return Step::kCall;
+      }
       if (!checkCall(logger, lineCall)) return Step::kCall;
       return exit == FieldExit::kAccept ? Step::kRs
              : exit == FieldExit::kBack ? Step::kRr

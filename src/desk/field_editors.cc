@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "contest/super_check_partial.h"
 #include "desk/band_map_window.h"
 #include "desk/clock.h"
 #include "desk/commands.h"
@@ -127,7 +128,9 @@ class FieldEditor {
         return FieldExit::kAccept;
     }
     if (isCall()) {
-      if (isCallCharacter(c))
+      // '?' stands for any one character in the partial lists; only the
+      // entry line takes it, where it is never logged.
+      if (isCallCharacter(c) || (c == kWildcard && onEntryLine()))
         type(c);
       else
         handleCallControlKey(static_cast<uint8_t>(code));

@@ -61,6 +61,7 @@ const std::array<std::string_view, kHelpLineCount> kHelpText{
     "Alt-V, Fn/Shift-Fn -  SSB voice message RECORD / PLAY BACK",
     "Alt-G (A)          -  BAND MAP of the spots (A: all bands)",
     "Ctr-Dn,Ctr-Up      -  next SPOT higher / lower: tune + CALL",
+    "? (entry line)     -  any one character in the partial call check",
     "Newer versions     -  see README.md of kalmo",
 };
 

@@ -1,4 +1,4 @@
-// The 56 lines of the help viewer: the commands of the CALL field on the
+// The lines of the help viewer: the commands of the CALL field on the
 // first page, the keys of the log entry screen on the second.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 namespace kalmo {
 
-inline constexpr int kHelpLineCount = 59;
+inline constexpr int kHelpLineCount = 60;
 
 // Line n of the help text is kHelpText[n - 1].
 extern const std::array<std::string_view, kHelpLineCount> kHelpText;

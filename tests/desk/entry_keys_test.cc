@@ -146,6 +146,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberPaddingTest,
                                            PadCase{"123", "123"}, PadCase{"1234", "1234"},
                                            PadCase{"", ""}));
 
+// '?' on the entry line stands for one character in the partial lists; a
+// line holding it is not logged, whichever key would take it on; a logged
+// line's call never takes it.
+TEST_F(EntryTest, AWildcardOnTheEntryLineFindsCallsAndIsNeverLogged) {
+  run({"SM5ABC", kSpace, "1", kEnter});
+  ASSERT_EQ(logger.log.nextFreeIndex, 2);
+  run({"SM5A?C"});
+  EXPECT_EQ(record(2).call.str(), "SM5A?C");
+  EXPECT_EQ(screenText(3, 20, 6), "SM5ABC");  // the live list's first place
+  for (uint16_t key : {kEnter, kTab, kSpace}) {
+    run({key});
+    EXPECT_EQ(cursorColumn(), kCall) << key;  // still in CALL
+    EXPECT_EQ(record(2).call.str(), "SM5A?C") << key;
+    EXPECT_NE(fake.screen.rowText(kStatusRow).find("CALL: ? STANDS FOR ONE CHARACTER"),
+              std::string::npos)
+        << fake.screen.rowText(kStatusRow);
+  }
+  run({ext(scan::kEnd), kBackspace, kBackspace, "BC", kSpace, "2", kEnter});
+  EXPECT_EQ(logger.log.nextFreeIndex, 3);
+  EXPECT_EQ(record(2).call.str(), "SM5ABC");
+  EXPECT_EQ(dir.read("TEST.LOG").find('?'), std::string::npos);
+  // On a logged line it is no key of the CALL field.
+  run({ext(scan::kUp), ext(scan::kEnd), "?"});
+  EXPECT_EQ(record(1).call.str(), "SM5ABC");
+}
+
 TEST_F(EntryTest, UpAndDownMoveThroughTheLog) {
   run({"SM5ABC", kSpace, "1", kEnter, "OH1AA", kSpace, "2", kEnter});
   ASSERT_EQ(logger.log.currentIndex, 3);
