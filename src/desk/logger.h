@@ -22,6 +22,7 @@
 #include "desk/setup_files.h"
 #include "desk/station_entry.h"
 #include "desk/station_sync.h"
+#include "desk/super_check_file.h"
 #include "desk/voice_keys.h"
 #include "keyer/keyer.h"
 #include "outputs/cabrillo.h"
@@ -72,6 +73,8 @@ struct Logger {
   std::string superCheckPartialSetting;
   // Its calls; empty without the file.
   SuperCheckPartial superCheckPartial;
+  // The file they came from, looked at again while the run goes on.
+  SuperCheckPartialFile superCheckPartialFile;
   // cabrillo.version of the configuration: the version PRINTLOG writes.
   CabrilloVersion cabrilloVersion = CabrilloVersion::k2;
   // The other positions of the station, when there is a link to them.

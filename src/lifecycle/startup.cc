@@ -1,6 +1,7 @@
 #include "lifecycle/startup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "contest/log_table.h"
@@ -23,6 +24,7 @@
 #include "desk/station_band_map.h"
 #include "desk/station_sync.h"
 #include "desk/statistics.h"
+#include "desk/super_check_file.h"
 #include "lifecycle/new_contest_screen.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
@@ -34,23 +36,8 @@ namespace kalmo {
 
 namespace {
 
-constexpr std::string_view kSuperCheckPartialName = "MASTER.SCP";
 constexpr int kSuperCheckPartialStatusRow = 21;
 constexpr int kCutRecordStatusRow = 22;
-
-// The super check partial file that scp.file names ("none": none), or else
-// MASTER.SCP of the current directory when there is one. Returns its name.
-std::string loadSuperCheckPartial(Logger& logger) {
-  std::string path = logger.superCheckPartialSetting;
-  if (path == "none") return {};
-  if (path.empty()) {
-    if (!platform::files::exists(logger.platform.files, kSuperCheckPartialName)) return {};
-    path = platform::files::resolve(logger.platform.files, kSuperCheckPartialName);
-  }
-  logger.superCheckPartial =
-      SuperCheckPartial::parse(platform::files::readAll(logger.platform.files, path));
-  return path.substr(path.rfind('/') + 1);
-}
 
 }  // namespace
 
@@ -178,6 +165,9 @@ void onIdle(Logger& logger) {
   pollStation(logger);
   followRig(logger);
   pollSpots(logger);
+  rereadSuperCheckPartial(logger, std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
   showKeyNotice(logger);
 }
 

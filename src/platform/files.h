@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@ namespace platform {
 struct DirectoryEntry {
   std::string name;
   bool isDirectory = false;
+};
+
+// What tells one state of a file's contents from another without reading
+// it: its size and the time of its last change.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
 };
 
 // A file open for writing. Nothing written is durable before sync().
@@ -64,6 +73,8 @@ class Files {
   virtual std::vector<DirectoryEntry> list() = 0;
   virtual bool exists(const std::string& path) = 0;
   virtual std::string read(const std::string& path) = 0;
+  // The file's stamp; none when it is not there or cannot be asked.
+  virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
   // created tells whether the file was made by this call.
   virtual std::unique_ptr<WritableFile> open(const std::string& path, OpenMode mode,
                                              bool& created) = 0;

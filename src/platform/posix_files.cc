@@ -117,6 +117,13 @@ bool PosixFiles::exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+std::optional<FileStamp> PosixFiles::stamp(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{static_cast<uint64_t>(st.st_size),
+                   int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 std::string PosixFiles::read(const std::string& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(path, false);

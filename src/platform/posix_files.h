@@ -10,6 +10,7 @@ class PosixFiles : public Files {
   std::vector<DirectoryEntry> list() override;
   bool exists(const std::string& path) override;
   std::string read(const std::string& path) override;
+  std::optional<FileStamp> stamp(const std::string& path) override;
   std::unique_ptr<WritableFile> open(const std::string& path, OpenMode mode,
                                      bool& created) override;
   // flock, so that the lock belongs to its open file and no other close of

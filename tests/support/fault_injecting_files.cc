@@ -82,6 +82,11 @@ bool FaultInjectingFiles::exists(const std::string& path) {
   return base_.exists(path);
 }
 
+std::optional<platform::FileStamp> FaultInjectingFiles::stamp(const std::string& path) {
+  checkPower();
+  return base_.stamp(path);
+}
+
 std::string FaultInjectingFiles::read(const std::string& path) {
   checkPower();
   return base_.read(path);

@@ -32,6 +32,7 @@ class FaultInjectingFiles : public platform::Files {
   std::vector<platform::DirectoryEntry> list() override;
   bool exists(const std::string& path) override;
   std::string read(const std::string& path) override;
+  std::optional<platform::FileStamp> stamp(const std::string& path) override;
   std::unique_ptr<platform::WritableFile> open(const std::string& path, platform::OpenMode mode,
                                                bool& created) override;
   platform::LockOutcome lock(const std::string& path) override;

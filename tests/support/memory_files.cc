@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/runtime_error.h"
 
@@ -48,6 +49,13 @@ std::vector<platform::DirectoryEntry> MemoryFiles::list() {
 
 bool MemoryFiles::exists(const std::string& path) {
   return find(path) != nullptr;
+}
+
+std::optional<platform::FileStamp> MemoryFiles::stamp(const std::string& path) {
+  auto* bytes = find(path);
+  if (bytes == nullptr) return std::nullopt;
+  return platform::FileStamp{(*bytes)->size(),
+                             static_cast<int64_t>(std::hash<std::string>{}(**bytes))};
 }
 
 std::string MemoryFiles::read(const std::string& path) {

@@ -18,6 +18,8 @@ class MemoryFiles : public platform::Files {
   std::vector<platform::DirectoryEntry> list() override;
   bool exists(const std::string& path) override;
   std::string read(const std::string& path) override;
+  // The contents' size and a hash of them for the time of the change.
+  std::optional<platform::FileStamp> stamp(const std::string& path) override;
   std::unique_ptr<platform::WritableFile> open(const std::string& path, platform::OpenMode mode,
                                                bool& created) override;
   // One lock per name at a time, held by this process.
