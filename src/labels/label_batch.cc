@@ -110,6 +110,9 @@ int printBatch(LabelPrinter& lp, const std::vector<std::vector<int>>& labels, in
       break;
     }
     ++printed;
+    // The marks file takes no mark, and said why: no more labels it cannot
+    // keep track of.
+    if (lp.marksUnsaved) break;
     // A full sheet still in hand: its queue takes no job, and said why.
     refused = sheet && lp.sheet.nextPlace >= lp.options.sheet->layout.places();
     if (refused) break;

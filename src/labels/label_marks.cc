@@ -4,6 +4,8 @@
 
 #include "labels/qso_list.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
+#include "text/strings.h"
 
 namespace runoqsl {
 
@@ -43,6 +45,19 @@ std::vector<std::string> foreignMarksNotice(const LabelPrinter& lp,
     notice.push_back("and " + std::to_string(foreign.size() - shown) + " more");
   notice.push_back("any key...");
   return notice;
+}
+
+// The marks file written whole; one that cannot be written is a box that
+// says what was not done.
+void writeMarksFile(LabelPrinter& lp, const std::string& text, std::string_view notDone) {
+  try {
+    platform::files::replaceWhole(lp.files, marksFileName(lp), text);
+    lp.marksUnsaved = false;
+  } catch (const platform::RuntimeError& e) {
+    lp.marksUnsaved = true;
+    showPrinterProblem(
+        lp, e.place() + ": " + text::upperCase(e.reason()) + "; " + std::string(notDone));
+  }
 }
 
 }  // namespace
@@ -108,7 +123,7 @@ void saveMarks(LabelPrinter& lp, const std::vector<int>& qsos) {
   takeMarksOfOtherRuns(lp);
   for (int q : qsos) lp.savedMarks[q - 1] = true;
   MarksFile marks{lp.savedMarks, lp.foreignMarkLines};
-  platform::files::replaceWhole(lp.files, marksFileName(lp), marksFileText(marks, lp.labelLog));
+  writeMarksFile(lp, marksFileText(marks, lp.labelLog), "MARKS NOT SAVED");
 }
 
 bool marksFileHoldsMarks(const LabelPrinter& lp) {
@@ -119,7 +134,7 @@ bool marksFileHoldsMarks(const LabelPrinter& lp) {
 void clearMarksFile(LabelPrinter& lp) {
   lp.savedMarks.assign(lp.labelLog.size(), false);
   lp.foreignMarkLines.clear();
-  platform::files::replaceWhole(lp.files, marksFileName(lp), "");
+  writeMarksFile(lp, "", "MARKS NOT CLEARED");
 }
 
 }  // namespace runoqsl

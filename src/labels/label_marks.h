@@ -37,11 +37,12 @@ void loadMarks(LabelPrinter& lp);
 // show here too, so that neither run prints those labels again.
 void takeMarksOfOtherRuns(LabelPrinter& lp);
 // The labels of these QSOs went out: their marks go into the file (with
-// those of other runs).
+// those of other runs). A file that cannot be written is a box naming it and
+// why; the marks stay in memory for the next write, and marksUnsaved says so.
 void saveMarks(LabelPrinter& lp, const std::vector<int>& qsos);
 // Whether the marks file marks any QSO (or holds any line at all).
 bool marksFileHoldsMarks(const LabelPrinter& lp);
-// Empties the marks file.
+// Empties the marks file; one that cannot be written is a box, as above.
 void clearMarksFile(LabelPrinter& lp);
 
 }  // namespace runoqsl

@@ -111,6 +111,7 @@ struct LabelPrinter {
   // QSO of the log (kept as they were).
   std::vector<bool> savedMarks;
   std::vector<std::string> foreignMarkLines;
+  bool marksUnsaved = false;  // the last write of the marks file failed
 
   int labelLogCount() const { return static_cast<int>(labelLog.size()); }
   kalmo::QsoRecord& qso(int i) { return labelLog[i - 1]; }

@@ -455,4 +455,64 @@ TEST_P(LabelFileWriteFailure, IsABoxAndTheLabelStaysUnmarked) {
 INSTANTIATE_TEST_SUITE_P(EveryMedium, LabelFileWriteFailure, testing::ValuesIn(kLabelFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A full disk that takes the label (the label file's last page has room)
+// but not the marks file written whole beside it: a box naming the marks
+// file and why, the label printed and marked on the screen, and runoqsl
+// going on (a batch stops there); the next mark written brings the file up
+// to date.
+TEST(MarksFileWriteFailure, IsABoxAndTheNextWriteSavesTheMark) {
+  TempDir dir;
+  const std::string size = "size=" + std::to_string(16 * sysconf(_SC_PAGESIZE));
+  Mount mount(dir.path(),
+              [&] { return ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, size.c_str()); });
+  if (!mount.refused().empty()) GTEST_SKIP() << mount.refused();
+  dir.write("DEMO.LOG", loggedRecords(3));
+  dir.write("OP.USR", "G0DEMO\r\nTS-590\r\nDIPOLE\r\nJOHN\r\n");
+  dir.write("DEMO.QSL", "\x1B@\x0F\r\nan earlier label\r\n");
+  fillUp(dir.path());
+  PtyProcess runoqsl(e2e::binaryPath("runoqsl"), {}, dir.path(), e2e::testEnvironment(dir.path()));
+  ASSERT_TRUE(e2e::printLastLabelToFile(runoqsl, "DEMO.QSL")) << runoqsl.terminal().dump();
+  ASSERT_TRUE(
+      runoqsl.waitForText("DEMO.QSM: NO SPACE LEFT ON DEVICE; MARKS NOT SAVED - Press  ESC."))
+      << runoqsl.terminal().dump();
+  runoqsl.sendKeys("\x1b");
+  ASSERT_TRUE(e2e::waitUntil(runoqsl, [&] { return !runoqsl.terminal().contains("Press  ESC"); }))
+      << runoqsl.terminal().dump();
+  EXPECT_TRUE(runoqsl.terminal().contains("<--QSL")) << "the label is out\n"
+                                                     << runoqsl.terminal().dump();
+  EXPECT_NE(dir.read("DEMO.QSL").find("SM5DAA"), std::string::npos);
+  EXPECT_FALSE(dir.exists("DEMO.QSM"));
+
+  // A batch of the two labels not yet printed stops after the first, whose
+  // mark the file does not take either.
+  runoqsl.sendKeys("\x1b[19~");  // F8
+  ASSERT_TRUE(runoqsl.waitForText(" BATCH ")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("A\r");
+  ASSERT_TRUE(runoqsl.waitForText("Print 2 labels ? (Y/N)")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("y");
+  ASSERT_TRUE(runoqsl.waitForText("MARKS NOT SAVED - Press  ESC.")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("\x1b");
+  ASSERT_TRUE(e2e::waitUntil(runoqsl, [&] {
+    return !runoqsl.terminal().contains("Press  ESC") && !runoqsl.terminal().contains("Printing ");
+  })) << runoqsl.terminal().dump();
+  EXPECT_NE(dir.read("DEMO.QSL").find("SM5BAA"), std::string::npos);
+  EXPECT_EQ(dir.read("DEMO.QSL").find("SM5CAA"), std::string::npos) << "the batch went on";
+  EXPECT_FALSE(dir.exists("DEMO.QSM"));
+
+  std::filesystem::remove(dir.path() + "/FILLER");
+  runoqsl.sendKeys("\x1b[19~");
+  ASSERT_TRUE(runoqsl.waitForText(" BATCH ")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("A\r");
+  ASSERT_TRUE(runoqsl.waitForText("Print 1 label ? (Y/N)")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("y");
+  ASSERT_TRUE(e2e::waitUntil(runoqsl, [&] { return dir.exists("DEMO.QSM"); }))
+      << runoqsl.terminal().dump();
+  EXPECT_EQ(dir.read("DEMO.QSM"), "1 SM5BAA\r\n2 SM5CAA\r\n3 SM5DAA\r\n");
+  runoqsl.sendKeys("\x1b");
+  ASSERT_TRUE(runoqsl.waitForText("Do you really want to quit ?")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("y");
+  EXPECT_EQ(runoqsl.waitExit(), 0) << runoqsl.terminal().dump();
+  expectOnly(dir.path(), {"DEMO.LOG", "OP.USR", "DEMO.QSL", "DEMO.QSM", "DEMO.QLK"});
+}
+
 }  // namespace
