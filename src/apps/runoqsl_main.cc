@@ -61,6 +61,8 @@ constexpr const char* kUsage =
     "The marks of printed labels are kept in LOGNAME.QSM for the next run\n"
     "(labels.marks = run: for this run only). F8 prints a batch: every QSO not yet\n"
     "marked, or a range of QSO numbers (Esc stops).\n"
+    "While runoqsl shows a log it holds a lock on LOGNAME.QLK: a second runoqsl\n"
+    "given the same log writes nothing and names the first one's process.\n"
     "\n";
 
 // LPT1 and LPT2 as the configuration binds them; "none" or nothing leaves
