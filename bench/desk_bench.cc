@@ -97,7 +97,7 @@ void BM_StoreNewQso(benchmark::State& state) {
     logger.log.nextFreeIndex = index + 1;
     // The entry is written whenever the frequency is not 0, whatever the
     // record's band.
-    setQsoFrequency(logger, index, radio ? 14'025'000 : 0);
+    setQsoFrequency(logger, index, {radio ? 14'025'000u : 0u, 0});
     storeQso(logger, index);
   }
   state.SetItemsProcessed(state.iterations());

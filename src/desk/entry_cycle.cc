@@ -320,7 +320,7 @@ void changeBand(Logger& logger, uint8_t scanCode) {
   const std::optional<Band> band = bandFromText(r.band.str());
   r.band = bandText(band ? step(*band) : up ? kAllBands.front() : kAllBands.back());
   // It was not worked on the new band.
-  setQsoFrequency(logger, logger.log.currentIndex, 0);
+  setQsoFrequency(logger, logger.log.currentIndex, {});
 }
 
 void changeMode(Logger& logger, uint8_t scanCode) {

@@ -60,6 +60,9 @@ struct Logger {
   // the frequency file's bytes as last written or read.
   std::vector<uint64_t> frequencies;
   std::string storedFrequencies;
+  // Likewise the receive frequency of each QSO worked split, and its file's.
+  std::vector<uint64_t> receiveFrequencies;
+  std::string storedReceiveFrequencies;
   ContestParameters params;
   DeskState desk;
   ScoringState scoring;
@@ -91,8 +94,8 @@ struct Logger {
 // The contest as the outputs read it: with a station link, the whole
 // station's entry.
 inline ContestView contestView(const Logger& logger) {
-  return {logger.contestName, logger.log,           logger.params,     logger.scoring,
-          logger.stats,       stationEntry(logger), logger.frequencies};
+  return {logger.contestName, logger.log,           logger.params,      logger.scoring,
+          logger.stats,       stationEntry(logger), logger.frequencies, logger.receiveFrequencies};
 }
 
 }  // namespace kalmo

@@ -56,7 +56,9 @@ std::optional<StationEntry> stationEntry(const Logger& logger) {
     const auto at = std::find(entry.positions.begin(), entry.positions.end(), q.position);
     entry.qsos.push_back({q.record, q.position, q.index,
                           static_cast<int>(at - entry.positions.begin()),
-                          workedFrequency(logger, q)});
+                          workedFrequency(logger, q),
+                          // Only this position keeps its receive frequencies.
+                          q.own ? qsoReceiveFrequency(logger, q.index) : 0});
   }
   return entry;
 }

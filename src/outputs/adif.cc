@@ -36,8 +36,11 @@ std::string adifText(const ContestView& contest, std::string_view todayDdmmyy) {
     // program's own.
     const std::string position =
         contest.station ? adifField("app_kalmo_position", q.position) : std::string();
-    const std::string frequency =
+    std::string frequency =
         q.frequencyHz != 0 ? adifField("freq", adifFrequencyMhz(q.frequencyHz)) : std::string();
+    // Worked split: FREQ is what went out, FREQ_RX what was heard.
+    if (q.frequencyHz != 0 && q.receiveHz != 0 && q.receiveHz != q.frequencyHz)
+      frequency += adifField("freq_rx", adifFrequencyMhz(q.receiveHz));
     // The whole call: a logbook reading the file would take a cut one
     // (OH0/SM5ABCD/M) for another station.
     const OutputStamp stamp = outputStamp(r.qsoDate.str(), r.qsoTime.str());

@@ -26,6 +26,7 @@ struct EntryQso {
   int index = 0;
   int transmitter = 0;
   uint64_t frequencyHz = 0;  // 0: not known
+  uint64_t receiveHz = 0;    // where it was worked split; 0: not, or not known
 };
 
 // The entry of a station of several positions: every position's QSOs, wiped
@@ -46,6 +47,8 @@ struct ContestView {
   // The frequency of each of the log's QSOs by its index (0 unused); 0, or
   // an index beyond the end: not known.
   std::span<const uint64_t> frequenciesHz = {};
+  // Likewise the receive frequency of each QSO worked split.
+  std::span<const uint64_t> receiveFrequenciesHz = {};
 };
 
 // The QSOs to write, wiped ones included: the station entry's, or else the

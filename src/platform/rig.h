@@ -19,8 +19,14 @@ enum class RigMode { kUnknown, kCw, kSsb, kOther };
 struct RigState {
   bool answering = false;              // the last exchange with the radio worked
   std::optional<int64_t> frequencyHz;  // last known, kept while the radio is silent
-  RigMode mode = RigMode::kUnknown;    // last known, likewise
-  bool ptt = false;                    // last known transmit state
+  // Split, from the same reading as frequencyHz (which is what the radio
+  // receives on): the frequency it transmits on while that is another
+  // VFO's; none while it transmits on frequencyHz. splitKnown is false when
+  // the reading could not tell; a radio that cannot say at all is not split.
+  std::optional<int64_t> splitHz;
+  bool splitKnown = true;
+  RigMode mode = RigMode::kUnknown;  // last known, likewise
+  bool ptt = false;                  // last known transmit state
   // Counts every change of the fields above, so that a reader sees a new
   // report without comparing them all.
   uint64_t version = 0;
@@ -37,6 +43,11 @@ struct RigState {
   // The radio answered and its last reading is recent enough to log.
   bool current(std::chrono::steady_clock::time_point now) const {
     return answering && now <= currentUntil;
+  }
+  // What the radio transmits on, when the last reading knew it.
+  std::optional<int64_t> transmitHz() const {
+    if (!splitKnown) return std::nullopt;
+    return splitHz ? splitHz : frequencyHz;
   }
 };
 

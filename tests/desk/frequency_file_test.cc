@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -40,10 +41,10 @@ class FrequencyTest : public EntryTest {
   }
   void logByKeys(std::string_view call) { run({call, kSpace, "12", kEnter}); }
   // What the file beside the log gives QSO index, as a start would read it.
-  uint64_t fileFrequency(int index) const {
-    if (!dir.exists("TEST.FRQ")) return 0;
+  uint64_t fileFrequency(int index, const std::string& name = "TEST.FRQ") const {
+    if (!dir.exists(name)) return 0;
     return frequencyOf(
-        dir.read("TEST.FRQ"), index,
+        dir.read(name), index,
         QsoRecord::fromBytes(dir.read("TEST.LOG").substr(recordOffset(index), QsoRecord::kSize)));
   }
 
@@ -77,6 +78,61 @@ TEST_F(FrequencyTest, ANewQsoTakesTheRadiosFrequencyWhenItLiesInTheQsosBand) {
   // Only the QSO on 20 m wrote an entry: the file ends with it.
   EXPECT_EQ(dir.read("TEST.FRQ").size(), 2 * kFrequencyEntrySize);
   EXPECT_EQ(entryQsos(contestView(logger))[1].frequencyHz, 14'025'300u);
+}
+
+// Worked split: the QSO's frequency is what the radio transmitted on, and
+// the receive frequency is kept beside it; a reading that missed the split
+// gives none at all. The entry line is on 20 m.
+TEST_F(FrequencyTest, ASplitQsoKeepsTheTransmitAndTheReceiveFrequency) {
+  struct Case {
+    const char* what;
+    std::optional<int64_t> splitHz;
+    bool splitKnown;
+    QsoFrequencies expected;
+  };
+  for (const Case& c : {Case{"not split", std::nullopt, true, {14'012'000, 0}},
+                        Case{"split", 14'025'000, true, {14'025'000, 14'012'000}},
+                        Case{"split out of the band", 14'400'000, true, {0, 0}},
+                        Case{"split not read", std::nullopt, false, {0, 0}}}) {
+    SCOPED_TRACE(c.what);
+    const int index = logger.log.nextFreeIndex;
+    tuneRadio(14'012'000);
+    rig.current.splitHz = c.splitHz;
+    rig.current.splitKnown = c.splitKnown;
+    logByKeys("SM5AB" + std::string(1, static_cast<char>('A' + index)));
+    EXPECT_EQ((QsoFrequencies{qsoFrequency(logger, index), qsoReceiveFrequency(logger, index)}),
+              c.expected);
+    EXPECT_EQ(fileFrequency(index), c.expected.hz);
+    EXPECT_EQ(fileFrequency(index, "TEST.FRX"), c.expected.receiveHz);
+    const EntryQso q = entryQsos(contestView(logger))[index - 1];
+    EXPECT_EQ((QsoFrequencies{q.frequencyHz, q.receiveHz}), c.expected);
+  }
+  // Read back at a start, and written whole at the quit.
+  rewriteLog(logger);
+  const std::string frx = dir.read("TEST.FRX");
+  logger.receiveFrequencies.clear();
+  loadLog(logger);
+  EXPECT_EQ(qsoReceiveFrequency(logger, 2), 14'012'000u);
+  EXPECT_EQ(qsoReceiveFrequency(logger, 1), 0u);
+  EXPECT_EQ(frx, frequencyFileBytes(logger.log, std::vector<uint64_t>{0, 0, 14'012'000}));
+}
+
+// A log kept before the receive file existed, or one without a split QSO,
+// reads as worked without split and writes no receive file.
+TEST_F(FrequencyTest, WithoutAReceiveFileNoQsoWasSplit) {
+  tuneRadio(14'012'000);
+  logByKeys("SM5ABC");
+  EXPECT_FALSE(dir.exists("TEST.FRX"));
+  rewriteLog(logger);
+  EXPECT_FALSE(dir.exists("TEST.FRX"));
+  loadLog(logger);
+  EXPECT_EQ(qsoFrequency(logger, 1), 14'012'000u);
+  EXPECT_EQ(qsoReceiveFrequency(logger, 1), 0u);
+  // A receive entry left where the QSO's own frequency went is no split.
+  dir.write("TEST.FRX", frequencyEntry(14'020'000, logger.log[1]));
+  std::filesystem::remove(dir.path() + "/TEST.FRQ");
+  loadLog(logger);
+  EXPECT_EQ(qsoReceiveFrequency(logger, 1), 0u);
 }
 
 TEST_F(FrequencyTest, AContestWithoutARadioHasNoFrequencyFile) {

@@ -245,6 +245,34 @@ TEST(FrequencyFields, WhereTheFrequencyIsKnown) {
   }
 }
 
+// Worked split, ADIF gives the receive frequency in FREQ_RX after FREQ,
+// the frequency transmitted on, which Cabrillo carries; nothing of it
+// without split or without the frequency transmitted on.
+TEST(FrequencyFields, ASplitQsoGivesTheReceiveFrequency) {
+  struct Case {
+    uint64_t hz, receiveHz;
+    std::string_view khz3, adif;
+  };
+  for (Case c : {Case{7025000, 7012000, " 7025", "40m <freq:8>7.025000 <freq_rx:8>7.012000 "},
+                 Case{7012000, 0, " 7012", "40m <freq:8>7.012000 "},
+                 Case{7012000, 7012000, " 7012", "40m <freq:8>7.012000 "},
+                 Case{0, 7012000, " 7000", "40m "}}) {
+    SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.receiveHz) + " Hz heard");
+    LogFixture f;
+    fillEmptyLog(f);
+    f.add({"   1", "211001", "1234", "40 ", "OH1AA", "599", "599", "001", "CW ", "OH1", 1});
+    f.frequenciesHz = {0, c.hz};
+    f.receiveFrequenciesHz = {0, c.receiveHz};
+    const std::string cabrillo =
+        kalmo::cabrilloText(f.view(), emptyLogDetails(), kalmo::CabrilloVersion::k3);
+    const size_t qso = cabrillo.find("\r\nQSO: ");
+    ASSERT_NE(qso, std::string::npos);
+    EXPECT_EQ(cabrillo.substr(qso + 7, 5), c.khz3);
+    const std::string adif = kalmo::adifText(f.view(), "010126");
+    EXPECT_NE(adif.find(">" + std::string(c.adif) + "\r\n<mode:"), std::string::npos) << adif;
+  }
+}
+
 // The record of a CW QSO on 20 m on 21 October 2001 at 12:34, 599 both ways,
 // in its two lines.
 TEST(AdifRecord, TwoLines) {

@@ -71,6 +71,20 @@ TEST_F(HamlibRigTest, FollowsTheRadiosFrequencyAndMode) {
   }
 }
 
+// rigctld passes the radio's split on: the transmit frequency while it
+// works split, the receive frequency's once it is back on one VFO.
+TEST_F(HamlibRigTest, FollowsTheRadiosSplit) {
+  HamlibRig rig(networkRig(rigctld_->address()));
+  rigctld_->rigctl("F 7012000 S 1 VFOB I 7025000");
+  RigState s = waitFor(rig, [](const RigState& s) { return s.transmitHz() == 7'025'000; });
+  EXPECT_EQ(s.frequencyHz, 7'012'000);
+  EXPECT_EQ(s.transmitHz(), 7'025'000);
+  rigctld_->rigctl("S 0 VFOA");
+  s = waitFor(rig, [](const RigState& s) { return s.transmitHz() == 7'012'000; });
+  EXPECT_FALSE(s.splitHz);
+  EXPECT_EQ(s.transmitHz(), 7'012'000);
+}
+
 TEST_F(HamlibRigTest, TunesTheRadioAndSwitchesItsPtt) {
   HamlibRig rig(networkRig(rigctld_->address()));
   // Commands given before the radio answers are dropped, not sent late.

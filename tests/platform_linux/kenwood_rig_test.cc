@@ -143,3 +143,28 @@ TEST(KenwoodRigTest, AStopReachesTheRadioAndDropsThePiecesNotSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Split: the reading tells the transmit frequency (VFO B's) apart from the
+// receive frequency, and not split again once the radio is back on one VFO.
+TEST(KenwoodRigTest, ASplitReadingGivesTheTransmitFrequency) {
+  KenwoodRadio radio;
+  HamlibRig rig(kenwoodRig(radio));
+  ASSERT_TRUE(waitFor(rig, [](const RigState& s) {
+    return current(s) && s.frequencyHz == 7'012'000 && s.transmitHz() == 7'012'000;
+  }));
+  const size_t from = radio.commands().size();
+  radio.setSplit(7'025'000);
+  EXPECT_TRUE(waitFor(rig, [](const RigState& s) {
+    return current(s) && s.frequencyHz == 7'012'000 && s.transmitHz() == 7'025'000;
+  }));
+  // VFO B's frequency came from the radio, not from a memory of it.
+  EXPECT_TRUE(sent(radio.commands(), from, "FB"));
+  radio.setSplit(std::nullopt);
+  EXPECT_TRUE(waitFor(rig, [](const RigState& s) {
+    return current(s) && s.frequencyHz == 7'012'000 && s.transmitHz() == 7'012'000;
+  }));
+}
+
+}  // namespace

@@ -32,7 +32,8 @@ class LogFixture {
   std::string written(std::string_view extension);
   static std::string golden(std::string_view name);
   kalmo::ContestView view() const {
-    return {contestName, log, params, scoring, stats, std::nullopt, frequenciesHz};
+    return {contestName, log,          params,        scoring,
+            stats,       std::nullopt, frequenciesHz, receiveFrequenciesHz};
   }
   // Today's date as a QSO stores it (DDMMYY), from the fake clock.
   std::string todayDdmmyy();
@@ -44,7 +45,8 @@ class LogFixture {
   kalmo::ContestParameters params;
   kalmo::ScoringState scoring;
   kalmo::StatisticsState stats;
-  std::vector<uint64_t> frequenciesHz;  // by QSO index, as the desk hands them
+  std::vector<uint64_t> frequenciesHz;         // by QSO index, as the desk hands them
+  std::vector<uint64_t> receiveFrequenciesHz;  // likewise, of QSOs worked split
 };
 
 // The small CW log of DL1ABC with one QSO of every kind: every band, CW and

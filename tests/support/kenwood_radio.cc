@@ -43,10 +43,10 @@ void KenwoodRadio::turnVfoA(int64_t hz) {
   vfoA_ = hz;
 }
 
-void KenwoodRadio::setSplit(int64_t transmitHz) {
+void KenwoodRadio::setSplit(std::optional<int64_t> transmitHz) {
   std::lock_guard lock(mutex_);
-  vfoB_ = transmitHz;
-  split_ = true;
+  if (transmitHz) vfoB_ = *transmitHz;
+  split_ = transmitHz.has_value();
 }
 
 void KenwoodRadio::setFault(Fault fault) {
@@ -124,10 +124,10 @@ void KenwoodRadio::reply(const std::string& text) {
 }
 
 std::string KenwoodRadio::ifAnswer() const {
-  // IF: frequency (11), 5 blanks, RIT offset (5), RIT, XIT, 0, memory (2),
-  // TX, mode, VFO, scan, split, tone, tone number (2), 0.
+  // IF: frequency (11), 5 blanks, RIT offset (5), RIT, XIT, memory bank,
+  // memory (2), TX, mode, VFO, scan, split, tone, tone number (2), shift.
   char text[64];
-  std::snprintf(text, sizeof text, "IF%011lld     +00000000%c%c00%c000 0;",
+  std::snprintf(text, sizeof text, "IF%011lld     +000000000%c%c00%c0000;",
                 static_cast<long long>(vfoA_), transmit_ ? '1' : '0', mode_, split_ ? '1' : '0');
   return text;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +40,8 @@ class KenwoodRadio {
 
   // The front panel.
   void turnVfoA(int64_t hz);
-  void setSplit(int64_t transmitHz);  // VFO B transmits, A receives
+  // VFO B transmits on transmitHz, A receives; none: A does both again.
+  void setSplit(std::optional<int64_t> transmitHz);
   void setFault(Fault fault);
   void setAnswerDelay(std::chrono::milliseconds delay);
 

@@ -350,6 +350,7 @@ bool HamlibRig::read(Reading& reading) {
   } else if (lineBroken(result)) {
     return false;
   }
+  if (!readTransmitFrequency(reading)) return false;
   ptt_t ptt = RIG_PTT_OFF;
   result = rig_get_ptt(rig_, RIG_VFO_CURR, &ptt);
   if (result == RIG_OK)
@@ -360,12 +361,37 @@ bool HamlibRig::read(Reading& reading) {
   return true;
 }
 
+bool HamlibRig::readTransmitFrequency(Reading& reading) {
+  split_t split = RIG_SPLIT_OFF;
+  vfo_t transmitVfo = RIG_VFO_NONE;
+  int result = rig_get_split_vfo(rig_, RIG_VFO_CURR, &split, &transmitVfo);
+  if (result == -RIG_ENIMPL || result == -RIG_ENAVAIL) {
+    reading.splitKnown = true;  // the radio cannot say: not split
+    return true;
+  }
+  if (result != RIG_OK) return !lineBroken(result);
+  if (split == RIG_SPLIT_OFF) {
+    reading.splitKnown = true;
+    return true;
+  }
+  freq_t hz = 0;
+  result = rig_get_split_freq(rig_, RIG_VFO_CURR, &hz);
+  if (result == RIG_OK && hz > 0) {
+    reading.splitKnown = true;
+    if (static_cast<int64_t>(hz) != reading.frequencyHz) reading.splitHz = static_cast<int64_t>(hz);
+  }
+  return result == RIG_OK || !lineBroken(result);
+}
+
 void HamlibRig::publish(bool answering, const Reading* reading) {
   std::lock_guard lock(mutex_);
   RigState next = state_;
   next.answering = answering;
   if (reading != nullptr) {
     if (reading->frequencyHz) next.frequencyHz = reading->frequencyHz;
+    // Never an older reading's split.
+    next.splitHz = reading->splitHz;
+    next.splitKnown = reading->splitKnown;
     if (reading->mode != RigMode::kUnknown) next.mode = reading->mode;
     if (reading->ptt) next.ptt = *reading->ptt;
   }

@@ -74,6 +74,8 @@ class HamlibRig : public Rig {
     std::chrono::steady_clock::time_point answeredAt;  // the frequency came
     std::chrono::steady_clock::time_point endedAt;
     std::optional<int64_t> frequencyHz;
+    std::optional<int64_t> splitHz;
+    bool splitKnown = false;
     RigMode mode = RigMode::kUnknown;
     std::optional<bool> ptt;
   };
@@ -87,6 +89,7 @@ class HamlibRig : public Rig {
   // False when the radio did not answer; the thread then opens it again.
   bool send(Commands& commands);
   bool read(Reading& reading);
+  bool readTransmitFrequency(Reading& reading);
   void publish(bool answering, const Reading* reading);
   void queue(const std::function<void(Commands&)>& change);
 
