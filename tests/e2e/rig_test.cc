@@ -101,7 +101,9 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
   };
   for (const Case& c :
        {Case{"F 7012300 M CW 0", "40 |CW "}, Case{"F 14250000 M USB 0", "20 |SSB"},
-        Case{"F 3520000 M CWR 0", "80 |CW "}, Case{"F 21300000 M PKTUSB 0", "15 |SSB"}}) {
+        // The mode first: a reading between the two would find the radio on
+        // 15 m CW, and Alt-F4 below would go back to that frequency.
+        Case{"F 3520000 M CWR 0", "80 |CW "}, Case{"M PKTUSB 0 F 21300000", "15 |SSB"}}) {
     rigctld.rigctl(c.rigctl);
     EXPECT_TRUE(e2e::waitUntil(
         *kalmo, [&] { return entryBandAndMode(*kalmo) == c.shown; }, 10s))
@@ -132,6 +134,28 @@ TEST(RigEndToEnd, BandAndModeFollowTheRadioAndTheKeysRetuneIt) {
   EXPECT_TRUE(e2e::waitUntil(
       *kalmo, [&] { return entryBandAndMode(*kalmo) == "15 |CW "; }, 10s))
       << kalmo->terminal().dump();
+  // A band key and a mode key back to back, before the radio has followed
+  // the first: the radio ends on both, and so does the entry line.
+  struct BackToBack {
+    const char* keys;
+    const char* hz;
+    const char* mode;
+    const char* shown;
+  };
+  for (const BackToBack& b : {BackToBack{"\x1b[1;3P\x1b[1;3R", "28500000", "USB", "10 |SSB"},
+                              BackToBack{"\x1b[1;3Q\x1b[1;3S", "21030000", "CW", "15 |CW "}}) {
+    SCOPED_TRACE(b.shown);
+    kalmo->sendKeys(b.keys);
+    EXPECT_TRUE(e2e::waitUntil(
+        *kalmo,
+        [&] {
+          return entryBandAndMode(*kalmo) == b.shown && rigctld.rigctl("f") == b.hz &&
+                 rigctld.rigctl("m").starts_with(std::string(b.mode) + "\n");
+        },
+        10s))
+        << rigctld.rigctl("f") << " " << rigctld.rigctl("m") << "\n"
+        << kalmo->terminal().dump();
+  }
 
   // The radio goes away: said once; logging goes on; back: said again.
   rigctld.kill();
