@@ -2,8 +2,6 @@
 
 #include "contest/record_time.h"
 #include "desk/clock.h"
-#include "desk/commands.h"
-#include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/station_sync.h"
 
@@ -70,8 +68,8 @@ void refreshEarlyBandChange(Logger& logger) {
 
 void warnNotNewMultiplier(Logger& logger, bool isNew) {
   if (isNew || !underTheRule(logger, StationRole::kMultiplier)) return;
-  showStatusLine(logger, kStatusRow,
-                 "MULTI-ONE: not new on " + std::string(bandText(logger.desk.currentBand)) + "m !");
+  logger.station.multiplierNotice.show(
+      logger, "MULTI-ONE: not new on " + std::string(bandText(logger.desk.currentBand)) + "m !");
 }
 
 }  // namespace kalmo

@@ -57,6 +57,8 @@ struct StationState {
   StatusNotice bandChangeNotice;
   std::string bandChangeBand;
   long bandChangeUntil = 0;
+  // The MULTI-ONE warning of a call that is no new multiplier.
+  StatusNotice multiplierNotice;
   // Records the union refused: counted with the messages the link dropped.
   size_t refused = 0;
   // This position's QSOs when the station was last counted.

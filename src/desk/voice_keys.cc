@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "desk/commands.h"
-#include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "platform/keyboard.h"
 #include "platform/runtime_error.h"
@@ -32,7 +30,7 @@ bool isList(const std::string& path) {
 void showVoiceFailure(Logger& logger, const std::string& failure) {
   if (failure == logger.voice.lastFailure) return;
   logger.voice.lastFailure = failure;
-  showStatusLine(logger, kStatusRow, failure);
+  logger.voice.notice.show(logger, failure);
 }
 
 // The files of message n as the player takes them: the recording, or the
@@ -105,7 +103,7 @@ void recordMessage(Logger& logger, int n) {
   platform::VoiceRecorder* recorder = logger.platform.voiceRecorder;
   std::string error = "no voice input";
   if (recorder == nullptr || !recorder->start(error)) {
-    showStatusLine(logger, kStatusRow, error);
+    logger.voice.notice.show(logger, error);
     return;
   }
   const std::string name = recordingName(logger, n);
@@ -116,10 +114,10 @@ void recordMessage(Logger& logger, int n) {
       const double seconds = recorder->seconds();
       const std::string meter = levelMeter(recorder->takePeak());
       if (seconds >= platform::VoiceRecorder::kLimitSeconds) {
-        showStatusLine(logger, kStatusRow, name + " 30 S FULL: ENTER/ESC");
+        logger.voice.notice.show(logger, name + " 30 S FULL: ENTER/ESC");
       } else {
-        showStatusLine(
-            logger, kStatusRow,
+        logger.voice.notice.show(
+            logger,
             "REC " + name + " " + text::rightJustified(std::lround(seconds), 2) + " S " + meter);
       }
       if (logger.platform.keyboard.keyPending()) break;
@@ -128,14 +126,14 @@ void recordMessage(Logger& logger, int n) {
     const uint16_t key = logger.ui.readKeyCode();
     if (key == 27) {
       recorder->finish();
-      showStatusLine(logger, kStatusRow, name + " thrown away");
+      logger.voice.notice.show(logger, name + " thrown away");
       return;
     }
     if (key == 13) break;
   }
   const std::string bytes = recorder->finish();
   if (bytes.empty()) {
-    showStatusLine(logger, kStatusRow, name + ": nothing recorded");
+    logger.voice.notice.show(logger, name + ": nothing recorded");
     return;
   }
   try {
@@ -143,10 +141,10 @@ void recordMessage(Logger& logger, int n) {
                                   voicePath(logger.platform.files, logger.voice.settings.dir, name),
                                   bytes);
   } catch (const platform::RuntimeError&) {
-    showStatusLine(logger, kStatusRow, name + ": not written");
+    logger.voice.notice.show(logger, name + ": not written");
     return;
   }
-  showStatusLine(logger, kStatusRow, name + " saved");
+  logger.voice.notice.show(logger, name + " saved");
 }
 
 void playBack(Logger& logger, int n) {
@@ -156,12 +154,12 @@ void playBack(Logger& logger, int n) {
   logger.voice.lastFailure.clear();
   std::shared_ptr<const platform::VoiceClip> clip = loadMessage(logger, *monitor, n, found);
   if (!found) {
-    showStatusLine(logger, kStatusRow, "no F" + std::to_string(n) + " voice message");
+    logger.voice.notice.show(logger, "no F" + std::to_string(n) + " voice message");
     return;
   }
   if (clip == nullptr) return;
   monitor->start(clip, monitor->nowNs());
-  showStatusLine(logger, kStatusRow, "playing " + clip->pieces.front());
+  logger.voice.notice.show(logger, "playing " + clip->pieces.front());
 }
 
 }  // namespace
@@ -205,7 +203,7 @@ void prepareVoiceCq(Logger& logger) {
 }
 
 void voiceRecordKey(Logger& logger) {
-  showStatusLine(logger, kStatusRow, kVoicePrompt);
+  logger.voice.notice.show(logger, kVoicePrompt);
   const uint16_t key = logger.ui.readKeyCode();
   const int scan = key >> 8;
   if ((key & 0xFF) == 0 && scan >= platform::scan::kF1 && scan <= platform::scan::kF10) {
@@ -214,7 +212,7 @@ void voiceRecordKey(Logger& logger) {
              scan <= platform::scan::kShiftF10) {
     playBack(logger, scan - platform::scan::kShiftF1 + 1);
   } else {
-    showStatusLine(logger, kStatusRow, "");
+    logger.voice.notice.withdraw(logger);
   }
 }
 

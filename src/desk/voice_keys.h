@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "desk/status_notice.h"
 #include "keyer/voice_messages.h"
 
 namespace kalmo {
@@ -16,6 +17,8 @@ struct VoiceDeskState {
   VoiceSettings settings;
   // The last failure shown: the same one is not shown at every key.
   std::string lastFailure;
+  // The keys' messages and the recording's, over the whole status line.
+  StatusNotice notice;
 };
 
 // The record key's prompt and the recording's status line.

@@ -416,10 +416,14 @@ TEST_F(StationSyncTest, TheMultiplierPositionIsWarnedOfACallThatIsNoNewMultiplie
     fake.screen.fillAt(1, 20, 60, ' ', 0x07);
     run({"OH2ABC", kSpace});  // a new multiplier
     EXPECT_EQ(screenText(1, 20, 60).find("MULTI-ONE"), std::string::npos);
-    run({"SM5ABC", kSpace, "1", kEnter, "SM5XYZ", kSpace});
+    run({"SM5ABC", kSpace, "1", kEnter});
+    // A longer message before: nothing of it stays beside the warning.
+    showStatusLine(logger, kStatusRow, std::string(35, '#'));
+    run({"SM5XYZ", kSpace});
     EXPECT_EQ(screenText(1, 20, 60).find("MULTI-ONE: NOT NEW ON 20 M !") != std::string::npos,
               warned)
         << screenText(1, 20, 60);
+    if (warned) EXPECT_EQ(screenText(1, 20, 60).find('#'), std::string::npos);
   }
 }
 

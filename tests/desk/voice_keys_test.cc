@@ -140,6 +140,21 @@ TEST_F(VoiceKeysTest, TheMeterShowsTheLevelWhileRecording) {
   EXPECT_NE(shown.find("REC F5.WAV 12 S " + std::string(10, '\xDB')), std::string::npos) << shown;
 }
 
+// Each message fills the whole status line, and the prompt goes when
+// another key leaves the record key: nothing of a longer one stays.
+TEST_F(VoiceKeysTest, TheRecordKeysMessagesFillTheStatusLine) {
+  auto whole = [&] { return fake.screen.rowText(kStatusRow).substr(13, 48); };
+  auto line = [](std::string text) { return " " + text + std::string(47 - text.size(), ' '); };
+  recorder.taken = 12;
+  fake.keyboard.pushKey(f(5));
+  fake.keyboard.pushKey(27);
+  voiceRecordKey(logger);
+  EXPECT_EQ(whole(), line("F5.WAV THROWN AWAY"));
+  fake.keyboard.pushKey('x');
+  voiceRecordKey(logger);
+  EXPECT_EQ(whole(), std::string(48, ' '));
+}
+
 TEST_F(VoiceKeysTest, ShiftFPlaysTheMessageBackOnceWithoutPtt) {
   dir.write("F6.WAV", "wave");
   fake.keyboard.pushKey(platform::extendedKey(platform::scan::kShiftF1 + 5));
