@@ -147,6 +147,8 @@ void Keyer::installProfile(const KeyingProfile* profile,
   // A register given up is never left keyed.
   profileLinesHeld(&KeyingProfile::release);
   stopRigHeld();
+  // Keyed through the radio, its PTT went by CAT: released there.
+  if (rigKeying_) pttHeld(false);
   pttOn_ = false;
   rigKeying_ = false;
   profile_ = reg != nullptr ? profile : nullptr;
@@ -188,7 +190,7 @@ bool Keyer::pttLeadOverHeld() {
   if (!pttOn_) {
     pttHeld(true);
     pttLeadLeft_ = pttLeadTicks_;
-    if (pttThroughRig_)
+    if (pttByCatHeld())
       pttLeadLeft_ = std::max(pttLeadLeft_, ticksAtLeast(2 * rig_->state().exchangeTime));
   }
   if (pttLeadLeft_ == 0) return true;
@@ -258,9 +260,18 @@ void Keyer::voiceTickHeld() {
   voiceKeyed_ = keyed;
 }
 
+bool Keyer::pttByCatHeld() const {
+  // Keyed through the radio there are no lines: PTT goes by CAT as well.
+  return pttThroughRig_ || rigKeying_;
+}
+
+bool Keyer::rigPttTimedHeld() const {
+  return rigKeying_ && (pttLeadTicks_ > 0 || pttTailTicks_ > 0);
+}
+
 void Keyer::pttHeld(bool on) {
   pttOn_ = on;
-  if (!pttThroughRig_) {
+  if (!pttByCatHeld()) {
     profileLinesHeld(on ? &KeyingProfile::pttOn : &KeyingProfile::pttOff);
     return;
   }
@@ -385,8 +396,10 @@ void Keyer::keyerTick() {
   ssb_ = inputs_.mode() == Mode::kSsb;
   // A voice message ends when the mode turns to CW: the keyer drives PTT then.
   if (!ssb_ && voice_ != nullptr) voice_->stop();
-  // Keyed through the radio, its own keyer switches it to transmit.
-  const bool cw = !ssb_ && !rigKeying_;
+  // Keyed through the radio, its own keyer switches it to transmit, unless
+  // a PTT lead or tail is asked for: then CAT PTT goes on before the first
+  // piece the radio is given and off after the tail.
+  const bool cw = !ssb_ && (!rigKeying_ || rigPttTimedHeld());
   quietKeyerTick_ = state_.sendBuffer.empty();
   if (state_.sendBuffer.empty()) {
     if (cw) pttTailTickHeld();

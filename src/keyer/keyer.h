@@ -122,7 +122,8 @@ class Keyer {
   // The radio on its CAT line, for keying through it and, with
   // pttThroughRig, for PTT instead of the port's PTT line.
   void connectRig(platform::Rig* rig, bool pttThroughRig) EXCLUDES(mutex_);
-  // Keyed on a port's lines or with PTT through the radio: PTT goes on
+  // Keyed on a port's lines, through the radio or with PTT through it
+  // (through the radio only when leadMs or tailMs is set): PTT goes on
   // leadMs before the first key-down (with PTT through the radio at least
   // twice the radio's last exchange time: one under way and the PTT's own),
   // and stays on tailMs after the sending ends. The elements keep their
@@ -212,6 +213,10 @@ class Keyer {
   // PTT through the radio when so configured, else the profile's line; the
   // radio hears of changes only.
   void pttHeld(bool on) REQUIRES(mutex_);
+  // PTT goes to the radio by CAT rather than on a port's line.
+  bool pttByCatHeld() const REQUIRES(mutex_);
+  // Keyed through the radio with a PTT lead or tail: the keyer keys PTT.
+  bool rigPttTimedHeld() const REQUIRES(mutex_);
   // On CW, a tick with text: PTT on and its lead counted; true once the
   // lead is over and the element may key.
   bool pttLeadOverHeld() REQUIRES(mutex_);

@@ -51,6 +51,53 @@ TEST_F(RigKeyingTest, TheTextGoesToTheRadioAsItIsReachedAndTakesItsKeyedTime) {
   EXPECT_TRUE(rig.ptts.empty());  // and so is its break-in
 }
 
+// With a PTT lead or tail, keyed through the radio: CAT PTT goes on the
+// lead before the first piece reaches the radio and off the tail after the
+// sending ends; the text keeps its ticks. Without either, the radio's own
+// break-in switches it, and kalmo sends no PTT.
+TEST_F(RigKeyingTest, APttLeadAndTailGoByCatAroundThePieces) {
+  struct Case {
+    int leadMs, tailMs;
+    int leadTicks, tailTicks;  // keyer ticks of about 5.49 ms, rounded up
+  };
+  keyThroughTheRig();
+  int textTicks = 0;  // from the first piece to the last tick with text, without PTT
+  for (const Case& c :
+       {Case{0, 0, 0, 0}, Case{50, 20, 10, 4}, Case{0, 100, 0, 19}, Case{10, 0, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.leadMs << " ms lead, " << c.tailMs << " ms tail");
+    keyer.setPttTiming(c.leadMs, c.tailMs);
+    rig.ptts.clear();
+    rig.keyer.clear();
+    send("EE");
+    int pttOn = 0, firstPiece = 0, lastText = 0, pttOff = 0;
+    for (int t = 1; t < 1000; ++t) {
+      keyerTicks(1);
+      if (pttOn == 0 && !rig.ptts.empty()) pttOn = t;
+      if (firstPiece == 0 && !rig.keyer.empty()) firstPiece = t;
+      if (keyer.sending()) lastText = t;
+      if (pttOff == 0 && rig.ptts.size() > 1) pttOff = t;
+    }
+    if (c.leadMs == 0 && c.tailMs == 0) {
+      EXPECT_TRUE(rig.ptts.empty());
+      textTicks = lastText - firstPiece;
+      continue;
+    }
+    EXPECT_EQ(rig.ptts, (std::vector<bool>{true, false}));
+    EXPECT_EQ(firstPiece - pttOn, c.leadTicks);
+    // The tick that finds the buffer empty starts the tail, as on a line.
+    EXPECT_EQ(pttOff - lastText, c.tailTicks + 2);
+    EXPECT_EQ(lastText - firstPiece, textTicks);
+  }
+  // Another port while the tail runs: the radio's PTT is released.
+  keyer.setPttTiming(0, 100);
+  rig.ptts.clear();
+  send("E");
+  while (keyer.sending()) keyerTicks(1);
+  ASSERT_EQ(rig.ptts, std::vector<bool>{true});
+  useProfile(kSerialProfile);
+  EXPECT_EQ(rig.ptts, (std::vector<bool>{true, false}));
+}
+
 TEST_F(RigKeyingTest, MacrosAreExpandedAndSpeedChangesFallBetweenTheRuns) {
   keyThroughTheRig();
   inputs.call = "SM5ABC";
