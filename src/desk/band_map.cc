@@ -1,5 +1,7 @@
 #include "desk/band_map.h"
 
+#include <cstdio>
+
 #include "desk/rig_follower.h"
 #include "spots/band_map_messages.h"
 #include "spots/spot_line.h"
@@ -43,6 +45,14 @@ std::vector<std::string> BandMap::take(const std::vector<platform::SpotEvent>& e
   return status;
 }
 
+std::optional<std::string> BandMap::sendToCluster(const std::string& line) {
+  if (!source_) return std::nullopt;
+  const std::vector<std::string>& names = source_->names();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i].starts_with("CLUSTER") && source_->send(i, line)) return names[i];
+  return std::nullopt;
+}
+
 void BandMap::share(const std::string& line, int64_t nowSeconds) {
   if (!sharing_) return;
   if (nowSeconds != shareSecond_) {
@@ -79,6 +89,13 @@ std::vector<BandMapRow> BandMap::rows(std::optional<Band> band, const ScoringSta
   for (BandMapRow& row : rows)
     row.spotClass = classifySpot(scoring, location, worked, row.spot->call, row.band);
   return rows;
+}
+
+std::string kilohertzText(int64_t hz) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(hz / 1000),
+                static_cast<long long>(hz % 1000 / 100));
+  return text;
 }
 
 const BandMapRow* nextSpot(const std::vector<BandMapRow>& rows, int64_t fromHz, bool higher) {

@@ -79,6 +79,10 @@ class BandMap {
   PositionTunes tunes;
   TuneSender tuneSender;
 
+  // Sends line to the first cluster source that is logged in to; the
+  // name of the source, or none when no cluster takes it.
+  std::optional<std::string> sendToCluster(const std::string& line);
+
   const SpotTable& table() const { return table_; }
   // Lines the sources sent that are not spots.
   size_t otherLines() const { return otherLines_; }
@@ -98,6 +102,9 @@ class BandMap {
   int64_t shareSecond_ = 0;
   size_t sharedInSecond_ = 0;
 };
+
+// A frequency as the map and the spots show it: kHz with one decimal, "14025.0".
+std::string kilohertzText(int64_t hz);
 
 // The spot to go to from fromHz, to a higher frequency or a lower one: the
 // nearest new multiplier that way, or the nearest station worth points when

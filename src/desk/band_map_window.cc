@@ -23,7 +23,8 @@ constexpr int kInnerLines = kY2 - kY1 - 1;
 constexpr int kSpotLines = kInnerLines - 1;  // the last line explains the colours
 constexpr uint8_t kWindowAttr = 0x07;
 constexpr uint8_t kTitleAttr = 0x0B, kFrameAttr = 0x0B;
-constexpr uint8_t kRadioAttr = 0x0E;  // yellow: the radio's frequency
+constexpr uint8_t kRadioAttr = 0x0E;     // yellow: the radio's frequency
+constexpr uint8_t kPositionAttr = 0x0F;  // white: another position of the station
 
 uint8_t classAttr(SpotClass c) {
   switch (c) {
@@ -83,6 +84,7 @@ void drawWindow(Logger& logger) {
   BandMapScreen& view = logger.bandMapScreen;
   view.shownTableVersion = logger.bandMap.table().version();
   view.shownRigVersion = logger.platform.rig ? logger.platform.rig->state().version : 0;
+  view.shownTunesVersion = logger.bandMap.tunes.version();
   const std::optional<Band> band =
       view.allBands ? std::nullopt : std::optional<Band>(logger.desk.currentBand);
   const std::vector<BandMapRow> rows = bandRows(logger, band);
@@ -97,18 +99,31 @@ void drawWindow(Logger& logger) {
   std::vector<Line> lines;
   size_t radioLine = 0;
   bool radioPlaced = !radio || view.allBands;
-  for (const BandMapRow& row : rows) {
-    if (!radioPlaced && row.spot->frequencyHz > *radio) {
-      radioLine = lines.size();
-      lines.push_back({">" + text::rightJustified(kilohertz(*radio), 6) + " RADIO", kRadioAttr});
-      radioPlaced = true;
-    }
-    lines.push_back({spotLine(row, view.allBands, now), classAttr(row.spotClass)});
-  }
-  if (!radioPlaced) {
+  // The radio's line before the first line above its frequency.
+  auto placeRadioBelow = [&](int64_t hz) {
+    if (radioPlaced || hz <= *radio) return;
     radioLine = lines.size();
     lines.push_back({">" + text::rightJustified(kilohertz(*radio), 6) + " RADIO", kRadioAttr});
+    radioPlaced = true;
+  };
+  // The station's other positions among the spots, each where its radio is.
+  const std::vector<ShownTune> tunes = stationTunes(logger, band);
+  auto tune = tunes.begin();
+  auto placeTunesUpTo = [&](int64_t hz) {
+    for (; tune != tunes.end() && tune->frequencyHz <= hz; ++tune) {
+      placeRadioBelow(tune->frequencyHz);
+      const std::string bandPart =
+          view.allBands ? std::string(bandText(*bandOfFrequency(tune->frequencyHz))) + " " : "";
+      lines.push_back({bandPart + tuneLine(*tune), kPositionAttr});
+    }
+  };
+  for (const BandMapRow& row : rows) {
+    placeTunesUpTo(row.spot->frequencyHz);
+    placeRadioBelow(row.spot->frequencyHz);
+    lines.push_back({spotLine(row, view.allBands, now), classAttr(row.spotClass)});
   }
+  placeTunesUpTo(std::numeric_limits<int64_t>::max());
+  placeRadioBelow(std::numeric_limits<int64_t>::max());
   // More lines than the window holds: the radio's line stays in the middle.
   size_t first = 0;
   if (lines.size() > static_cast<size_t>(kSpotLines) && radio && !view.allBands)
@@ -153,7 +168,8 @@ void pollSpots(Logger& logger) {
   if (view.windowOpen) {
     const uint64_t rigVersion = logger.platform.rig ? logger.platform.rig->state().version : 0;
     if (logger.bandMap.table().version() != view.shownTableVersion ||
-        rigVersion != view.shownRigVersion)
+        rigVersion != view.shownRigVersion ||
+        logger.bandMap.tunes.version() != view.shownTunesVersion)
       drawWindow(logger);
     return;
   }

@@ -24,7 +24,7 @@ struct BandMapScreen {
   // is no radio to tell.
   std::optional<int64_t> jumpedHz;
   // What the open window shows: the table's and the radio's versions.
-  uint64_t shownTableVersion = 0, shownRigVersion = 0;
+  uint64_t shownTableVersion = 0, shownRigVersion = 0, shownTunesVersion = 0;
   // The sources' news and the jumps' refusals, over the whole status line.
   StatusNotice notice;
 };

@@ -17,6 +17,7 @@
 #include "desk/partial_matches.h"
 #include "desk/scoring.h"
 #include "desk/setup_files.h"
+#include "desk/spot_sending.h"
 #include "desk/voice_keys.h"
 #include "keyer/adjust_keys.h"
 #include "outputs/output_text.h"
@@ -278,6 +279,10 @@ class FieldEditor {
         return FieldExit::kNone;
       case scan::kAltG:
         showBandMapWindow(logger_);
+        return FieldExit::kMoved;
+      case scan::kAltD:
+        if (!onEntryLine()) return FieldExit::kNone;
+        sendSpot(logger_, text_);
         return FieldExit::kMoved;
       case scan::kCtrlDown:
       case scan::kCtrlUp:

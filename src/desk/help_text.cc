@@ -62,6 +62,7 @@ const std::array<std::string_view, kHelpLineCount> kHelpText{
     "Alt-G (A)          -  BAND MAP of the spots (A: all bands)",
     "Ctr-Dn,Ctr-Up      -  next SPOT higher / lower: tune + CALL",
     "? (entry line)     -  any one character in the partial call check",
+    "Alt-D              -  send the CALL as a SPOT to the DX cluster",
     "Newer versions     -  see README.md of kalmo",
 };
 

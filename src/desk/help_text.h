@@ -7,7 +7,7 @@
 
 namespace kalmo {
 
-inline constexpr int kHelpLineCount = 60;
+inline constexpr int kHelpLineCount = 61;
 
 // Line n of the help text is kHelpText[n - 1].
 extern const std::array<std::string_view, kHelpLineCount> kHelpText;

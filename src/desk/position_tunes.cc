@@ -29,8 +29,8 @@ bool PositionTunes::take(const std::string& position, std::string_view payload) 
   return true;
 }
 
-void PositionTunes::keepOnly(const std::set<std::string, std::less<>>& onAir) {
-  if (std::erase_if(tunes_, [&](const auto& entry) { return !onAir.contains(entry.first); }) > 0)
+void PositionTunes::forget(const std::set<std::string, std::less<>>& gone) {
+  if (std::erase_if(tunes_, [&](const auto& entry) { return gone.contains(entry.first); }) > 0)
     ++version_;
 }
 

@@ -2,7 +2,7 @@
 // radio is and the call on its entry line, as they last said through the
 // station link, and when this position says its own. A position's word is
 // shown while it is fresh (taken within kStaleUs of this position's clock)
-// and the position is on the air; each position says its own on every
+// and the position has not said it is gone; each position says its own on every
 // change (at most once in kMinGapUs) and again each kRefreshUs, so that a
 // position that stays on one frequency stays on the others' maps.
 #pragma once
@@ -36,8 +36,9 @@ class PositionTunes {
   // False, and nothing changed, when the payload is no tune or its
   // frequency is on no band of the contest.
   bool take(const std::string& position, std::string_view payload);
-  // Forgets the positions that are not among those on the air.
-  void keepOnly(const std::set<std::string, std::less<>>& onAir);
+  // Forgets the positions that said they are gone (their word may come
+  // before their description: one not described yet stays).
+  void forget(const std::set<std::string, std::less<>>& gone);
 
   // The fresh tunes at nowUs (µs of UTC) on band (every band: none), by
   // frequency.

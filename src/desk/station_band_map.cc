@@ -44,11 +44,11 @@ void takeStationBandMap(Logger& logger) {
                                           : map.takeShared(m.payload, nowSeconds, nowUs);
     if (!good) ++station.refused;
   }
-  // A position gone (or never described) leaves the map.
-  std::set<std::string, std::less<>> onAir;
+  // A position gone (quit, or lost by the broker) leaves the map.
+  std::set<std::string, std::less<>> gone;
   for (const auto& p : station.link->status().positions)
-    if (p.description.onAir) onAir.insert(p.description.position);
-  map.tunes.keepOnly(onAir);
+    if (!p.description.onAir) gone.insert(p.description.position);
+  map.tunes.forget(gone);
 }
 
 void tellStationBandMap(Logger& logger) {
@@ -62,6 +62,16 @@ void tellStationBandMap(Logger& logger) {
   const std::string call = logger.log[logger.log.nextFreeIndex].call.str();
   if (std::optional<std::string> tune = logger.bandMap.tuneSender.due(hz, call, nowUs))
     station.link->publishOwn(std::string(kTuneLeaf), *tune, true);
+}
+
+std::vector<ShownTune> stationTunes(const Logger& logger, std::optional<Band> band) {
+  return logger.bandMap.tunes.shown(band, utcMicroseconds());
+}
+
+std::string tuneLine(const ShownTune& tune) {
+  std::string line = tune.position + " " + kilohertzText(tune.frequencyHz);
+  if (!tune.call.empty()) line += " " + tune.call;
+  return line;
 }
 
 }  // namespace kalmo

@@ -8,6 +8,13 @@
 // position's sources would be, and never sent on.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desk/position_tunes.h"
+#include "record/band_mode.h"
+
 namespace kalmo {
 
 struct Logger;
@@ -21,5 +28,10 @@ void takeStationBandMap(Logger& logger);
 // From the idle turn, after the sources' lines are taken: this position's
 // spots and its tune to the others.
 void tellStationBandMap(Logger& logger);
+
+// The other positions on the map of band (every band: none) now, by frequency.
+std::vector<ShownTune> stationTunes(const Logger& logger, std::optional<Band> band);
+// A position's line on the map: "RUN 14025.0 SM5ABC".
+std::string tuneLine(const ShownTune& tune);
 
 }  // namespace kalmo

@@ -36,6 +36,11 @@ class SpotSource {
   // What came since the last call, in arrival order.
   virtual std::vector<SpotEvent> take() = 0;
   virtual SpotSourceCounts counts() const = 0;
+  // Queues a line (without its line end) to the source, which sends it
+  // with CR LF. False, and nothing queued, when the source is not logged
+  // in to now or the line holds a control byte or is longer than a line
+  // may be.
+  virtual bool send(size_t source, const std::string& line) = 0;
   // hook is called from the sources' thread, outside its lock, when take()
   // has something new after the last take(). It must not block.
   virtual void setArrivalHook(std::function<void()> hook) = 0;

@@ -61,10 +61,10 @@ TEST(PositionTunes, APositionGoneLeavesTheMap) {
   PositionTunes tunes;
   tunes.take("RUN", tune(14'025'000, ""));
   tunes.take("MULT", tune(14'030'000, ""));
-  tunes.keepOnly({"MULT", "M2"});
+  tunes.forget({"RUN", "M2"});
   EXPECT_EQ(tunes.shown(Band::k20, kNow), (std::vector<ShownTune>{{"MULT", 14'030'000, ""}}));
-  tunes.keepOnly({});
-  EXPECT_TRUE(tunes.shown(std::nullopt, kNow).empty());
+  tunes.forget({});
+  EXPECT_EQ(tunes.shown(Band::k20, kNow).size(), 1u);
 }
 
 TEST(TuneSender, SaysAChangeAtMostOnceASecondAndTheSameEachMinute) {

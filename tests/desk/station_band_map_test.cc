@@ -17,6 +17,7 @@
 #include "support/fake_rig.h"
 #include "support/fake_spot_source.h"
 #include "support/fake_station_link.h"
+#include "ui/ui.h"
 
 namespace kalmo {
 namespace {
@@ -156,6 +157,36 @@ TEST_F(StationBandMapTest, ThisPositionsTuneGoesOutAndTheOthersShowTillTheyAreGo
   link->linkStatus.positions = {onAir("MULT", false), onAir("RUN")};
   pollSpots(logger);
   EXPECT_TRUE(logger.bandMap.tunes.shown(Band::k20, utcNow()).empty());
+}
+
+// The map shows the others where their radios are, among the spots and
+// the radio's line, in white; one whose word is stale, or gone, is not shown.
+TEST_F(StationBandMapTest, TheWindowShowsTheOtherPositionsAmongTheSpots) {
+  startStationBandMap(logger);
+  fake.platform.rig = &rig;
+  rig.current.frequencyHz = 14'027'000;
+  receive("MULT", kSharedSpotLeaf, encodeSharedSpot(clusterLine("14025.0", "SM6AAA"), utcNow()));
+  receive("MULT", kTuneLeaf, encodeTune({14'026'000, "OH2BH", utcNow()}));
+  receive("M2", kTuneLeaf, encodeTune({14'030'500, "", utcNow()}));
+  receive("M3", kTuneLeaf, encodeTune({14'031'000, "LA1A", utcNow() - 3 * 60'000'000ull}));
+  link->linkStatus.positions = {onAir("M2"), onAir("M3"), onAir("MULT"), onAir("RUN")};
+  pollSpots(logger);
+  std::vector<std::pair<std::string, uint8_t>> rows;
+  fake.keyboard.beforeRead = [&] {
+    for (int y = 3; y <= 7; ++y) {
+      std::string text = fake.screen.rowText(y, 3, 40);
+      text.erase(text.find_last_not_of(' ') + 1);
+      rows.emplace_back(text, text.empty() ? 0 : fake.screen.cell(5, y).attr);
+    }
+  };
+  fake.keyboard.pushKey(ui::key::kEsc);
+  showBandMapWindow(logger);
+  using Rows = std::vector<std::pair<std::string, uint8_t>>;
+  EXPECT_EQ(rows, (Rows{{"14025.0 SM6AAA          0'", 0x0C},
+                        {"MULT 14026.0 OH2BH", 0x0F},
+                        {">14027.0 RADIO", 0x0E},
+                        {"M2 14030.5", 0x0F},
+                        {"", 0}}));  // not M3: its word is three minutes old
 }
 
 }  // namespace

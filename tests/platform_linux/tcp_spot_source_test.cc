@@ -114,6 +114,24 @@ TEST(TcpSpotSource, LogsInSendsTheCommandsAndPassesTheLinesOn) {
   EXPECT_EQ(source.names(), std::vector<std::string>{"CLUSTER 1"});
 }
 
+// A line sent goes to a source that is logged in to, with CR LF; one to a
+// source that is down, or holding a control byte, is refused.
+TEST(TcpSpotSource, SendsALineToASourceThatIsLoggedInTo) {
+  SpotLineServer server({.lines = {kSkimmerSpot + "\r\n"}});
+  const int closedPort = testing_support::freeLoopbackPort();
+  TcpSpotSource source(settingsFor({server.port(), closedPort}), "SM5XX", "");
+  Events events(source);
+  ASSERT_TRUE(events.waitForLine(kSkimmerSpot));
+  ASSERT_TRUE(events.waitForCount(Kind::kDown, 1));
+  EXPECT_FALSE(source.send(1, "DX 14025.0 OH2BH CW"));  // down
+  EXPECT_FALSE(source.send(2, "DX 14025.0 OH2BH CW"));  // no such source
+  EXPECT_FALSE(source.send(0, "DX 14025.0 OH2BH\r\nset/password"));
+  EXPECT_FALSE(source.send(0, std::string(TcpSpotSource::kMaxLineLength + 1, 'A')));
+  ASSERT_TRUE(source.send(0, "DX 14025.0 OH2BH CW"));
+  ASSERT_TRUE(server.waitForReceived(2, kPatience));
+  EXPECT_EQ(server.received(), (std::vector<std::string>{"SM5XX", "DX 14025.0 OH2BH CW"}));
+}
+
 struct DialogueCase {
   const char* name;
   SpotStream stream;

@@ -19,6 +19,11 @@ class FakeSpotSource : public platform::SpotSource {
   const std::vector<std::string>& names() const override { return names_; }
   std::vector<platform::SpotEvent> take() override { return std::exchange(incoming, {}); }
   platform::SpotSourceCounts counts() const override { return {}; }
+  bool send(size_t source, const std::string& line) override {
+    if (source >= up.size() || !up[source]) return false;
+    sent.emplace_back(source, line);
+    return true;
+  }
   void setArrivalHook(std::function<void()> hook) override { arrivalHook = std::move(hook); }
 
   void deliver(platform::SpotEvent event) {
@@ -30,6 +35,8 @@ class FakeSpotSource : public platform::SpotSource {
   }
 
   std::vector<platform::SpotEvent> incoming;
+  std::vector<bool> up = std::vector<bool>(8, false);  // which sources take a line
+  std::vector<std::pair<size_t, std::string>> sent;
   std::function<void()> arrivalHook;
 
  private:

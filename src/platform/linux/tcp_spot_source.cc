@@ -75,7 +75,9 @@ TcpSpotSource::TcpSpotSource(const SpotSettings& settings, std::string login, st
     names_.push_back("SKIMMER " + std::to_string(i + 1));
     servers_.push_back(settings.skimmers[i]);
   }
+  up_.assign(servers_.size(), false);
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  sendFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -86,6 +88,25 @@ TcpSpotSource::~TcpSpotSource() {
   }
   thread_.join();
   ::close(stopFd_);
+  ::close(sendFd_);
+}
+
+bool TcpSpotSource::send(size_t source, const std::string& line) {
+  if (line.size() > kMaxLineLength || std::any_of(line.begin(), line.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b >= 0x7F;
+      }))
+    return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (source >= up_.size() || !up_[source]) return false;
+    outbox_.emplace_back(source, line);
+  }
+  const uint64_t one = 1;
+  if (::write(sendFd_, &one, sizeof one) < 0) {
+    // The eventfd cannot be full; the line goes at the thread's next wake.
+  }
+  return true;
 }
 
 std::vector<SpotEvent> TcpSpotSource::take() {
@@ -112,6 +133,8 @@ void TcpSpotSource::deliver(SpotEvent event) {
   std::function<void()> hook;
   {
     std::lock_guard lock(mutex_);
+    if (event.kind != SpotEvent::Kind::kLine)
+      up_[event.source] = event.kind == SpotEvent::Kind::kUp;
     if (event.kind == SpotEvent::Kind::kLine) {
       if (queuedLines_ == kMaxQueuedLines) {
         auto oldest = std::find_if(queue_.begin(), queue_.end(), [](const SpotEvent& e) {
@@ -249,8 +272,8 @@ void TcpSpotSource::run() {
         if (c.state == Connection::State::kIdle) wakeAt = std::min(wakeAt, c.nextAttempt);
       }
     }
-    polled.assign(1, pollfd{stopFd_, POLLIN, 0});
-    polledSource.assign(1, 0);
+    polled.assign({pollfd{stopFd_, POLLIN, 0}, pollfd{sendFd_, POLLIN, 0}});
+    polledSource.assign(2, 0);
     for (size_t i = 0; i < connections.size(); ++i) {
       const Connection& c = connections[i];
       if (c.fd < 0) continue;
@@ -265,7 +288,21 @@ void TcpSpotSource::run() {
                           static_cast<int>(std::clamp<int64_t>(waitMs.count(), 0, 1000)));
     if (rc < 0 && errno != EINTR) return;
     if (polled[0].revents != 0) break;
-    for (size_t p = 1; p < polled.size(); ++p) {
+    if (polled[1].revents != 0) {
+      uint64_t count = 0;
+      if (::read(sendFd_, &count, sizeof count) < 0) {
+        // Nothing to read: another wake took it.
+      }
+      std::vector<std::pair<size_t, std::string>> lines;
+      {
+        std::lock_guard lock(mutex_);
+        lines.swap(outbox_);
+      }
+      // A source lost since the line was queued does not send it later.
+      for (auto& [i, line] : lines)
+        if (connections[i].state == Connection::State::kRunning) send(connections[i], line);
+    }
+    for (size_t p = 2; p < polled.size(); ++p) {
       const size_t i = polledSource[p];
       Connection& c = connections[i];
       const short revents = polled[p].revents;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/spot_settings.h"
@@ -38,6 +39,7 @@ class TcpSpotSource : public SpotSource {
   const std::vector<std::string>& names() const override { return names_; }
   std::vector<SpotEvent> take() override;
   SpotSourceCounts counts() const override;
+  bool send(size_t source, const std::string& line) override;
   void setArrivalHook(std::function<void()> hook) override;
 
  private:
@@ -55,10 +57,13 @@ class TcpSpotSource : public SpotSource {
   std::deque<SpotEvent> queue_;
   size_t queuedLines_ = 0;
   SpotSourceCounts counts_;
+  std::vector<bool> up_;  // as last delivered
+  std::vector<std::pair<size_t, std::string>> outbox_;
   std::function<void()> hook_;
   bool hookCalled_ = false;
 
   int stopFd_ = -1;  // an eventfd: written to stop the thread
+  int sendFd_ = -1;  // an eventfd: written when the outbox has lines
   std::thread thread_;
 };
 
