@@ -69,7 +69,7 @@ void checkContestWritable(Logger& logger) {
   }
 }
 
-void lockContest(Logger& logger) {
+bool lockContest(Logger& logger) {
   platform::Files& files = logger.platform.files;
   platform::LockOutcome locked;
   try {
@@ -83,6 +83,7 @@ void lockContest(Logger& logger) {
         (locked.holderPid > 0 ? " (PID " + std::to_string(locked.holderPid) + ")" : std::string()));
   }
   logger.contestLock = std::move(locked.lock);
+  return locked.created;
 }
 
 std::string contestNameFromArgument(std::string_view argument) {
@@ -171,6 +172,35 @@ void onIdle(Logger& logger) {
   showKeyNotice(logger);
 }
 
+namespace {
+
+// The new-contest screen of a contest not made yet; false when it is left
+// with Esc. Left so or ended by a hang-up, the log the lock made goes again,
+// so no file is left (one that cannot go is empty, and the next start shows
+// the screen again).
+bool makeContest(Logger& logger, bool logMade) {
+  const auto forgetContest = [&] {
+    try {
+      if (logMade)
+        logger.platform.files.remove(
+            platform::files::resolve(logger.platform.files, logger.logFileName));
+    } catch (const platform::RuntimeError&) {
+    }
+    logger.contestLock.reset();
+  };
+  bool made = false;
+  try {
+    made = newContestScreen(logger);
+  } catch (...) {
+    forgetContest();
+    throw;
+  }
+  if (!made) forgetContest();
+  return made;
+}
+
+}  // namespace
+
 int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   platform::Screen& screen = logger.platform.screen;
   // Whole-file saves of a run that was killed may have left their temporaries.
@@ -194,10 +224,12 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   logger.logFileName = logger.contestName + ".LOG";
   logger.parameterFileName = logger.contestName + ".PAR";
   checkContestWritable(logger);
+  // Locked before the new-contest screen, so that two starts of a contest not
+  // yet made cannot both fill it in and write its parameters.
+  const bool logMade = lockContest(logger);
   if (!platform::files::exists(logger.platform.files, logger.parameterFileName) &&
-      !newContestScreen(logger))
+      !makeContest(logger, logMade))
     return 0;  // left with Esc: no file was written
-  lockContest(logger);
 
   drawMainScreen(logger);
   loadContestParameters(logger);

@@ -26,9 +26,9 @@ class ContestRefused : public std::runtime_error {
 void checkContestWritable(Logger& logger);
 
 // Takes the lock on the contest's log (created empty when missing), held in
-// logger.contestLock for the run. Throws ContestRefused when another process
-// holds it.
-void lockContest(Logger& logger);
+// logger.contestLock for the run; true when the lock made the log. Throws
+// ContestRefused when another process holds it.
+bool lockContest(Logger& logger);
 
 // Runs the logger: start-up, the entry cycle, and the confirmed quit.
 // Returns the exit code (0, also when the new-contest screen is left with

@@ -293,4 +293,24 @@ TEST(Kalmo, ASecondKalmoOnTheSameContestIsRefused) {
   EXPECT_TRUE(e2e::skipToEntryCycle(*after)) << after->terminal().dump();
 }
 
+// Two starts of a contest not made yet: while the first fills in its
+// new-contest screen, the second is refused instead of showing a screen of
+// its own whose parameters would overwrite the first's. Esc on the first
+// still leaves no file.
+TEST(Kalmo, ASecondKalmoOnANewContestIsRefusedWhileTheFirstFillsItIn) {
+  TempDir dir;
+  PtyProcess first = startKalmo(dir, {"SAC99"});
+  ASSERT_TRUE(first.waitForText("FILE NAME  :  SAC99.LOG  &  SAC99.PAR"))
+      << first.terminal().dump();
+  PtyProcess second = startKalmo(dir, {"SAC99"});
+  EXPECT_EQ(second.waitExit(), 1) << second.terminal().dump();
+  EXPECT_TRUE(second.terminal().contains("kalmo: SAC99 IS OPEN IN ANOTHER KALMO (PID " +
+                                         std::to_string(first.pid()) + ")"))
+      << second.terminal().dump();
+  first.sendKeys("\e");
+  EXPECT_EQ(first.waitExit(), 0) << first.terminal().dump();
+  EXPECT_FALSE(dir.exists("SAC99.LOG"));
+  EXPECT_FALSE(dir.exists("SAC99.PAR"));
+}
+
 }  // namespace

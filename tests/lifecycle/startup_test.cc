@@ -75,6 +75,26 @@ TEST_F(StartupTest, AContestLockedByAnotherIsRefused) {
   EXPECT_NO_THROW(lockContest(logger));
 }
 
+// A contest not made yet, whose new-contest screen another start already
+// shows, is refused before its own screen reads a key or writes the
+// parameters the other one is filling in.
+TEST_F(StartupTest, ANewContestAnotherIsMakingIsRefusedBeforeItsScreen) {
+  Logger first(fake.platform);
+  first.contestName = "TEST";
+  first.logFileName = "TEST.LOG";
+  lockContest(first);
+  type("OH2XYZ\r");
+  try {
+    runLogger(logger, std::string("TEST"));
+    ADD_FAILURE() << "showed the new-contest screen of a contest another holds";
+  } catch (const ContestRefused& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "TEST IS OPEN IN ANOTHER KALMO (PID " + std::to_string(getpid()) + ")");
+  }
+  EXPECT_FALSE(dir.exists("TEST.PAR"));
+  EXPECT_EQ(fake.keyboard.remaining(), 7u);
+}
+
 // A contest whose log cannot be opened for writing is refused with the
 // reason, before the new-contest screen or the log are met.
 TEST_F(StartupTest, AContestThatCannotBeWrittenIsRefused) {
