@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/runtime_error.h"
+#include "text/strings.h"
 
 namespace runoqsl {
 
@@ -92,10 +94,17 @@ size_t wholeLabelsLength(std::string_view bytes) {
 }
 
 void openLabelFile(LabelPrinter& lp) {
-  platform::files::appendSynced(lp.files, lp.qslFileName, "");
-  const std::string bytes = platform::files::readAll(lp.files, lp.qslFileName);
-  const size_t whole = wholeLabelsLength(bytes);
-  if (whole < bytes.size()) platform::files::truncateSynced(lp.files, lp.qslFileName, whole);
+  try {
+    platform::files::appendSynced(lp.files, lp.qslFileName, "");
+    const std::string bytes = platform::files::readAll(lp.files, lp.qslFileName);
+    const size_t whole = wholeLabelsLength(bytes);
+    if (whole < bytes.size()) platform::files::truncateSynced(lp.files, lp.qslFileName, whole);
+  } catch (const platform::RuntimeError& e) {
+    // A file that cannot be written (a read-only disk) is said here and
+    // runoqsl goes on: a label then sent to it says so again and stays
+    // unmarked, and the other outputs still work.
+    showPrinterProblem(lp, e.place() + ": " + text::upperCase(e.reason()));
+  }
 }
 
 }  // namespace runoqsl

@@ -1,12 +1,14 @@
 #include "labels/label_log.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "labels/label_file.h"
 #include "labels/label_marks.h"
 #include "labels/qso_list.h"
 #include "labels/sheet_output.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 #include "record/frequency_entry.h"
 #include "text/strings.h"
 
@@ -28,8 +30,15 @@ std::string logLockFileName(std::string_view logBaseName) {
 // Takes the lock of the log base name against another runoqsl, or says who
 // holds it.
 bool lockLog(LabelPrinter& lp, const std::string& name) {
-  platform::LockOutcome locked =
-      lp.files.lock(platform::files::resolve(lp.files, logLockFileName(name)));
+  platform::LockOutcome locked;
+  try {
+    locked = lp.files.lock(platform::files::resolve(lp.files, logLockFileName(name)));
+  } catch (const platform::RuntimeError& e) {
+    // On a read-only file system no runoqsl can write a label or marks file,
+    // so there is nothing to guard: the log is shown without the lock.
+    if (e.systemError() != EROFS) throw;
+    return true;
+  }
   if (!locked.lock) {
     showNotice(lp, text::upperCase(name) + " IS OPEN IN ANOTHER RUNOQSL" +
                        (locked.holderPid > 0 ? " (PID " + std::to_string(locked.holderPid) + ")"

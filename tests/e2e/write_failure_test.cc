@@ -455,6 +455,47 @@ TEST_P(LabelFileWriteFailure, IsABoxAndTheLabelStaysUnmarked) {
 INSTANTIATE_TEST_SUITE_P(EveryMedium, LabelFileWriteFailure, testing::ValuesIn(kLabelFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// runoqsl on a log in a read-only directory (a log brought on a medium that
+// is mounted read-only): the log is shown, not a run-time error at its lock
+// or its label file; the label file is said to be unwritable when the log
+// is chosen and again for a label sent to it, which stays unmarked.
+TEST(ReadOnlyAtTheStart, RunoqslShowsTheLogAndSaysTheLabelFileCannotBeWritten) {
+  TempDir dir;
+  dir.write("DEMO.LOG", loggedRecords(3));
+  dir.write("OP.USR", "G0DEMO\r\nTS-590\r\nDIPOLE\r\nJOHN\r\n");
+  Mount mount(dir.path(), [&] {
+    if (::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0) return -1;
+    return ::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+  });
+  if (!mount.refused().empty()) GTEST_SKIP() << mount.refused();
+  PtyProcess runoqsl(e2e::binaryPath("runoqsl"), {}, dir.path(), e2e::testEnvironment(dir.path()));
+  for (const char* menu : {" OPERATOR FILE ", " LOG FILE "}) {
+    ASSERT_TRUE(runoqsl.waitForText(menu)) << runoqsl.terminal().dump();
+    runoqsl.sendKeys("\r");
+  }
+  ASSERT_TRUE(runoqsl.waitForText("DEMO.QSL: READ-ONLY FILE SYSTEM - Press  ESC."))
+      << runoqsl.terminal().dump();
+  runoqsl.sendKeys("\x1b");
+  ASSERT_TRUE(runoqsl.waitForText("TARGET: DEMO.QSL")) << runoqsl.terminal().dump();
+  EXPECT_TRUE(runoqsl.terminal().contains("SM5DAA")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("\r");
+  ASSERT_TRUE(runoqsl.waitForText("Print this label ? (Y/N)")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("y");
+  ASSERT_TRUE(
+      runoqsl.waitForText("DEMO.QSL: READ-ONLY FILE SYSTEM; LABEL NOT MARKED - Press  ESC."))
+      << runoqsl.terminal().dump();
+  runoqsl.sendKeys("\x1b");
+  ASSERT_TRUE(e2e::waitUntil(runoqsl, [&] { return !runoqsl.terminal().contains("Press  ESC"); }))
+      << runoqsl.terminal().dump();
+  EXPECT_FALSE(runoqsl.terminal().contains("<--QSL")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("\x1b");
+  ASSERT_TRUE(runoqsl.waitForText("Do you really want to quit ?")) << runoqsl.terminal().dump();
+  runoqsl.sendKeys("y");
+  EXPECT_EQ(runoqsl.waitExit(), 0) << runoqsl.terminal().dump();
+  expectTerminalGivenBack(runoqsl);
+  expectOnly(dir.path(), {"DEMO.LOG", "OP.USR"});
+}
+
 // A full disk that takes the label (the label file's last page has room)
 // but not the marks file written whole beside it: a box naming the marks
 // file and why, the label printed and marked on the screen, and runoqsl
