@@ -1,18 +1,16 @@
 #include "desk/band_map_window.h"
 
-#include <chrono>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
 #include "desk/band_map.h"
+#include "desk/band_map_lines.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/rig_follower.h"
 #include "desk/station_band_map.h"
 #include "platform/keyboard.h"
 #include "spots/spot_line.h"
-#include "text/strings.h"
 
 namespace kalmo {
 namespace {
@@ -23,61 +21,6 @@ constexpr int kInnerLines = kY2 - kY1 - 1;
 constexpr int kSpotLines = kInnerLines - 1;  // the last line explains the colours
 constexpr uint8_t kWindowAttr = 0x07;
 constexpr uint8_t kTitleAttr = 0x0B, kFrameAttr = 0x0B;
-constexpr uint8_t kRadioAttr = 0x0E;     // yellow: the radio's frequency
-constexpr uint8_t kPositionAttr = 0x0F;  // white: another position of the station
-
-uint8_t classAttr(SpotClass c) {
-  switch (c) {
-    case SpotClass::kMultiplier:
-      return 0x0C;  // light red
-    case SpotClass::kPoints:
-      return 0x0A;  // light green
-    case SpotClass::kDupe:
-      return 0x08;  // dark grey
-    case SpotClass::kNoCount:
-      break;
-  }
-  return 0x03;  // cyan
-}
-
-int64_t nowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-std::string kilohertz(int64_t hz) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(hz / 1000),
-                static_cast<long long>(hz % 1000 / 100));
-  return text;
-}
-
-std::optional<int64_t> radioHz(const Logger& logger) {
-  if (logger.platform.rig == nullptr) return std::nullopt;
-  return logger.platform.rig->state().frequencyHz;
-}
-
-std::vector<BandMapRow> bandRows(const Logger& logger, std::optional<Band> band) {
-  const StationQsoWalk walk = [&logger](const std::function<void(const QsoRecord&)>& note) {
-    for (int i = 1; i < logger.log.nextFreeIndex; ++i) note(logger.log[i]);
-    for (const auto& [position, qsos] : logger.station.others.positions())
-      for (size_t k = 1; k < qsos.size(); ++k)
-        if (qsos[k].known) note(qsos[k].record);
-  };
-  return logger.bandMap.rows(band, logger.scoring, logger.params.location, walk);
-}
-
-// One line of the map: frequency, call, minutes since the last report and
-// the number of spotters when more than one.
-std::string spotLine(const BandMapRow& row, bool withBand, int64_t now) {
-  const Spot& s = *row.spot;
-  std::string line = withBand ? std::string(bandText(row.band)) + " " : std::string();
-  line += text::rightJustified(kilohertz(s.frequencyHz), 7) + " " + text::paddedRight(s.call, 14);
-  line += text::rightJustified(std::to_string((now - s.lastSeconds) / 60), 3) + "'";
-  if (s.spotters.size() > 1) line += " x" + std::to_string(s.spotters.size());
-  return line;
-}
 
 void drawWindow(Logger& logger) {
   platform::Screen& screen = logger.platform.screen;
@@ -85,70 +28,22 @@ void drawWindow(Logger& logger) {
   view.shownTableVersion = logger.bandMap.table().version();
   view.shownRigVersion = logger.platform.rig ? logger.platform.rig->state().version : 0;
   view.shownTunesVersion = logger.bandMap.tunes.version();
-  const std::optional<Band> band =
-      view.allBands ? std::nullopt : std::optional<Band>(logger.desk.currentBand);
-  const std::vector<BandMapRow> rows = bandRows(logger, band);
-  std::optional<int64_t> radio = radioHz(logger);
-  if (radio && bandOfFrequency(*radio) != band) radio.reset();
-  const int64_t now = nowSeconds();
-  // The lines: the spots by frequency, the radio's frequency among them.
-  struct Line {
-    std::string text;
-    uint8_t attr;
-  };
-  std::vector<Line> lines;
-  size_t radioLine = 0;
-  bool radioPlaced = !radio || view.allBands;
-  // The radio's line before the first line above its frequency.
-  auto placeRadioBelow = [&](int64_t hz) {
-    if (radioPlaced || hz <= *radio) return;
-    radioLine = lines.size();
-    lines.push_back({">" + text::rightJustified(kilohertz(*radio), 6) + " RADIO", kRadioAttr});
-    radioPlaced = true;
-  };
-  // The station's other positions among the spots, each where its radio is.
-  const std::vector<ShownTune> tunes = stationTunes(logger, band);
-  auto tune = tunes.begin();
-  auto placeTunesUpTo = [&](int64_t hz) {
-    for (; tune != tunes.end() && tune->frequencyHz <= hz; ++tune) {
-      placeRadioBelow(tune->frequencyHz);
-      const std::string bandPart =
-          view.allBands ? std::string(bandText(*bandOfFrequency(tune->frequencyHz))) + " " : "";
-      lines.push_back({bandPart + tuneLine(*tune), kPositionAttr});
-    }
-  };
-  for (const BandMapRow& row : rows) {
-    placeTunesUpTo(row.spot->frequencyHz);
-    placeRadioBelow(row.spot->frequencyHz);
-    lines.push_back({spotLine(row, view.allBands, now), classAttr(row.spotClass)});
-  }
-  placeTunesUpTo(std::numeric_limits<int64_t>::max());
-  placeRadioBelow(std::numeric_limits<int64_t>::max());
-  // More lines than the window holds: the radio's line stays in the middle.
-  size_t first = 0;
-  if (lines.size() > static_cast<size_t>(kSpotLines) && radio && !view.allBands)
-    first = std::min(radioLine > kSpotLines / 2 ? radioLine - kSpotLines / 2 : 0,
-                     lines.size() - kSpotLines);
+  const BandMapLines map = bandMapLines(logger, view.allBands, steadySeconds());
+  const size_t first = map.firstShown(kSpotLines);
   screen.clrScr();
-  if (lines.empty()) screen.writeAt(2, 1, "NO SPOTS", kWindowAttr);
-  for (int i = 0; i < kSpotLines && first + i < lines.size(); ++i)
-    screen.writeAt(1, i + 1, lines[first + i].text, lines[first + i].attr);
+  if (map.lines.empty()) screen.writeAt(2, 1, "NO SPOTS", kWindowAttr);
+  for (int i = 0; i < kSpotLines && first + i < map.lines.size(); ++i)
+    screen.writeAt(1, i + 1, map.lines[first + i].text, map.lines[first + i].attr);
   int x = 1;
-  for (const auto& [label, attr] : {std::pair{"MULT", classAttr(SpotClass::kMultiplier)},
-                                    std::pair{"POINTS", classAttr(SpotClass::kPoints)},
-                                    std::pair{"DUPE", classAttr(SpotClass::kDupe)},
-                                    std::pair{"NO COUNT", classAttr(SpotClass::kNoCount)},
-                                    std::pair{view.allBands ? "A:BAND" : "A:ALL", kWindowAttr}}) {
-    screen.writeAt(x, kInnerLines, label, attr);
-    x += static_cast<int>(std::string_view(label).size()) + 1;
+  for (const BandMapLegendEntry& entry : bandMapLegend()) {
+    screen.writeAt(x, kInnerLines, entry.label, entry.attr);
+    x += static_cast<int>(entry.label.size()) + 1;
   }
+  screen.writeAt(x, kInnerLines, view.allBands ? "A:BAND" : "A:ALL", kWindowAttr);
 }
 
 std::string windowTitle(const Logger& logger) {
-  if (logger.bandMapScreen.allBands) return " BAND MAP ALL BANDS ";
-  std::string band(bandText(logger.desk.currentBand));
-  while (!band.empty() && band.back() == ' ') band.pop_back();
-  return " BAND MAP " + band + " M ";
+  return " " + bandMapTitle(logger, logger.bandMapScreen.allBands) + " ";
 }
 
 }  // namespace
@@ -161,7 +56,7 @@ void startSpots(Logger& logger) {
 void pollSpots(Logger& logger) {
   takeStationBandMap(logger);
   if (!logger.bandMap.hasSources() && !logger.station.active()) return;
-  const std::vector<std::string> status = logger.bandMap.takeEvents(nowSeconds());
+  const std::vector<std::string> status = logger.bandMap.takeEvents(steadySeconds());
   tellStationBandMap(logger);
   platform::Screen& screen = logger.platform.screen;
   BandMapScreen& view = logger.bandMapScreen;
@@ -212,7 +107,7 @@ std::optional<std::string> goToNextSpot(Logger& logger, bool higher) {
     return std::nullopt;
   }
   const Band band = logger.desk.currentBand;
-  const std::vector<BandMapRow> rows = bandRows(logger, band);
+  const std::vector<BandMapRow> rows = bandMapRows(logger, band);
   std::optional<int64_t> from = radioHz(logger);
   if (!from || bandOfFrequency(*from) != band) from = logger.bandMapScreen.jumpedHz;
   if (!from || bandOfFrequency(*from) != band)
