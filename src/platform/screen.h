@@ -1,19 +1,17 @@
 // The 80x25 colour text screen: a buffer of cells (CP437 character and
 // attribute byte), the current text window, the cursor and the current
-// attribute. Everything the programs draw goes here; the Terminal shows it.
+// attribute; and beside it, on a wider terminal, the side column.
+// Everything the programs draw goes here; the Terminal shows it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+#include "platform/cell.h"
+#include "platform/side_column.h"
 
-struct Cell {
-  uint8_t ch = ' ';
-  uint8_t attr = 0x07;
-  bool operator==(const Cell&) const = default;
-};
+namespace platform {
 
 // A rectangle of absolute screen cells, 1-based and inclusive.
 struct Rect {
@@ -67,10 +65,10 @@ class Screen {
   void write(std::string_view text);
   void writeChar(uint8_t ch);
   void writeLn(std::string_view text = {});
-  void clrScr();  // clears the window, cursor to (1,1)
-  void clrEol();  // clears from the cursor to the end of its window line
-  void insLine(); // inserts a blank line at the cursor, lines below move down
-  void delLine(); // removes the cursor line, lines below move up
+  void clrScr();   // clears the window, cursor to (1,1)
+  void clrEol();   // clears from the cursor to the end of its window line
+  void insLine();  // inserts a blank line at the cursor, lines below move down
+  void delLine();  // removes the cursor line, lines below move up
   void scrollUp();
 
   // Writes with an attribute at a window position without moving the cursor.
@@ -83,6 +81,11 @@ class Screen {
   // Text of a row (absolute), for tests and diagnostics.
   std::string rowText(int y, int x1 = 1, int x2 = kWidth) const;
 
+  // The cells to the right of the screen on a wider terminal (the text
+  // window, the cursor and the scrolling never reach them).
+  SideColumn& side() { return side_; }
+  const SideColumn& side() const { return side_; }
+
  private:
   Cell* absolute(int x, int y);
   void newLine();
@@ -92,6 +95,7 @@ class Screen {
   int cursorX_ = 1, cursorY_ = 1;
   uint8_t attr_ = kStartupAttr;
   CursorShape cursorShape_;
+  SideColumn side_;
 };
 
 }  // namespace platform

@@ -15,6 +15,10 @@ size_t indexOf(int x, int y) {
   return static_cast<size_t>((y - 1) * kWidth + (x - 1));
 }
 
+bool anyBlinks(const Cell* begin, const Cell* end) {
+  return std::any_of(begin, end, [](const Cell& c) { return (c.attr & 0x80) != 0; });
+}
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -63,10 +67,16 @@ void TerminalFrame::invalidate() {
   cursorShape_ = CursorView::Shape::kHidden;
 }
 
-bool TerminalFrame::emulatesBlinkIn(const Cells& cells) const {
-  return blink_ == BlinkMode::kEmulate &&
-         std::any_of(cells.begin(), cells.end(),
-                     [](const Cell& c) { return (c.attr & 0x80) != 0; });
+void TerminalFrame::resize(int columns, int rows) {
+  columns_ = std::max(columns, kWidth);
+  rows_ = std::max(rows, kHeight);
+  invalidate();
+}
+
+bool TerminalFrame::emulatesBlinkIn(const Cells& cells, const SideColumn& side) const {
+  const std::vector<Cell>& beside = side.cells();
+  return blink_ == BlinkMode::kEmulate && (anyBlinks(cells.data(), cells.data() + cells.size()) ||
+                                           anyBlinks(beside.data(), beside.data() + beside.size()));
 }
 
 Cell TerminalFrame::shownCell(const Cell& c, bool blinkOn) const {
@@ -138,25 +148,23 @@ void TerminalFrame::setAttributes(std::string& out, const Attributes& wanted) {
 
 void TerminalFrame::moveCursor(std::string& out, int x, int y) {
   if (cursorX_ == x && cursorY_ == y) return;
-  const std::string& jump = codes_.moveTo[indexOf(x, y)];
+  const std::string jump = codes_.moveTo(x, y);
   if (cursorY_ == y && cursorX_ > 0 && x > cursorX_) {
     // A short run of cells the terminal shows already, in the attributes in
     // effect, is cheaper written again than jumped over.
     std::string run;
     int cx = cursorX_;
     for (; cx < x && run.size() < jump.size(); ++cx) {
-      const Cell& c = shown_[indexOf(cx, y)];
+      const Cell c = shownAt(cx, y);
       if (!attributesKnown_ || !(attributesOf(c.attr) == attributes_)) break;
       appendUtf8(run, cp437::toUnicode(c.ch));
     }
-    std::string_view best = jump;
-    if (cx == x && run.size() < best.size()) best = run;
-    const size_t distance = static_cast<size_t>(x - cursorX_);
-    if (distance < codes_.right.size() && !codes_.right[distance].empty() &&
-        codes_.right[distance].size() < best.size())
-      best = codes_.right[distance];
-    if (best.data() != jump.data()) {
-      out += best;
+    const std::string right = codes_.right ? codes_.right(x - cursorX_) : std::string();
+    const std::string* best = &jump;
+    if (cx == x && run.size() < best->size()) best = &run;
+    if (!right.empty() && right.size() < best->size()) best = &right;
+    if (best != &jump) {
+      out += *best;
       cursorX_ = x;
       return;
     }
@@ -173,17 +181,32 @@ void TerminalFrame::moveCursor(std::string& out, int x, int y) {
 }
 
 bool TerminalFrame::writable(int x, int y) const {
-  return !(x == kWidth && y == kHeight && codes_.lastCellScrolls && codes_.marginsOff.empty());
+  return !(x == columns_ && y == rows_ && codes_.lastCellScrolls && codes_.marginsOff.empty());
 }
 
 void TerminalFrame::drawCell(std::string& out, int x, int y, const Cell& c) {
-  bool lastCell = x == kWidth && y == kHeight;
+  bool lastCell = x == columns_ && y == rows_;
   setAttributes(out, attributesOf(c.attr));
   if (lastCell && codes_.lastCellScrolls) out += codes_.marginsOff;
   appendUtf8(out, cp437::toUnicode(c.ch));
   if (lastCell && codes_.lastCellScrolls) out += codes_.marginsOn;
   // At the right margin the terminals differ in where the cursor is now.
-  cursorX_ = x == kWidth ? 0 : x + 1;
+  cursorX_ = x == columns_ ? 0 : x + 1;
+}
+
+Cell TerminalFrame::shownAt(int x, int y) const {
+  if (x <= kWidth) return y <= kHeight ? shown_[indexOf(x, y)] : Cell{};
+  const int sx = x - kWidth;
+  if (sx > shownSideWidth_ || y > shownSideHeight_) return Cell{};
+  return shownSide_[static_cast<size_t>((y - 1) * shownSideWidth_ + (sx - 1))];
+}
+
+void TerminalFrame::update(std::string& out, int x, int y, Cell wanted, Cell& shown,
+                           bool everything) {
+  if ((!everything && shown == wanted) || !writable(x, y)) return;
+  moveCursor(out, x, y);
+  drawCell(out, x, y, wanted);
+  shown = wanted;
 }
 
 void TerminalFrame::setCursor(std::string& out, const CursorView& cursor) {
@@ -206,7 +229,18 @@ void TerminalFrame::setCursor(std::string& out, const CursorView& cursor) {
   }
 }
 
-std::string TerminalFrame::frame(const Cells& cells, const CursorView& cursor, bool blinkOn) {
+std::string TerminalFrame::frame(const Cells& cells, const SideColumn& side,
+                                 const CursorView& cursor, bool blinkOn) {
+  // A side column the terminal has no room for is not drawn at all.
+  const bool sideFits = kWidth + side.width() <= columns_ && side.height() <= rows_;
+  const int sideWidth = sideFits ? side.width() : 0, sideHeight = sideFits ? side.height() : 0;
+  if (sideWidth != shownSideWidth_ || sideHeight != shownSideHeight_) {
+    // What the terminal shows beside the screen is known only as blank.
+    valid_ = false;
+    shownSideWidth_ = sideWidth;
+    shownSideHeight_ = sideHeight;
+    shownSide_.assign(static_cast<size_t>(sideWidth) * static_cast<size_t>(sideHeight), Cell{});
+  }
   std::string out;
   attributeEnd_ = std::string::npos;
   const bool everything = !valid_;
@@ -216,15 +250,18 @@ std::string TerminalFrame::frame(const Cells& cells, const CursorView& cursor, b
     out += codes_.clear;
     cursorX_ = cursorY_ = 0;
   }
-  for (int y = 1; y <= kHeight; ++y) {
-    for (int x = 1; x <= kWidth; ++x) {
-      size_t i = indexOf(x, y);
-      Cell wanted = shownCell(cells[i], blinkOn);
-      if ((!everything && shown_[i] == wanted) || !writable(x, y)) continue;
-      moveCursor(out, x, y);
-      drawCell(out, x, y, wanted);
-      shown_[i] = wanted;
-    }
+  const std::vector<Cell>& beside = side.cells();
+  for (int y = 1; y <= std::max(kHeight, sideHeight); ++y) {
+    if (y <= kHeight)
+      for (int x = 1; x <= kWidth; ++x) {
+        const size_t i = indexOf(x, y);
+        update(out, x, y, shownCell(cells[i], blinkOn), shown_[i], everything);
+      }
+    if (y <= sideHeight)
+      for (int x = 1; x <= sideWidth; ++x) {
+        const size_t i = static_cast<size_t>((y - 1) * sideWidth + (x - 1));
+        update(out, kWidth + x, y, shownCell(beside[i], blinkOn), shownSide_[i], everything);
+      }
   }
   valid_ = true;
   setCursor(out, cursor);

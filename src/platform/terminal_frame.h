@@ -1,5 +1,6 @@
 // The bytes of one frame: what brings a terminal from what it shows to what
-// the Screen holds, as one string for one write(). It remembers what the
+// the Screen holds (the 80x25 screen at the top left, the side column to its
+// right on a wider terminal), as one string for one write(). It remembers what the
 // terminal shows (cells, colours and attributes in effect, the cursor's
 // place, visibility and shape), so a frame holds only the cells that
 // changed, moves the cursor only where the next change is not where the last
@@ -10,10 +11,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/side_column.h"
 
 namespace platform {
 
@@ -28,9 +31,10 @@ enum class BlinkMode {
 // string is a capability the terminal lacks.
 struct TerminalCodes {
   enum class Colours { kNone, kEight, kSixteen } colours = Colours::kNone;
-  // cursor_address for row * 80 + column (0-based); parm_right_cursor for
-  // 1..79 cells (index 0 unused).
-  std::vector<std::string> moveTo, right;
+  // cursor_address of a cell (1-based column and row); parm_right_cursor
+  // for n cells, n >= 1 (empty where the terminal has none).
+  std::function<std::string(int x, int y)> moveTo;
+  std::function<std::string(int n)> right;
   std::string left;  // one cell left (cursor_left)
   std::string clear, normal, bold, blink, reverse;
   std::array<std::string, 16> foreground;  // the PC's colour numbers
@@ -62,16 +66,21 @@ class TerminalFrame {
 
   TerminalFrame(TerminalCodes codes, BlinkMode blink);
 
-  // The bytes that make the terminal show cells and cursor, with blinking
-  // cells in their on or off half (for BlinkMode::kEmulate). Empty when the
-  // terminal shows them already.
-  std::string frame(const Cells& cells, const CursorView& cursor, bool blinkOn);
+  // The bytes that make the terminal show cells, side and cursor, with
+  // blinking cells in their on or off half (for BlinkMode::kEmulate). Empty
+  // when the terminal shows them already. The side column is as large as
+  // the terminal has room for beside the screen, or smaller.
+  std::string frame(const Cells& cells, const SideColumn& side, const CursorView& cursor,
+                    bool blinkOn);
   // The terminal's contents are no longer known (at start, after a resize
   // or a message drawn over them): the next frame clears and draws all.
   void invalidate();
-  // Whether a cell of cells blinks by emulation, so that the frame changes
-  // with the blink's half.
-  bool emulatesBlinkIn(const Cells& cells) const;
+  // The terminal has columns x rows now (80x25 or more): where its right
+  // margin and its bottom-right cell are. The next frame draws all.
+  void resize(int columns, int rows);
+  // Whether a cell blinks by emulation, so that the frame changes with the
+  // blink's half.
+  bool emulatesBlinkIn(const Cells& cells, const SideColumn& side) const;
 
   // Half a blink period: the PC's text blink, about 1.9 Hz.
   static constexpr int kBlinkHalfPeriodMs = 267;
@@ -83,6 +92,8 @@ class TerminalFrame {
     bool operator==(const Attributes&) const = default;
   };
   Cell shownCell(const Cell& c, bool blinkOn) const;
+  // What the terminal shows at (x, y), as far as it is known.
+  Cell shownAt(int x, int y) const;
   Attributes attributesOf(uint8_t attr) const;
   void setAttributes(std::string& out, const Attributes& wanted);
   void moveCursor(std::string& out, int x, int y);
@@ -90,12 +101,17 @@ class TerminalFrame {
   // Not the bottom-right cell of a terminal that would scroll for it.
   bool writable(int x, int y) const;
   void drawCell(std::string& out, int x, int y, const Cell& c);
+  // Draws the cell at (x, y) when the terminal does not show it already.
+  void update(std::string& out, int x, int y, Cell wanted, Cell& shown, bool everything);
   void setCursor(std::string& out, const CursorView& cursor);
 
   TerminalCodes codes_;
   BlinkMode blink_;
   bool valid_ = false;
+  int columns_ = Screen::kWidth, rows_ = Screen::kHeight;
   Cells shown_;
+  std::vector<Cell> shownSide_;
+  int shownSideWidth_ = 0, shownSideHeight_ = 0;
   bool attributesKnown_ = false;
   Attributes attributes_;
   int cursorX_ = 0, cursorY_ = 0;  // 0: not known

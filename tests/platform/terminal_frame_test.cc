@@ -12,18 +12,17 @@ using platform::BlinkMode;
 using platform::Cell;
 using platform::CursorView;
 using platform::Screen;
+using platform::SideColumn;
 using platform::TerminalCodes;
 using platform::TerminalFrame;
 
 TerminalCodes markerCodes() {
   TerminalCodes codes;
   codes.colours = TerminalCodes::Colours::kSixteen;
-  for (int y = 1; y <= Screen::kHeight; ++y)
-    for (int x = 1; x <= Screen::kWidth; ++x)
-      codes.moveTo.push_back("<" + std::to_string(y) + "," + std::to_string(x) + ">");
-  codes.right.resize(Screen::kWidth);
-  for (int n = 1; n < Screen::kWidth; ++n)
-    codes.right[static_cast<size_t>(n)] = "\x1b[" + std::to_string(n) + "C";
+  codes.moveTo = [](int x, int y) {
+    return "<" + std::to_string(y) + "," + std::to_string(x) + ">";
+  };
+  codes.right = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
   codes.left = "\b";
   codes.clear = "<CLEAR>";
   codes.normal = "\x1b[m";
@@ -48,13 +47,14 @@ class FrameTest : public testing::Test {
       : frame_(std::move(codes), blink) {
     cells_.fill(Cell{' ', 0x2F});
     cursor_ = {14, 10, CursorView::Shape::kUnderline};
-    first_ = frame_.frame(cells_, cursor_, true);
+    first_ = frame_.frame(cells_, side_, cursor_, true);
   }
   Cell& at(int x, int y) { return cells_[static_cast<size_t>((y - 1) * Screen::kWidth + x - 1)]; }
-  std::string next(bool blinkOn = true) { return frame_.frame(cells_, cursor_, blinkOn); }
+  std::string next(bool blinkOn = true) { return frame_.frame(cells_, side_, cursor_, blinkOn); }
 
   TerminalFrame frame_;
   TerminalFrame::Cells cells_;
+  SideColumn side_;
   CursorView cursor_;
   std::string first_;
 };
@@ -119,10 +119,10 @@ class EmulatedBlinkTest : public FrameTest {
 };
 
 TEST_F(EmulatedBlinkTest, OnlyTheBlinkingCellsChangeWithTheHalfOfThePeriod) {
-  EXPECT_FALSE(frame_.emulatesBlinkIn(cells_));
+  EXPECT_FALSE(frame_.emulatesBlinkIn(cells_, side_));
   at(55, 10) = {'S', 0x8F};
   at(56, 10) = {'M', 0x8F};
-  EXPECT_TRUE(frame_.emulatesBlinkIn(cells_));
+  EXPECT_TRUE(frame_.emulatesBlinkIn(cells_, side_));
   EXPECT_EQ(next(true), "\x1b[41C\x1b[40mSM<10,14>");  // no blink attribute
   EXPECT_EQ(next(false), "\x1b[41C  <10,14>");
   EXPECT_EQ(next(false), "");
@@ -136,14 +136,90 @@ TEST(TerminalFrame, TheBottomRightCellIsLeftAloneWhereWritingItScrolls) {
   TerminalFrame::Cells cells;
   cells.fill(Cell{' ', 0x07});
   CursorView cursor{1, 1, CursorView::Shape::kHidden};
-  frame.frame(cells, cursor, true);
+  const SideColumn none;
+  frame.frame(cells, none, cursor, true);
   cells.back() = {'Z', 0x07};
-  EXPECT_EQ(frame.frame(cells, cursor, true), "");
+  EXPECT_EQ(frame.frame(cells, none, cursor, true), "");
   // With the margins that can be turned off, it is written between them.
   codes.marginsOff = "<NOWRAP>";
   codes.marginsOn = "<WRAP>";
   TerminalFrame withMargins(codes, BlinkMode::kTerminal);
-  EXPECT_NE(withMargins.frame(cells, cursor, true).find("<NOWRAP>Z<WRAP>"), std::string::npos);
+  EXPECT_NE(withMargins.frame(cells, none, cursor, true).find("<NOWRAP>Z<WRAP>"),
+            std::string::npos);
+}
+
+// A terminal wider and taller than the screen: the side column's cells to
+// the right of column 80, blank cells already shown.
+class WideFrameTest : public testing::Test {
+ protected:
+  WideFrameTest(int columns = 120, int rows = 30) : frame_(markerCodes(), BlinkMode::kTerminal) {
+    cells_.fill(Cell{' ', 0x07});
+    side_.resize(columns - Screen::kWidth, rows);
+    frame_.resize(columns, rows);
+    first_ = frame_.frame(cells_, side_, cursor_, true);
+  }
+  std::string next() { return frame_.frame(cells_, side_, cursor_, true); }
+
+  TerminalFrame frame_;
+  TerminalFrame::Cells cells_;
+  SideColumn side_;
+  CursorView cursor_{1, 1, CursorView::Shape::kHidden};
+  std::string first_;
+};
+
+TEST_F(WideFrameTest, TheFirstFrameClearsAndDrawsTheScreenAndTheColumnRowByRow) {
+  EXPECT_EQ(first_.substr(0, 15), "\x1b[m<CLEAR><1,1>");
+  // Row 1 runs on from the screen into the column without a jump; the rows
+  // below the screen hold the column only.
+  EXPECT_EQ(first_.find("<1,81>"), std::string::npos);
+  EXPECT_NE(first_.find("<26,81>"), std::string::npos);
+  EXPECT_EQ(first_.find("<26,1>"), std::string::npos);
+  EXPECT_EQ(next(), "");
+}
+
+TEST_F(WideFrameTest, OnlyTheColumnsChangedCellsAreSent) {
+  side_.writeAt(3, 2, "OH2BH", 0x0C);
+  EXPECT_EQ(next(), "<2,83>\x1b[94mOH2BH");
+  side_.writeAt(3, 2, "OH2BI", 0x0C);
+  EXPECT_EQ(next(), "\bI");           // one back from where the call left the cursor
+  side_.setCell(1, 30, {'Z', 0x0C});  // below the screen
+  EXPECT_EQ(next(), "<30,81>Z");
+  cells_[0] = {'A', 0x0C};  // the screen's own cells as before
+  EXPECT_EQ(next(), "<1,1>A");
+}
+
+TEST_F(WideFrameTest, TheScreensCornerIsWrittenWhereItIsNotTheTerminalsCorner) {
+  TerminalCodes codes = markerCodes();
+  codes.lastCellScrolls = true;
+  TerminalFrame frame(codes, BlinkMode::kTerminal);
+  frame.resize(120, 30);
+  frame.frame(cells_, side_, cursor_, true);
+  cells_.back() = {'E', 0x07};
+  EXPECT_EQ(frame.frame(cells_, side_, cursor_, true), "<25,80>E");
+  // The terminal's own corner, in the column, is left alone.
+  side_.setCell(side_.width(), side_.height(), {'Z', 0x07});
+  EXPECT_EQ(frame.frame(cells_, side_, cursor_, true), "");
+}
+
+TEST_F(WideFrameTest, ColumnEightyIsNoMarginOnAWiderTerminal) {
+  // The cell after column 80 follows it without a move.
+  cells_[79] = {'X', 0x07};
+  side_.setCell(1, 1, {'Y', 0x07});
+  EXPECT_EQ(next(), "<1,80>XY");
+}
+
+TEST_F(WideFrameTest, AResizeDrawsAllAgainAndAColumnWithoutRoomIsNotDrawn) {
+  side_.writeAt(1, 1, "OH2BH", 0x0C);
+  next();
+  // Narrower: the terminal holds no column now, though one is still drawn.
+  frame_.resize(80, 25);
+  const std::string narrow = next();
+  EXPECT_EQ(narrow.find("<CLEAR>"), 3u);
+  EXPECT_EQ(narrow.find("OH2BH"), std::string::npos);
+  EXPECT_EQ(next(), "");
+  // Wide again: the column comes back.
+  frame_.resize(120, 30);
+  EXPECT_NE(next().find("OH2BH"), std::string::npos);
 }
 
 }  // namespace

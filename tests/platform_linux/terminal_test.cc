@@ -181,6 +181,36 @@ TEST_P(TerminalOnPty, ALargerTerminalShowsTheScreenAtTheTopLeft) {
   EXPECT_EQ(vt_.row(25)[80], ' ');
 }
 
+TEST_P(TerminalOnPty, AWiderTerminalShowsTheSideColumnAndANarrowerOneDropsIt) {
+  platform::SideColumn& side = screen_.side();
+  resize(30, 120);
+  EXPECT_TRUE(terminal_->followSize());
+  EXPECT_FALSE(terminal_->followSize());  // the same size again
+  EXPECT_EQ(side.width(), 40);
+  EXPECT_EQ(side.height(), 30);
+  side.writeAt(1, 1, "SM5ABC", 0x1F);
+  side.writeAt(3, 30, "OH2BH", 0x0C);
+  screen_.setCell(80, 25, {'E', 0x4E});
+  render();
+  EXPECT_EQ(vt_.row(1).substr(80, 6), "SM5ABC");
+  EXPECT_EQ(vt_.cellAttr(81, 1), 0x1F);
+  EXPECT_EQ(vt_.row(30).substr(82, 5), "OH2BH") << vt_.dump();
+  EXPECT_EQ(vt_.cellAttr(83, 30), 0x0C);
+  EXPECT_EQ(vt_.row(25)[79], 'E');
+  EXPECT_EQ(vt_.cellAttr(80, 25), 0x4E);
+  // 80x25: the column goes, the screen stays.
+  resize(25, 80);
+  render();
+  EXPECT_EQ(side.width(), 0);
+  EXPECT_FALSE(vt_.contains("SM5ABC")) << vt_.dump();
+  EXPECT_EQ(vt_.row(25)[79], 'E');
+  // However wide the terminal, the column is bounded.
+  resize(25, 300);
+  render();
+  EXPECT_EQ(side.width(), platform::SideColumn::kMaxWidth);
+  EXPECT_EQ(vt_.row(25)[79], 'E');
+}
+
 TEST_P(TerminalOnPty, RestoreGivesTheTerminalBackOnceAndNothingIsDrawnAfterIt) {
   render();
   terminal_->restore();

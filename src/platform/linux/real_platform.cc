@@ -92,6 +92,8 @@ void RealPlatform::connectRig(const Config& config) {
 }
 
 void RealPlatform::idle() {
+  // The program draws its side column for the terminal's size as it is now.
+  terminal_.followSize();
   if (idle_) idle_();
   terminal_.render();
 }

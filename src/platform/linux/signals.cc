@@ -27,6 +27,9 @@ struct sigaction previous[kEndingSignalCount];
 struct sigaction previousPipe;
 struct sigaction previousStop;
 struct sigaction previousFileSize;
+struct sigaction previousResize;
+sigset_t previousMask;
+sigset_t keyWaitMask;
 
 void noteSignal(int signo) {
   int expected = 0;
@@ -36,6 +39,10 @@ void noteSignal(int signo) {
   [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
   errno = savedErrno;
 }
+
+// Only there so that a resize cuts the key wait short; the wait then looks
+// at the terminal's size.
+void noteResize(int) {}
 
 void drainWakePipe() {
   char buffer[64];
@@ -66,6 +73,17 @@ SignalHandlers::SignalHandlers() {
   // the spot, the terminal raw and the key down; ignored, the write fails
   // with EFBIG and ends it through the run-time error report instead.
   sigaction(SIGXFSZ, &ignore, &previousFileSize);
+  struct sigaction resize {};
+  resize.sa_handler = noteResize;
+  resize.sa_flags = SA_RESTART;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, &previousResize);
+  sigset_t resizeOnly;
+  sigemptyset(&resizeOnly);
+  sigaddset(&resizeOnly, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &resizeOnly, &previousMask);
+  keyWaitMask = previousMask;
+  sigdelset(&keyWaitMask, SIGWINCH);
   crash_release::installFaultHandlers();
 }
 
@@ -74,6 +92,8 @@ SignalHandlers::~SignalHandlers() {
   sigaction(SIGPIPE, &previousPipe, nullptr);
   sigaction(SIGTSTP, &previousStop, nullptr);
   sigaction(SIGXFSZ, &previousFileSize, nullptr);
+  sigaction(SIGWINCH, &previousResize, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
   close(wakePipe[0]);
   close(wakePipe[1]);
   wakePipe[0] = wakePipe[1] = -1;
@@ -82,6 +102,10 @@ SignalHandlers::~SignalHandlers() {
 
 int signalWakeFd() {
   return wakePipe[0];
+}
+
+const sigset_t* keyWaitSignalMask() {
+  return wakePipe[0] >= 0 ? &keyWaitMask : nullptr;
 }
 
 void throwIfInterrupted() {

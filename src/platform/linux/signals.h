@@ -5,8 +5,14 @@
 // terminal shows up as a failed write instead, and so is SIGXFSZ: a write
 // past the file size limit fails with EFBIG. SIGTSTP is ignored, and the
 // fault signals release the keying lines before they end the program
-// (crash_release.h).
+// (crash_release.h). SIGWINCH (the terminal was resized) reaches the key
+// wait only: it is blocked in the thread that installs the handlers, before
+// any other thread starts, so that every thread inherits the block and none
+// has a system call cut short by it; the key wait lets it in while it
+// waits, and wakes for it.
 #pragma once
+
+#include <signal.h>
 
 #include <stdexcept>
 
@@ -35,5 +41,9 @@ int signalWakeFd();
 
 // Throws Interrupted for a signal that arrived since the last throw.
 void throwIfInterrupted();
+
+// The signal mask for the key wait's ppoll: the installing thread's, with
+// SIGWINCH let in. Null while no handlers are installed (the mask as it is).
+const sigset_t* keyWaitSignalMask();
 
 }  // namespace platform

@@ -71,7 +71,7 @@ constexpr const char* kKittyKeysOff = "\x1b[<u";
 
 }  // namespace
 
-Terminal::Terminal(const Screen& screen, int fd, const TerminalProfile& profile, BlinkMode blink)
+Terminal::Terminal(Screen& screen, int fd, const TerminalProfile& profile, BlinkMode blink)
     : screen_(screen), fd_(fd), profile_(profile), frame_(TerminalCodes{}, blink) {
   int status = 0;
   if (setupterm(nullptr, fd, &status) != OK)
@@ -143,13 +143,10 @@ TerminalCodes Terminal::terminalCodes() const {
   std::string cup = capability("cup");
   if (cup.empty())
     throw std::runtime_error("the terminal type cannot place the cursor (check TERM)");
-  for (int y = 0; y < Screen::kHeight; ++y)
-    for (int x = 0; x < Screen::kWidth; ++x) codes.moveTo.push_back(tiparm(cup.c_str(), y, x));
-  std::string cuf = capability("cuf");
-  codes.right.resize(Screen::kWidth);
-  for (int n = 2; n < Screen::kWidth && !cuf.empty(); ++n)
-    codes.right[static_cast<size_t>(n)] = withParameter(cuf, n);
-  codes.right[1] = capability("cuf1");
+  codes.moveTo = [cup](int x, int y) { return std::string(tiparm(cup.c_str(), y - 1, x - 1)); };
+  codes.right = [cuf = capability("cuf"), cuf1 = capability("cuf1")](int n) {
+    return n == 1 ? cuf1 : withParameter(cuf, n);
+  };
   codes.left = capability("cub1");
   codes.clear = capability("clear");
   codes.normal = capability("sgr0");
@@ -189,7 +186,8 @@ void Terminal::useKittyKeys() {
   write(kKittyKeysOn);
 }
 
-bool Terminal::checkSize(int& rows, int& cols) {
+bool Terminal::followSize() {
+  int rows = 0, cols = 0;
   winsize ws{};
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     rows = ws.ws_row;
@@ -201,29 +199,30 @@ bool Terminal::checkSize(int& rows, int& cols) {
   if (rows == rows_ && cols == cols_) return false;
   rows_ = rows;
   cols_ = cols;
+  const bool fits = rows >= Screen::kHeight && cols >= Screen::kWidth;
+  screen_.side().resize(fits ? cols - Screen::kWidth : 0, fits ? rows : 0);
+  frame_.resize(cols, rows);
+  tooSmallShown_ = false;
   return true;
 }
 
 void Terminal::render() {
   if (!active_) return;
-  int rows, cols;
-  if (checkSize(rows, cols)) {
-    frame_.invalidate();
-    tooSmallShown_ = false;
-  }
-  if (rows < Screen::kHeight || cols < Screen::kWidth) {
-    if (!tooSmallShown_) showTooSmall(rows, cols);
+  followSize();
+  if (rows_ < Screen::kHeight || cols_ < Screen::kWidth) {
+    if (!tooSmallShown_) showTooSmall(rows_, cols_);
     tooSmallShown_ = true;
     return;
   }
   const auto& cells = screen_.cells();
+  const SideColumn& side = screen_.side();
   bool blinkOn = true;
-  if (frame_.emulatesBlinkIn(cells)) {
+  if (frame_.emulatesBlinkIn(cells, side)) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
     blinkOn = (ms.count() / TerminalFrame::kBlinkHalfPeriodMs) % 2 == 0;
   }
-  std::string bytes = frame_.frame(cells, cursorViewOf(screen_), blinkOn);
+  std::string bytes = frame_.frame(cells, side, cursorViewOf(screen_), blinkOn);
   if (!bytes.empty()) write(bytes);
 }
 

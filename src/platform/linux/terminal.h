@@ -11,7 +11,9 @@
 // level 2 (Ctrl-Enter, Alt with a letter as its own sequence, tmux's
 // extended keys too), and the kitty keyboard protocol's disambiguation
 // where the terminal answers its query. A terminal smaller than 80x25
-// shows a message instead until it is made large enough. Keys are read
+// shows a message instead until it is made large enough; on a larger one
+// the screen stays at the top left, and the screen's side column gets the
+// room to its right. Keys are read
 // from fd() by the TerminalKeyboard. Every way out gives the terminal back
 // as it was; a fault's handler does it too (crash_release.h).
 #pragma once
@@ -42,11 +44,15 @@ class Terminal {
   // input without echo, no flow control, so that Ctrl-S and Ctrl-Q reach
   // the program, the key requests. Throws std::runtime_error when it is no
   // usable terminal.
-  Terminal(const Screen& screen, int fd, const TerminalProfile& profile, BlinkMode blink);
+  Terminal(Screen& screen, int fd, const TerminalProfile& profile, BlinkMode blink);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // Finds the terminal's size (TIOCGWINSZ); when it changed, sizes the
+  // screen's side column to the room beside the 80x25 screen and has the
+  // next render draw everything. Returns whether it changed.
+  bool followSize();
   // Brings the terminal up to date with the screen.
   void render();
   // Gives the terminal back as it was; safe to call more than once.
@@ -68,13 +74,12 @@ class Terminal {
   void setUp(BlinkMode blink);
   TerminalCodes terminalCodes() const;
   void showTooSmall(int rows, int cols);
-  bool checkSize(int& rows, int& cols);
   void write(const std::string& bytes);
   // The bytes that give the terminal back, kept up to date for a fault's
   // handler too.
   void updateGiveBack();
 
-  const Screen& screen_;
+  Screen& screen_;
   int fd_;
   TerminalProfile profile_;
   termios saved_{};

@@ -63,9 +63,14 @@ void TerminalKeyboard::callIdle() {
 void TerminalKeyboard::poll(std::chrono::milliseconds timeout) {
   // The signals' pipe last: it is there only while the handlers are.
   pollfd fds[3] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
-  int n = ::poll(fds, signalWakeFd() >= 0 ? 3 : 2, static_cast<int>(timeout.count()));
+  const timespec wait{static_cast<time_t>(timeout.count() / 1000),
+                      static_cast<long>(timeout.count() % 1000) * 1000000};
+  // A resize (SIGWINCH) is let in only here, and ends the wait.
+  int n = ::ppoll(fds, signalWakeFd() >= 0 ? 3 : 2, &wait, keyWaitSignalMask());
   if (n < 0 && errno != EINTR)
     throw RuntimeError(error_code::kDiskRead, "keyboard", strerror(errno));
+  // A signal: the idle turn looks at the terminal's size at once.
+  if (n < 0) woken_ = true;
   if (n > 0 && (fds[1].revents & POLLIN)) {
     // Every wake so far is taken by one turn of the idle hook.
     uint64_t count = 0;
