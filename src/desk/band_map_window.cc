@@ -55,9 +55,12 @@ void startSpots(Logger& logger) {
 
 void pollSpots(Logger& logger) {
   takeStationBandMap(logger);
-  if (!logger.bandMap.hasSources() && !logger.station.active()) return;
-  const std::vector<std::string> status = logger.bandMap.takeEvents(steadySeconds());
-  tellStationBandMap(logger);
+  const bool fed = logger.bandMap.hasSources() || logger.station.active();
+  const std::vector<std::string> status =
+      fed ? logger.bandMap.takeEvents(steadySeconds()) : std::vector<std::string>();
+  if (fed) tellStationBandMap(logger);
+  if (logger.contestLoaded) showBandMapColumn(logger);
+  if (!fed) return;
   platform::Screen& screen = logger.platform.screen;
   BandMapScreen& view = logger.bandMapScreen;
   if (view.windowOpen) {

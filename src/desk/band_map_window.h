@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "desk/band_map_column.h"
 #include "desk/status_notice.h"
 
 namespace kalmo {
@@ -27,12 +28,14 @@ struct BandMapScreen {
   uint64_t shownTableVersion = 0, shownRigVersion = 0, shownTunesVersion = 0;
   // The sources' news and the jumps' refusals, over the whole status line.
   StatusNotice notice;
+  // The column beside the screen on a wide terminal.
+  BandMapColumn column;
 };
 
 // After the log is read: opens the spot sources, whose lines wake the key wait.
 void startSpots(Logger& logger);
 // From the idle hook: takes the sources' lines and news; redraws an open
-// band map window.
+// band map window and the column beside the screen.
 void pollSpots(Logger& logger);
 // Alt-G: the band map window, until Esc or Alt-G.
 void showBandMapWindow(Logger& logger);

@@ -107,6 +107,7 @@ void loadLog(Logger& logger) {
 }
 
 void storeQso(Logger& logger, int index) {
+  ++logger.qsoChanges;
   const uint64_t offset = recordOffset(index);
   std::string bytes = logger.log[index].toBytes();
   if (offset + bytes.size() <= logger.storedLog.size()) {
@@ -121,6 +122,7 @@ void storeQso(Logger& logger, int index) {
 }
 
 void storeRescoring(Logger& logger, int wipedIndex) {
+  ++logger.qsoChanges;
   std::vector<JournalEntry> changed;
   const int stored = static_cast<int>(logger.storedLog.size() / QsoRecord::kSize);
   for (int index = 1; index <= std::min(logger.log.loggedCount(), stored); ++index) {
@@ -144,6 +146,7 @@ void rewriteLog(Logger& logger) {
   platform::Files& files = logger.platform.files;
   if (platform::files::exists(files, journalFileName(logger)))
     files.remove(platform::files::resolve(files, journalFileName(logger)));
+  ++logger.qsoChanges;
   logger.storedLog = logBytes(logger.log);
   platform::files::replaceWhole(logger.platform.files, logger.logFileName, logger.storedLog);
   rewriteFrequencyFile(logger);

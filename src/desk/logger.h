@@ -56,6 +56,10 @@ struct Logger {
   // The log file's bytes as last written or read: in-place rewrites are
   // made from it.
   std::string storedLog;
+  // Counts the changes of the station's QSOs (this position's stored, the
+  // others' taken), so that what is drawn from them (the band map's
+  // classes) is drawn again when it moves.
+  uint64_t qsoChanges = 0;
   // The frequency each QSO was worked on, by its index (0: not known), and
   // the frequency file's bytes as last written or read.
   std::vector<uint64_t> frequencies;

@@ -293,6 +293,7 @@ void pollStation(Logger& logger) {
     }
   }
   storePositions(logger, changed);
+  if (!changed.empty()) ++logger.qsoChanges;
   for (const auto& [position, indexes] : taken) storePositionFrequencies(logger, position, indexes);
   // Nothing is drawn over an open window; the next wait without one does it.
   // A QSO this position committed since the last count takes its place in

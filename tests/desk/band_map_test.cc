@@ -1,7 +1,8 @@
 // The band map on the fake platform: the sources' news as status lines,
 // spots classified against the station's QSOs as they are logged and
 // wiped, the next spot by class and direction, the jump tuning the radio
-// and never while the transmitter is on, and the window with its colours.
+// and never while the transmitter is on, the window with its colours, and
+// the column beside the screen on a wide terminal.
 #include "desk/band_map.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "contest/contest_fixture.h"
 #include "desk/band_map_window.h"
 #include "desk/keying_port_choice.h"
+#include "desk/log_file.h"
 #include "logger_fixture.h"
 #include "platform/keyboard.h"
 #include "support/fake_rig.h"
@@ -267,6 +269,120 @@ TEST_F(BandMapDeskTest, TheWindowShowsTheBandsSpotsInTheirColoursAndTheRadio) {
             std::make_pair(std::string("20  14010.0 DL1ABC          0'"), uint8_t{0x03}));
   EXPECT_EQ(logger.ui.openWindowCount(), 0u);
 }
+
+// The side column's rows after its edge: the text and the attribute of
+// their first cell.
+using ColumnRows = std::vector<std::pair<std::string, uint8_t>>;
+ColumnRows columnRows(const platform::SideColumn& side, int from, int to) {
+  ColumnRows rows;
+  for (int y = from; y <= to; ++y) {
+    std::string text;
+    for (int x = 2; x <= side.width(); ++x) text += static_cast<char>(side.cell(x, y).ch);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.emplace_back(text, side.cell(2, y).attr);
+  }
+  return rows;
+}
+
+TEST_F(BandMapDeskTest, TheColumnShowsTheBandsMapBesideTheScreenAndFollowsTheLog) {
+  fake.platform.rig = &rig;
+  rig.current.frequencyHz = 14027000;
+  platform::SideColumn& side = fake.screen.side();
+  pollSpots(logger);
+  EXPECT_EQ(side.width(), 0);  // no room beside the screen: nothing drawn
+  side.resize(40, 25);
+  pollSpots(logger);
+  EXPECT_EQ(columnRows(side, 1, 6), (ColumnRows{{"BAND MAP 20 M", 0x0B},
+                                                {"14010.0 DL1ABC          0'", 0x03},
+                                                {"14025.0 SM5ABC          0'", 0x0C},
+                                                {">14027.0 RADIO", 0x0E},
+                                                {"14030.0 OH2BH           0'", 0x0C},
+                                                {"", 0x07}}));
+  EXPECT_EQ(columnRows(side, 25, 25), (ColumnRows{{"MULT POINTS DUPE NO COUNT", 0x0C}}));
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(side.cell(1, y).ch, 0xB3) << y;
+  // The screen itself is not touched.
+  EXPECT_EQ(fake.screen.rowText(3).find("14010.0"), std::string::npos);
+
+  // SM5ABC logged (as the entry cycle stores it): a dupe at the next turn.
+  logger.log[1] = qso(1, "SM5ABC");
+  logger.log.nextFreeIndex = 2;
+  countLog(logger.scoring, logger.log, logger.params.location);
+  storeQso(logger, 1);
+  pollSpots(logger);
+  EXPECT_EQ(columnRows(side, 3, 3), (ColumnRows{{"14025.0 SM5ABC          0'", 0x08}}));
+  // Wiped: a multiplier again.
+  logger.log[1].wipe();
+  logger.scoring.clearCounters();
+  countLog(logger.scoring, logger.log, logger.params.location);
+  storeRescoring(logger, 1);
+  pollSpots(logger);
+  EXPECT_EQ(columnRows(side, 3, 3), (ColumnRows{{"14025.0 SM5ABC          0'", 0x0C}}));
+
+  // Every band, as the window's A leaves it: the band before each spot.
+  logger.bandMapScreen.allBands = true;
+  pollSpots(logger);
+  EXPECT_EQ(columnRows(side, 1, 2),
+            (ColumnRows{{"BAND MAP ALL BANDS", 0x0B}, {"20  14010.0 DL1ABC          0'", 0x03}}));
+}
+
+TEST_F(BandMapDeskTest, TheColumnIsDrawnAgainOnlyWhenWhatItShowsChanged) {
+  platform::SideColumn& side = fake.screen.side();
+  side.resize(40, 25);
+  pollSpots(logger);
+  // A cell changed behind the map's back stays as it is while nothing the
+  // map shows changes.
+  side.setCell(20, 10, {'#', 0x4F});
+  pollSpots(logger);
+  pollSpots(logger);
+  EXPECT_EQ(side.cell(20, 10).ch, '#');
+  // A new spot draws it again.
+  spots->line(skimmerLine("14040.0", "SM6XYZ"));
+  pollSpots(logger);
+  EXPECT_EQ(side.cell(20, 10).ch, ' ');
+  EXPECT_EQ(columnRows(side, 5, 5), (ColumnRows{{"14040.0 SM6XYZ          0'", 0x0C}}));
+  // So does a band change, and a new size.
+  side.setCell(20, 10, {'#', 0x4F});
+  logger.desk.currentBand = Band::k40;
+  pollSpots(logger);
+  EXPECT_EQ(columnRows(side, 1, 2), (ColumnRows{{"BAND MAP 40 M", 0x0B}, {" NO SPOTS", 0x07}}));
+  side.resize(40, 30);
+  pollSpots(logger);
+  EXPECT_EQ(columnRows(side, 30, 30), (ColumnRows{{"MULT POINTS DUPE NO COUNT", 0x0C}}));
+}
+
+struct NarrowCase {
+  const char* name;
+  int width;
+  ColumnRows rows;  // rows 2, 3 and the last two
+};
+
+class BandMapNarrowColumnTest : public BandMapDeskTest,
+                                public testing::WithParamInterface<NarrowCase> {};
+
+TEST_P(BandMapNarrowColumnTest, TheCallTakesWhatIsLeftAndTheLegendWraps) {
+  platform::SideColumn& side = fake.screen.side();
+  side.resize(GetParam().width, 30);
+  pollSpots(logger);
+  ColumnRows rows = columnRows(side, 2, 3);
+  for (auto& row : columnRows(side, 29, 30)) rows.push_back(row);
+  EXPECT_EQ(rows, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, BandMapNarrowColumnTest,
+    testing::Values(
+        NarrowCase{"Twenty",
+                   20,
+                   {{"14010.0 DL1ABC   0'", 0x03},
+                    {"14025.0 SM5ABC   0'", 0x0C},
+                    {"MULT POINTS DUPE", 0x0C},
+                    {"NO COUNT", 0x03}}},
+        NarrowCase{
+            "Twelve",
+            12,
+            {{"14010.0 DL1", 0x03}, {"14025.0 SM5", 0x0C}, {"DUPE", 0x08}, {"NO COUNT", 0x03}}},
+        NarrowCase{"Two", 2, {{"1", 0x03}, {"1", 0x0C}, {"D", 0x08}, {"N", 0x03}}}),
+    [](const testing::TestParamInfo<NarrowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kalmo

@@ -86,11 +86,12 @@ void copyDemoContest(const std::string& directory) {
 }
 
 std::unique_ptr<PtyProcess> startDemo(const std::string& directory,
-                                      std::map<std::string, std::string> extraEnv) {
+                                      std::map<std::string, std::string> extraEnv, int rows,
+                                      int cols) {
   std::map<std::string, std::string> env = testEnvironment(directory);
   for (auto& [name, value] : extraEnv) env[name] = value;
   return std::make_unique<PtyProcess>(binaryPath("kalmo"), std::vector<std::string>{"DEMO"},
-                                      directory, env);
+                                      directory, env, rows, cols);
 }
 
 std::map<std::string, std::string> rigctldSettings(const std::string& address) {

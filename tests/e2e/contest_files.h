@@ -37,9 +37,11 @@ std::string logFault(std::string_view bytes);
 // Copies the demo contest's parameter file into the directory.
 void copyDemoContest(const std::string& directory);
 
-// kalmo started on the contest DEMO in the directory, with no sound.
+// kalmo started on the contest DEMO in the directory, with no sound, on a
+// terminal of rows x cols.
 std::unique_ptr<PtyProcess> startDemo(const std::string& directory,
-                                      std::map<std::string, std::string> extraEnv = {});
+                                      std::map<std::string, std::string> extraEnv = {},
+                                      int rows = 25, int cols = 80);
 
 // The settings that bind kalmo to a rigctld at address (HOST:PORT), asked
 // every 50 ms.
