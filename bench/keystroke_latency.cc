@@ -6,7 +6,9 @@
 // figures are the median, the 99th percentile and the worst key: without a
 // radio, with a radio behind a rigctld stand-in that answers every command
 // only after 300 ms, and as one position of a station of three on a private
-// broker while the two others each send 10 new QSOs a second.
+// broker while the two others each send 10 new QSOs a second; and on a
+// terminal of 120x25, with the band map in the column beside the screen,
+// without spots and while a cluster node sends 10,000 spots a minute.
 //
 // The second benchmark counts what the terminal gets for a key on the same
 // log: the bytes, and the write() calls the program makes for them (from the
@@ -35,6 +37,7 @@
 #include "support/private_broker.h"
 #include "support/qso_builder.h"
 #include "support/rigctld.h"
+#include "support/spot_line_server.h"
 #include "text/strings.h"
 
 namespace {
@@ -59,15 +62,15 @@ const std::string& entryLine() {
 // of its configuration; null (and the state told) when it does not get there.
 std::unique_ptr<e2e::PtyProcess> startAtTheEntryLine(
     benchmark::State& state, const testing_support::TempDir& dir,
-    const std::map<std::string, std::string>& settings = {}) {
+    const std::map<std::string, std::string>& settings = {}, int cols = 80) {
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
                              dir.path() + "/DEMO.PAR");
   dir.write("DEMO.LOG", bench::fullLogBytes(kQsoCount));
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = "none";
   for (const auto& [name, value] : settings) env[name] = value;
-  auto kalmo = std::make_unique<e2e::PtyProcess>(e2e::binaryPath("kalmo"),
-                                                 std::vector<std::string>{"DEMO"}, dir.path(), env);
+  auto kalmo = std::make_unique<e2e::PtyProcess>(
+      e2e::binaryPath("kalmo"), std::vector<std::string>{"DEMO"}, dir.path(), env, 25, cols);
   if (!kalmo->waitForText("H E L P", 20s)) {
     state.SkipWithError("kalmo did not show its help pages");
     return nullptr;
@@ -120,12 +123,48 @@ class OtherPositions {
   std::thread thread_;
 };
 
+// A cluster node that sends a spot on 20 m every 6 ms (10,000 a minute),
+// each of another call, from start() for as long as it lives.
+class SpotFeed {
+ public:
+  SpotFeed() : node_(testing_support::SpotStream{}) {}
+  ~SpotFeed() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+  }
+  int port() const { return node_.port(); }
+  // Once kalmo has logged in.
+  bool start() {
+    if (!node_.waitForStreamSent(10s)) return false;
+    thread_ = std::thread([this] {
+      for (int n = 0; running_; ++n) {
+        const std::string call =
+            "SM" + std::to_string(n % 8) + static_cast<char>('A' + n / 8 % 26) +
+            static_cast<char>('A' + n / 208 % 26) + static_cast<char>('A' + n / 5408 % 26);
+        node_.sendRaw("DX de SM5XYZ-#: " + std::to_string(14000 + n % 350) + "." +
+                      std::to_string(n / 350 % 10) + " " + call + " CW 20 dB 25 WPM CQ 1200Z\r\n");
+        std::this_thread::sleep_for(6ms);
+      }
+    });
+    return true;
+  }
+
+ private:
+  testing_support::SpotLineServer node_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
 // state.range(0): 0 without a radio, 1 with the slow one, 2 on a station of
-// three positions.
+// three positions, 3 with the band map beside the screen on a terminal of
+// 120x25, 4 the same while 10,000 spots a minute come.
 void TypingACallOnAFullLog(benchmark::State& state) {
   const bool slowRadio = state.range(0) == 1, station = state.range(0) == 2;
+  const bool column = state.range(0) >= 3, spots = state.range(0) == 4;
   state.SetLabel(slowRadio ? "radio answering after 300 ms"
                  : station ? "three positions, 10 QSOs/s from each other"
+                 : spots   ? "120x25, band map column, 10,000 spots a minute"
+                 : column  ? "120x25, band map column, no spots"
                            : "no radio");
   std::unique_ptr<testing_support::Rigctld> rigctld;
   std::unique_ptr<testing_support::RigctldStandIn> standIn;
@@ -151,12 +190,25 @@ void TypingACallOnAFullLog(benchmark::State& state) {
                 {"KALMO_NET_USER", testing_support::PrivateBroker::kUser},
                 {"KALMO_NET_PASSWORD_FILE", broker->passwordFile()}};
   }
+  std::unique_ptr<SpotFeed> feed;
+  if (spots) {
+    feed = std::make_unique<SpotFeed>();
+    settings = {{"KALMO_SPOTS_CLUSTER", "127.0.0.1:" + std::to_string(feed->port())}};
+  }
   testing_support::TempDir dir;
-  auto started = startAtTheEntryLine(state, dir, settings);
+  auto started = startAtTheEntryLine(state, dir, settings, column ? 120 : 80);
   if (!started) return;
   e2e::PtyProcess& kalmo = *started;
   std::unique_ptr<OtherPositions> others;
   if (station) others = std::make_unique<OtherPositions>(*broker);
+  if (feed && !feed->start()) {
+    state.SkipWithError("kalmo did not log in to the spot source");
+    return;
+  }
+  if (column && !kalmo.waitForText("BAND MAP 20 M", 5s)) {
+    state.SkipWithError("no band map beside the screen");
+    return;
+  }
   const std::string& line = entryLine();
   // A call with many earlier matches, then one with none (the whole log is
   // scanned for every key).
@@ -193,6 +245,8 @@ BENCHMARK(TypingACallOnAFullLog)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->UseManualTime()
     ->Iterations(1200)
     ->Unit(benchmark::kMicrosecond);

@@ -18,16 +18,15 @@ constexpr int kText = 2;
 // before it on every band's map.
 constexpr int kLineWithoutCall = 7 + 1 + 4, kBandPlaces = 5;
 
-BandMapColumn::Source sourceNow(const Logger& logger) {
-  const BandMapScreen& view = logger.bandMapScreen;
-  return {logger.platform.screen.side().sizeVersion(),
-          logger.bandMap.table().version(),
-          logger.platform.rig ? logger.platform.rig->state().version : 0,
-          logger.qsoChanges,
-          logger.bandMap.tunes.version(),
-          logger.desk.currentBand,
-          view.allBands,
-          steadySeconds() / kBandMapAgeStepSeconds};
+BandMapColumn::Source sourceNow(const Logger& logger, int64_t nowMs) {
+  return {.size = logger.platform.screen.side().sizeVersion(),
+          .qsos = logger.qsoChanges,
+          .band = logger.desk.currentBand,
+          .allBands = logger.bandMapScreen.allBands,
+          .table = logger.bandMap.table().version(),
+          .rig = logger.platform.rig ? logger.platform.rig->state().version : 0,
+          .tunes = logger.bandMap.tunes.version(),
+          .ageStep = nowMs / 1000 / kBandMapAgeStepSeconds};
 }
 
 // The legend's entries laid out in lines of width places, as many to a line
@@ -79,12 +78,15 @@ void drawColumn(Logger& logger) {
 
 }  // namespace
 
-void showBandMapColumn(Logger& logger) {
+void showBandMapColumn(Logger& logger, int64_t nowMs) {
   if (logger.platform.screen.side().width() == 0) return;
-  const BandMapColumn::Source now = sourceNow(logger);
+  const BandMapColumn::Source now = sourceNow(logger, nowMs);
   BandMapColumn& column = logger.bandMapScreen.column;
   if (column.drawn == now) return;
+  if (column.drawn && column.drawn->sameView(now) && nowMs - column.drawnAtMs < kBandMapFollowMs)
+    return;
   column.drawn = now;
+  column.drawnAtMs = nowMs;
   drawColumn(logger);
 }
 

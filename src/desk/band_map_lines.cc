@@ -127,7 +127,11 @@ const std::array<BandMapLegendEntry, 4>& bandMapLegend() {
 }
 
 int64_t steadySeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
+  return steadyMilliseconds() / 1000;
+}
+
+int64_t steadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }

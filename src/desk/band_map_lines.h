@@ -61,7 +61,8 @@ struct BandMapLegendEntry {
 // The classes' colours, in the order of their worth.
 const std::array<BandMapLegendEntry, 4>& bandMapLegend();
 
-// Seconds on the steady clock, the spot table's time.
+// Seconds on the steady clock, the spot table's time, and milliseconds.
 int64_t steadySeconds();
+int64_t steadyMilliseconds();
 
 }  // namespace kalmo

@@ -59,7 +59,7 @@ void pollSpots(Logger& logger) {
   const std::vector<std::string> status =
       fed ? logger.bandMap.takeEvents(steadySeconds()) : std::vector<std::string>();
   if (fed) tellStationBandMap(logger);
-  if (logger.contestLoaded) showBandMapColumn(logger);
+  if (logger.contestLoaded) showBandMapColumn(logger, steadyMilliseconds());
   if (!fed) return;
   platform::Screen& screen = logger.platform.screen;
   BandMapScreen& view = logger.bandMapScreen;

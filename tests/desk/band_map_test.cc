@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "contest/contest_fixture.h"
+#include "desk/band_map_column.h"
+#include "desk/band_map_lines.h"
 #include "desk/band_map_window.h"
 #include "desk/keying_port_choice.h"
 #include "desk/log_file.h"
@@ -328,25 +330,37 @@ TEST_F(BandMapDeskTest, TheColumnShowsTheBandsMapBesideTheScreenAndFollowsTheLog
 TEST_F(BandMapDeskTest, TheColumnIsDrawnAgainOnlyWhenWhatItShowsChanged) {
   platform::SideColumn& side = fake.screen.side();
   side.resize(40, 25);
-  pollSpots(logger);
+  int64_t ms = 1000;
+  showBandMapColumn(logger, ms);
   // A cell changed behind the map's back stays as it is while nothing the
   // map shows changes.
   side.setCell(20, 10, {'#', 0x4F});
-  pollSpots(logger);
-  pollSpots(logger);
+  showBandMapColumn(logger, ms += 10);
+  showBandMapColumn(logger, ms += kBandMapFollowMs);
   EXPECT_EQ(side.cell(20, 10).ch, '#');
-  // A new spot draws it again.
+  // New spots: drawn again, but no sooner than kBandMapFollowMs after the
+  // last drawing, so that a flood costs a few drawings a second.
+  side.setCell(20, 10, {'#', 0x4F});
   spots->line(skimmerLine("14040.0", "SM6XYZ"));
-  pollSpots(logger);
+  logger.bandMap.takeEvents(steadySeconds());
+  showBandMapColumn(logger, ms);
   EXPECT_EQ(side.cell(20, 10).ch, ' ');
-  EXPECT_EQ(columnRows(side, 5, 5), (ColumnRows{{"14040.0 SM6XYZ          0'", 0x0C}}));
-  // So does a band change, and a new size.
+  spots->line(skimmerLine("14045.0", "SM7XYZ"));
+  logger.bandMap.takeEvents(steadySeconds());
+  side.setCell(20, 10, {'#', 0x4F});
+  showBandMapColumn(logger, ms += kBandMapFollowMs - 1);
+  EXPECT_EQ(side.cell(20, 10).ch, '#');
+  showBandMapColumn(logger, ms += 1);
+  EXPECT_EQ(side.cell(20, 10).ch, ' ');
+  EXPECT_EQ(columnRows(side, 5, 6), (ColumnRows{{"14040.0 SM6XYZ          0'", 0x0C},
+                                                {"14045.0 SM7XYZ          0'", 0x0C}}));
+  // A band change and a new size at once.
   side.setCell(20, 10, {'#', 0x4F});
   logger.desk.currentBand = Band::k40;
-  pollSpots(logger);
+  showBandMapColumn(logger, ms += 1);
   EXPECT_EQ(columnRows(side, 1, 2), (ColumnRows{{"BAND MAP 40 M", 0x0B}, {" NO SPOTS", 0x07}}));
   side.resize(40, 30);
-  pollSpots(logger);
+  showBandMapColumn(logger, ms += 1);
   EXPECT_EQ(columnRows(side, 30, 30), (ColumnRows{{"MULT POINTS DUPE NO COUNT", 0x0C}}));
 }
 
