@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -31,17 +30,10 @@ constexpr uint8_t classAttr(SpotClass c) {
   return 0x03;  // cyan
 }
 
-std::string kilohertz(int64_t hz) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%lld.%lld", static_cast<long long>(hz / 1000),
-                static_cast<long long>(hz % 1000 / 100));
-  return text;
-}
-
 std::string spotLine(const BandMapRow& row, bool withBand, int64_t now, size_t callWidth) {
   const Spot& s = *row.spot;
   std::string line = withBand ? std::string(bandText(row.band)) + " " : std::string();
-  line += text::rightJustified(kilohertz(s.frequencyHz), 7) + " " +
+  line += text::rightJustified(kilohertzText(s.frequencyHz), 7) + " " +
           text::paddedRight(s.call, callWidth);
   line += text::rightJustified(std::to_string((now - s.lastSeconds) / 60), 3) + "'";
   if (s.spotters.size() > 1) line += " x" + std::to_string(s.spotters.size());
@@ -49,7 +41,7 @@ std::string spotLine(const BandMapRow& row, bool withBand, int64_t now, size_t c
 }
 
 BandMapLine radioLine(int64_t hz) {
-  return {">" + text::rightJustified(kilohertz(hz), 6) + " RADIO", kRadioAttr};
+  return {">" + text::rightJustified(kilohertzText(hz), 6) + " RADIO", kRadioAttr};
 }
 
 }  // namespace
