@@ -120,6 +120,35 @@ class StationEndToEnd : public ::testing::Test {
     EXPECT_EQ(dirs[1].read("DEMO-RUN.QSO"), dirs[0].read("DEMO.LOG"));
   }
 
+  // RUN and MULT on the air with a QSO, then a second kalmo as RUN.
+  void expectASecondRunStaysOffTheAir(bool copyOfRunsDirectory) {
+    startBroker();
+    for (size_t i = 0; i < 2; ++i) start(i);
+    if (HasFatalFailure()) return;
+    logQso(0, 1, "SM5MMA");
+    expectEveryQsoEverywhere(2);
+    if (copyOfRunsDirectory)
+      std::filesystem::copy(dirs[0].path(), dirs[2].path(),
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing);
+    start(2, {}, "RUN");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(kalmo[2]->waitForText("NET: POSITION RUN IS ALREADY ON THE BROKER", 10s))
+        << kalmo[2]->terminal().dump();
+    EXPECT_TRUE(kalmo[2]->waitForText("RUN    NET OFF")) << kalmo[2]->terminal().dump();
+    logQso(2, copyOfRunsDirectory ? 2 : 1, "OH9DUP");
+    logQso(0, 2, "LA1AA");
+    logQso(1, 1, "OZ1ZZ");
+    expectEveryQsoEverywhere(2);
+    EXPECT_TRUE(kalmo[0]->terminal().contains("RUN    NET OK 2/2")) << kalmo[0]->terminal().dump();
+    for (size_t i = 0; i < 2; ++i)
+      EXPECT_FALSE(kalmo[i]->terminal().contains("NET:")) << kalmo[i]->terminal().dump();
+    for (size_t i = 0; i < 3; ++i) quit(i);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(dirs[1].read("DEMO-RUN.QSO"), dirs[0].read("DEMO.LOG"));
+    EXPECT_EQ(dirs[0].read("DEMO-MULT.QSO"), dirs[1].read("DEMO.LOG"));
+  }
+
   std::unique_ptr<PrivateBroker> broker;
   std::array<TempDir, 3> dirs;
   std::array<std::unique_ptr<PtyProcess>, 3> kalmo;
@@ -241,29 +270,15 @@ TEST_F(StationEndToEnd, EveryPositionNumbersTheTransmittersAlike) {
             (std::map<std::string, std::string>{{"SM5ABC", "0"}, {"OH2XYZ", "1"}, {"LA9AB", "2"}}));
 }
 
-// A second kalmo with RUN's kalmo.conf: it says so and publishes nothing;
-// RUN and the others go on as before.
+// A second kalmo with RUN's kalmo.conf, or a copy of RUN's directory,
+// started while RUN is on the air: it says so and publishes nothing; RUN
+// and the others go on as before and see nothing amiss.
 TEST_F(StationEndToEnd, ASecondKalmoUnderATakenNameStaysOffTheAir) {
-  startBroker();
-  for (size_t i = 0; i < 2; ++i) start(i);
-  if (HasFatalFailure()) return;
-  logQso(0, 1, "SM5MMA");
-  expectEveryQsoEverywhere(2);
-  start(2, {}, "RUN");
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(kalmo[2]->waitForText("NET: POSITION RUN IS ALREADY ON THE BROKER", 10s))
-      << kalmo[2]->terminal().dump();
-  EXPECT_TRUE(kalmo[2]->waitForText("RUN    NET OFF")) << kalmo[2]->terminal().dump();
-  logQso(2, 1, "OH9DUP");
-  logQso(0, 2, "LA1AA");
-  logQso(1, 1, "OZ1ZZ");
-  expectEveryQsoEverywhere(2);
-  EXPECT_TRUE(kalmo[0]->terminal().contains("RUN    NET OK 2/2")) << kalmo[0]->terminal().dump();
-  EXPECT_FALSE(kalmo[0]->terminal().contains("NET:")) << kalmo[0]->terminal().dump();
-  for (size_t i = 0; i < 3; ++i) quit(i);
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(dirs[1].read("DEMO-RUN.QSO"), dirs[0].read("DEMO.LOG"));
-  EXPECT_EQ(dirs[0].read("DEMO-MULT.QSO"), dirs[1].read("DEMO.LOG"));
+  expectASecondRunStaysOffTheAir(/*copyOfRunsDirectory=*/false);
+}
+
+TEST_F(StationEndToEnd, ACopyOfARunningPositionsDirectoryStaysOffTheAir) {
+  expectASecondRunStaysOffTheAir(/*copyOfRunsDirectory=*/true);
 }
 
 // A second kalmo under the name of a position that is down (the broker

@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -95,19 +96,54 @@ std::string failureText(int rc, const StationLinkSettings& settings) {
   return "cannot reach the broker " + settings.host + ":" + std::to_string(settings.port);
 }
 
-// The state file's text: "instance <16 hex digits>" and "version <number>".
-std::optional<std::pair<uint64_t, uint64_t>> parseState(const std::string& text) {
-  std::istringstream in(text);
-  std::string instanceWord, versionWord, instanceText, end;
+struct LinkState {
+  uint64_t instance = 0;
   uint64_t version = 0;
-  if (!(in >> instanceWord >> instanceText >> versionWord >> version) || in >> end ||
-      instanceWord != "instance" || versionWord != "version" || instanceText.size() != 16 ||
+  std::optional<std::string> home;  // none in a file of an earlier kalmo
+};
+
+// The state file's text: "instance <16 hex digits>", "version <number>" and
+// "home <machine>:<directory>" (the place it was written for).
+std::optional<LinkState> parseState(const std::string& text) {
+  std::istringstream in(text);
+  std::string instanceLine, versionLine, homeLine, end;
+  if (!std::getline(in, instanceLine) || !std::getline(in, versionLine)) return std::nullopt;
+  const bool withHome = static_cast<bool>(std::getline(in, homeLine));
+  if (std::getline(in, end)) return std::nullopt;
+  std::istringstream instanceIn(instanceLine), versionIn(versionLine);
+  std::string instanceWord, versionWord, instanceText;
+  uint64_t version = 0;
+  if (!(instanceIn >> instanceWord >> instanceText) || instanceIn >> end ||
+      !(versionIn >> versionWord >> version) || versionIn >> end || instanceWord != "instance" ||
+      versionWord != "version" || instanceText.size() != 16 ||
       !std::all_of(instanceText.begin(), instanceText.end(), ::isxdigit) ||
-      version > kMaxLinkVersion)
+      version > kMaxLinkVersion || (withHome && !homeLine.starts_with("home ")))
     return std::nullopt;
   const uint64_t instance = std::stoull(instanceText, nullptr, 16);
   if (instance == 0) return std::nullopt;
-  return std::pair{instance, version};
+  LinkState state{instance, version, std::nullopt};
+  if (withHome) state.home = homeLine.substr(5);
+  return state;
+}
+
+// The machine and the directory the state file is in: a copy of the
+// directory (to another machine, or beside it) is another place, and a
+// kalmo started there is another instance, however alike the files.
+std::string homeOf(const std::string& stateFile) {
+  std::string machine;
+  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream in(path);
+    if (in >> machine) break;
+  }
+  if (machine.empty()) {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) machine = host;
+  }
+  const size_t slash = stateFile.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : stateFile.substr(0, slash + 1);
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(directory, error);
+  return machine + ":" + (error ? directory : real.string());
 }
 
 // Writes the file whole through a synced temporary renamed over it, so that
@@ -147,6 +183,7 @@ MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
       place_(place),
       root_(stationTopicRoot(place.stationCall, place.contestName)) {
   initialiseLibraryOnce();
+  home_ = homeOf(place.stateFile);
   readState();
   std::string clientId = root_ + "/" + settings.station + "/" + hex(instance_);
   client_ = mosquitto_new(clientId.c_str(), /*clean_session=*/false, this);
@@ -205,9 +242,12 @@ void MosquittoStationLink::readState() {
   std::ifstream in(place_.stateFile, std::ios::binary);
   if (in) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (auto state = parseState(text)) {
-      std::tie(instance_, reservedVersion_) = *state;
-      lastVersion_ = reservedVersion_;
+    if (std::optional<LinkState> state = parseState(text)) {
+      reservedVersion_ = lastVersion_ = state->version;
+      // A file written elsewhere came with a copy of the directory: the
+      // versions go on above its count, under an instance of this place.
+      instance_ = !state->home || *state->home == home_ ? state->instance : randomNonZero();
+      if (state->home != home_) writeStateHeld();
       return;
     }
     stateProblem_ = "bad " + place_.stateFile + ": a new instance";
@@ -218,8 +258,8 @@ void MosquittoStationLink::readState() {
 }
 
 void MosquittoStationLink::writeStateHeld() {
-  const std::string text =
-      "instance " + hex(instance_) + "\nversion " + std::to_string(reservedVersion_) + "\n";
+  const std::string text = "instance " + hex(instance_) + "\nversion " +
+                           std::to_string(reservedVersion_) + "\nhome " + home_ + "\n";
   if (!replaceFileSynced(place_.stateFile, text))
     stateProblem_ = "cannot write " + place_.stateFile + ": " + std::strerror(errno);
 }

@@ -152,6 +152,7 @@ class MosquittoStationLink : public StationLink {
   // The position's description and QSOs are out: the link is on the air.
   bool onAir_ = false;
   bool reconnectNow_ = false;
+  std::string home_;  // the machine and directory of the state file
   uint64_t instance_ = 0;
   uint64_t lastVersion_ = 0;
   uint64_t reservedVersion_ = 0;  // the state file's: no version above it was given out
