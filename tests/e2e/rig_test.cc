@@ -291,14 +291,15 @@ TEST(RigEndToEnd, TheRigKeyingChoiceSendsTheMessagesAsTextThroughTheRadio) {
   {
     auto kalmo = e2e::startDemo(dir.path(), rig);
     ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+    // Once rigctld said which radio it drives, RIG is chosen: its dummy has
+    // no stop of its own, and the operator hears of it.
+    ASSERT_TRUE(kalmo->waitForText("RIG OK")) << kalmo->terminal().dump();
     kalmo->sendKeys("RIG\r");
-    EXPECT_TRUE(kalmo->waitForText("RIG")) << kalmo->terminal().dump();
+    EXPECT_TRUE(kalmo->waitForText("RIG CANNOT STOP CW AT ONCE")) << kalmo->terminal().dump();
     kalmo->sendKeys("\x1bOP");  // F1
     // A character at a time: the first piece is the C of the CQ.
     EXPECT_EQ(standIn.waitForCommand("\\send_morse "), "\\send_morse C");
     EXPECT_NE(standIn.waitForCommand("\\send_morse Q"), "");
-    kalmo->sendKeys("\x1b");  // Esc: the radio stops
-    EXPECT_NE(standIn.waitForCommand("\\stop_morse"), "");
     ASSERT_NO_FATAL_FAILURE(quit(*kalmo));
   }
   // Kept in the parameters: the next start keys through the radio again.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -140,9 +141,17 @@ TEST_F(HamlibRigTest, SendsMorseTextAndTheKeyerSpeedThroughTheRadio) {
   EXPECT_EQ(keyer, (std::vector<std::string>{"L KEYSPD 28", "\\send_morse CQ TEST SM5ABC",
                                              "L KEYSPD 34", "\\send_morse 5NN 007"}));
 
+  // rigctld's dummy has no stop of its own: none is asked of it, and the
+  // next command goes out as usual.
+  EXPECT_FALSE(rig.stopsMorse());
   size_t beforeStop = standIn.commands().size();
   rig.stopMorse();
-  EXPECT_NE(standIn.waitForCommand("\\stop_morse", beforeStop), "");
+  rig.tune(7'020'000, platform::RigMode::kCw);
+  ASSERT_NE(standIn.waitForCommand("F 7020000", beforeStop), "");
+  sent = standIn.commands();
+  EXPECT_EQ(std::count(sent.begin() + static_cast<std::ptrdiff_t>(beforeStop), sent.end(),
+                       std::string("\\stop_morse")),
+            0);
 }
 
 TEST_F(HamlibRigTest, ASilentRadioIsReportedAndFoundAgain) {

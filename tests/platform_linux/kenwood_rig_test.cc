@@ -10,12 +10,14 @@
 
 #include "platform/linux/hamlib_rig.h"
 #include "support/kenwood_radio.h"
+#include "support/rigctld.h"
 
 namespace {
 
 using platform::HamlibRig;
 using platform::RigState;
 using testing_support::KenwoodRadio;
+using testing_support::Rigctld;
 using Events = std::vector<KenwoodRadio::Event>;
 
 platform::RigSettings kenwoodRig(const KenwoodRadio& radio) {
@@ -165,6 +167,33 @@ TEST(KenwoodRigTest, ASplitReadingGivesTheTransmitFrequency) {
   EXPECT_TRUE(waitFor(rig, [](const RigState& s) {
     return current(s) && s.frequencyHz == 7'012'000 && s.transmitHz() == 7'012'000;
   }));
+}
+
+// Behind rigctld the stop is that of the radio rigctld drives, learnt from
+// rigctld once connected: the TS-590S and the dummy have none, and a raw
+// Kenwood stop does not pass rigctld.
+TEST(KenwoodRigTest, BehindRigctldTheStopIsTheDrivenRadios) {
+  if (std::string why = Rigctld::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  struct Case {
+    int model;
+    bool onTheLine;  // rigctld drives the emulated line, else its dummy
+    bool stops;
+  };
+  for (const Case& c : {Case{2031, true, false}, Case{1, false, false}}) {
+    SCOPED_TRACE(c.model);
+    KenwoodRadio radio;
+    Rigctld rigctld(c.model, c.onTheLine ? radio.device() : std::string());
+    platform::RigSettings s;
+    s.model = 2;  // hamlib's network rig
+    s.device = rigctld.address();
+    s.pollMs = 50;
+    HamlibRig rig(s);
+    // Learnt once connected, which may take a few attempts.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (rig.stopsMorse() != c.stops && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(rig.stopsMorse(), c.stops);
+  }
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ Rigctld::Rigctld() : port_(freeLoopbackPort()) {
   start();
 }
 
+Rigctld::Rigctld(int model, std::string device)
+    : model_(model), device_(std::move(device)), port_(freeLoopbackPort()) {
+  start();
+}
+
 Rigctld::~Rigctld() {
   kill();
 }
@@ -59,9 +64,11 @@ std::string Rigctld::address() const {
 
 void Rigctld::start() {
   std::string port = std::to_string(port_);
-  // The dummy radio, with PTT through CAT.
-  pid_ = startServer(kRigctld, {"-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", port}, "/dev/null",
-                     port_, kPatience);
+  // The radio (the dummy unless told), with PTT through CAT.
+  std::vector<std::string> arguments = {
+      "-m", std::to_string(model_), "-P", "RIG", "-T", "127.0.0.1", "-t", port};
+  if (!device_.empty()) arguments.insert(arguments.end(), {"-r", device_});
+  pid_ = startServer(kRigctld, arguments, "/dev/null", port_, kPatience);
   if (pid_ < 0) throw std::runtime_error("rigctld did not start on port " + port);
 }
 

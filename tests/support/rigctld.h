@@ -21,7 +21,9 @@ class Rigctld {
   // Empty when rigctld can be run here, else why not.
   static std::string unavailableReason();
 
-  Rigctld();   // starts it on a free port; throws when it does not come up
+  Rigctld();  // starts it on a free port; throws when it does not come up
+  // The same, driving hamlib's model on a serial device instead of the dummy.
+  Rigctld(int model, std::string device);
   ~Rigctld();  // stops it
   Rigctld(const Rigctld&) = delete;
   Rigctld& operator=(const Rigctld&) = delete;
@@ -36,6 +38,8 @@ class Rigctld {
   std::string rigctl(const std::string& arguments) const;
 
  private:
+  const int model_ = 1;
+  const std::string device_;
   int port_ = 0;
   pid_t pid_ = -1;
 };

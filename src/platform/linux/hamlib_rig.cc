@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdarg>
+#include <optional>
 #include <string>
 
 #include "platform/config.h"
@@ -141,14 +143,60 @@ namespace {
 // A Kenwood radio stops its keyer on "KY0;", which hamlib does not send.
 constexpr char kKenwoodStop[] = "KY0;";
 
-HamlibRig::MorseStop morseStopOf(const RigSettings& settings) {
-  checkRigModel(settings);
-  const rig_caps& caps = *rig_get_caps(settings.model);
+HamlibRig::MorseStop morseStopOf(const rig_caps& caps) {
   if (caps.stop_morse != nullptr) return HamlibRig::MorseStop::kHamlib;
   if (caps.send_morse != nullptr && caps.mfg_name != nullptr &&
       std::string_view(caps.mfg_name) == "Kenwood")
     return HamlibRig::MorseStop::kKenwoodRaw;
   return HamlibRig::MorseStop::kNone;
+}
+
+// Behind rigctld the stop is the radio's own: hamlib's network rig always
+// offers one, but rigctld passes it to its backend, which may have none, and
+// a raw command does not pass at all. Until the backend is known, none.
+HamlibRig::MorseStop morseStopOf(const RigSettings& settings) {
+  checkRigModel(settings);
+  if (settings.model == RIG_MODEL_NETRIGCTL) return HamlibRig::MorseStop::kNone;
+  return morseStopOf(*rig_get_caps(settings.model));
+}
+
+// The model rigctld drives, from its "\dump_caps" asked on the connection
+// hamlib holds to it ("Caps dump for model: 2031"), its answer read to the
+// end ("RPRT n") so that hamlib's next exchange starts clean. None when
+// rigctld does not say within a second.
+std::optional<int> rigctldBackendModel(int fd) {
+  constexpr char kAsk[] = "+\\dump_caps\n";
+  if (::send(fd, kAsk, sizeof kAsk - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof kAsk - 1))
+    return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  std::string answer;
+  while (answer.find("\nRPRT ") == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1)
+      return std::nullopt;
+    char buffer[4096];
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return std::nullopt;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  // The line after "RPRT n" ends the answer.
+  while (answer.find('\n', answer.find("\nRPRT ") + 1) == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    char buffer[64];
+    ssize_t n = ::poll(&p, 1, 1000) == 1 ? ::recv(fd, buffer, sizeof buffer, 0) : 0;
+    if (n <= 0) return std::nullopt;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  constexpr std::string_view kModel = "Caps dump for model: ";
+  const size_t at = answer.find(kModel);
+  if (at == std::string::npos) return std::nullopt;
+  int model = 0;
+  const char* first = answer.data() + at + kModel.size();
+  auto [end, error] = std::from_chars(first, answer.data() + answer.size(), model);
+  if (error != std::errc() || end == first) return std::nullopt;
+  return model;
 }
 
 }  // namespace
@@ -287,7 +335,17 @@ bool HamlibRig::open() {
   // hamlib answers from a cache of the radio's last half second: a reading
   // must come from the radio itself, or a turned VFO would be logged late.
   rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
+  if (settings_.model == RIG_MODEL_NETRIGCTL) learnRigctldsMorseStop();
   return true;
+}
+
+void HamlibRig::learnRigctldsMorseStop() {
+  MorseStop stop = MorseStop::kNone;
+  if (std::optional<int> model = rigctldBackendModel(rig_->state.rigport.fd)) {
+    const rig_caps* caps = rig_get_caps(*model);
+    if (caps != nullptr && morseStopOf(*caps) == MorseStop::kHamlib) stop = MorseStop::kHamlib;
+  }
+  morseStop_ = stop;
 }
 
 void HamlibRig::close() {

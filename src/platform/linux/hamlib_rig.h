@@ -6,6 +6,7 @@
 // to a radio that answers, then closes it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -40,7 +41,8 @@ void checkRigModel(const RigSettings& settings);
 class HamlibRig : public Rig {
  public:
   // How the radio's sending is stopped: hamlib's own call, the Kenwood
-  // command written raw (hamlib has none for these), or not at all.
+  // command written raw (hamlib has none for these), or not at all. Behind
+  // rigctld, known once it said which radio it drives.
   enum class MorseStop { kNone, kHamlib, kKenwoodRaw };
 
   // Checks the model (checkRigModel) and starts the thread.
@@ -85,6 +87,8 @@ class HamlibRig : public Rig {
   // radio's keyer, so that Morse goes out piece by piece between the polls.
   Commands takeNext();
   bool open();
+  // Asks rigctld which radio it drives and takes that radio's stop.
+  void learnRigctldsMorseStop();
   void close();
   // False when the radio did not answer; the thread then opens it again.
   bool send(Commands& commands);
@@ -94,7 +98,7 @@ class HamlibRig : public Rig {
   void queue(const std::function<void(Commands&)>& change);
 
   const RigSettings settings_;
-  const MorseStop morseStop_;
+  std::atomic<MorseStop> morseStop_;
   s_rig* rig_ = nullptr;    // the thread's alone
   uint64_t radioMode_ = 0;  // hamlib's mode the radio last reported or was set to
 
