@@ -196,4 +196,27 @@ TEST(KenwoodRigTest, BehindRigctldTheStopIsTheDrivenRadios) {
   }
 }
 
+// An Icom model on the Kenwood line: the radio never counts as answering,
+// no frequency or PTT is taken from its replies, and nothing keys it.
+TEST(KenwoodRigTest, AWrongModelOnTheLineIsNeverTakenForTheRadio) {
+  KenwoodRadio radio;
+  platform::RigSettings s = kenwoodRig(radio);
+  s.model = 3073;  // IC-7300, CI-V
+  HamlibRig rig(s);
+  rig.setPtt(true);
+  rig.tune(14'025'000, platform::RigMode::kCw);
+  rig.sendMorse("CQ");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < until) {
+    const RigState state = rig.state();
+    EXPECT_FALSE(state.answering);
+    EXPECT_FALSE(state.frequencyHz);
+    EXPECT_FALSE(state.ptt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(radio.transmitting());
+  EXPECT_TRUE(radio.keyed().empty());
+  EXPECT_EQ(radio.vfoA(), 7'012'000);
+}
+
 }  // namespace
