@@ -188,10 +188,8 @@ TEST(KenwoodRigTest, BehindRigctldTheStopIsTheDrivenRadios) {
     s.device = rigctld.address();
     s.pollMs = 50;
     HamlibRig rig(s);
-    // Learnt once connected, which may take a few attempts.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (rig.stopsMorse() != c.stops && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Learnt on connecting, before the first reading is published.
+    ASSERT_TRUE(waitFor(rig, [](const RigState& state) { return state.answering; }));
     EXPECT_EQ(rig.stopsMorse(), c.stops);
   }
 }
