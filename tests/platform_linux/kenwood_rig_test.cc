@@ -217,4 +217,20 @@ TEST(KenwoodRigTest, AWrongModelOnTheLineIsNeverTakenForTheRadio) {
   EXPECT_EQ(radio.vfoA(), 7'012'000);
 }
 
+// The cable pulled mid-contest and plugged in again: the radio is not
+// answering meanwhile and no reading counts, and once back it is found
+// again on the frequency it is on now.
+TEST(KenwoodRigTest, APulledCableIsReportedAndTheRadioFoundAgain) {
+  KenwoodRadio radio;
+  HamlibRig rig(kenwoodRig(radio));
+  ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return current(s) && s.frequencyHz; }));
+  radio.unplug();
+  radio.turnVfoA(7'017'500);
+  ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return !s.answering; }));
+  EXPECT_FALSE(current(rig.state()));
+  radio.plugIn();
+  ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return current(s); }));
+  ASSERT_TRUE(waitFor(rig, [](const RigState& s) { return s.frequencyHz == 7'017'500; }));
+}
+
 }  // namespace

@@ -19,12 +19,11 @@ constexpr size_t kMorseBufferSize = 24;
 }  // namespace
 
 KenwoodRadio::KenwoodRadio() {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-    throw std::runtime_error("no pseudo-terminal for the radio");
-  device_ = ptsname(master_);
-  slave_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave_ < 0) throw std::runtime_error("the radio's pseudo-terminal will not open");
+  char directory[] = "/tmp/kenwood-radio-XXXXXX";
+  if (mkdtemp(directory) == nullptr) throw std::runtime_error("no directory for the radio's line");
+  directory_ = directory;
+  device_ = directory_ + "/tty";
+  openLine();
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -34,8 +33,38 @@ KenwoodRadio::~KenwoodRadio() {
     stopping_ = true;
   }
   thread_.join();
+  if (master_ >= 0) closeLine();
+  rmdir(directory_.c_str());
+}
+
+void KenwoodRadio::openLine() {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+    throw std::runtime_error("no pseudo-terminal for the radio");
+  const std::string terminal = ptsname(master_);
+  slave_ = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) throw std::runtime_error("the radio's pseudo-terminal will not open");
+  if (symlink(terminal.c_str(), device_.c_str()) != 0)
+    throw std::runtime_error("no link to the radio's pseudo-terminal");
+}
+
+void KenwoodRadio::closeLine() {
+  unlink(device_.c_str());
   close(slave_);
   close(master_);
+  slave_ = master_ = -1;
+}
+
+void KenwoodRadio::unplug() {
+  std::unique_lock lock(mutex_);
+  plugged_ = false;
+  changed_.wait(lock, [this] { return !linePlugged_; });
+}
+
+void KenwoodRadio::plugIn() {
+  std::unique_lock lock(mutex_);
+  plugged_ = true;
+  changed_.wait(lock, [this] { return linePlugged_; });
 }
 
 void KenwoodRadio::turnVfoA(int64_t hz) {
@@ -92,6 +121,19 @@ void KenwoodRadio::serve() {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
       keyDue();
+      if (plugged_ != linePlugged_) {
+        if (plugged_)
+          openLine();
+        else
+          closeLine();
+        pending.clear();
+        linePlugged_ = plugged_;
+        changed_.notify_all();
+      }
+    }
+    if (master_ < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
     }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, 2) <= 0 || !(p.revents & POLLIN)) continue;

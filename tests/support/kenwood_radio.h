@@ -43,6 +43,10 @@ class KenwoodRadio {
   // VFO B transmits on transmitHz, A receives; none: A does both again.
   void setSplit(std::optional<int64_t> transmitHz);
   void setFault(Fault fault);
+  // The cable pulled: the line is gone (its device with it) until plugged
+  // in again, on the same device path. Each returns once done.
+  void unplug();
+  void plugIn();
   void setAnswerDelay(std::chrono::milliseconds delay);
 
   int64_t vfoA() const;
@@ -63,9 +67,15 @@ class KenwoodRadio {
   // One character's time at the radio's keyer speed, the gap after it included.
   Clock::duration characterTime(char c) const;
 
+  void openLine();   // a new pseudo-terminal, device_ pointing to it
+  void closeLine();  // the serving thread's
+
   int master_ = -1;
-  int slave_ = -1;  // held open, so that the line stays up between opens
+  int slave_ = -1;         // held open, so that the line stays up between opens
+  std::string directory_;  // holds device_, a link to the pseudo-terminal
   std::string device_;
+  bool plugged_ = true;      // as wanted; the serving thread follows
+  bool linePlugged_ = true;  // as it is
   bool stopping_ = false;
   std::thread thread_;
 
