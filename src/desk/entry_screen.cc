@@ -45,7 +45,9 @@ void showMessageLine(Logger& logger, int x1, int x2, int y, std::string_view tex
   screen.setWindow(x1, y, x2, y);
   screen.setAttr(attr);
   screen.clrScr();
-  screen.write(text);
+  // Drawn in place, cut to the window: writing through its last cell would
+  // scroll the one-row window and take the whole message away.
+  screen.writeAt(1, 1, text.substr(0, static_cast<size_t>(x2 - x1 + 1)), attr);
   selectLogWindow(logger);
 }
 

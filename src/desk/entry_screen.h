@@ -41,8 +41,8 @@ void selectBandPanel(Logger& logger);
 void showQsoLine(Logger& logger, int index, int line);
 
 // A one-line message window on screen row y from column x1 to x2, cleared in
-// attr, with text written from its start; the log window is current again
-// afterwards. The text stays until something is drawn over it.
+// attr, with text written from its start and cut to the window; the log
+// window is current again afterwards. The text stays until something is drawn over it.
 void showMessageLine(Logger& logger, int x1, int x2, int y, std::string_view text,
                      uint8_t attr = kMessageAttr);
 
