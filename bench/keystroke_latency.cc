@@ -8,7 +8,9 @@
 // only after 300 ms, and as one position of a station of three on a private
 // broker while the two others each send 10 new QSOs a second; and on a
 // terminal of 120x25, with the band map in the column beside the screen,
-// without spots and while a cluster node sends 10,000 spots a minute.
+// without spots and while four spot sources send 10,000 spots a minute
+// between them; and on 80x25 under the same spots, which then go to the
+// band map's table only.
 //
 // The second benchmark counts what the terminal gets for a key on the same
 // log: the bytes, and the write() calls the program makes for them (from the
@@ -123,49 +125,68 @@ class OtherPositions {
   std::thread thread_;
 };
 
-// A cluster node that sends a spot on 20 m every 6 ms (10,000 a minute),
-// each of another call, from start() for as long as it lives.
+// Four spot sources, two cluster nodes and two skimmer feeds, that send a
+// spot on 20 m every 6 ms between them (10,000 a minute), each of another
+// call and each source in turn, from start() for as long as they live.
 class SpotFeed {
  public:
-  SpotFeed() : node_(testing_support::SpotStream{}) {}
+  static constexpr int kSources = 4;
+
+  SpotFeed() {
+    for (int i = 0; i < kSources; ++i)
+      nodes_.push_back(
+          std::make_unique<testing_support::SpotLineServer>(testing_support::SpotStream{}));
+  }
   ~SpotFeed() {
     running_ = false;
     if (thread_.joinable()) thread_.join();
   }
-  int port() const { return node_.port(); }
-  // Once kalmo has logged in.
+  // The settings that name the nodes and the feeds.
+  std::map<std::string, std::string> settings() const {
+    return {{"KALMO_SPOTS_CLUSTER", address(0) + ", " + address(1)},
+            {"KALMO_SPOTS_SKIMMER", address(2) + ", " + address(3)}};
+  }
+  // Once kalmo has logged in to every source.
   bool start() {
-    if (!node_.waitForStreamSent(10s)) return false;
+    for (const auto& node : nodes_)
+      if (!node->waitForStreamSent(10s)) return false;
     thread_ = std::thread([this] {
+      auto next = std::chrono::steady_clock::now();
       for (int n = 0; running_; ++n) {
         const std::string call =
             "SM" + std::to_string(n % 8) + static_cast<char>('A' + n / 8 % 26) +
             static_cast<char>('A' + n / 208 % 26) + static_cast<char>('A' + n / 5408 % 26);
-        node_.sendRaw("DX de SM5XYZ-#: " + std::to_string(14000 + n % 350) + "." +
-                      std::to_string(n / 350 % 10) + " " + call + " CW 20 dB 25 WPM CQ 1200Z\r\n");
-        std::this_thread::sleep_for(6ms);
+        nodes_[n % kSources]->sendRaw("DX de SM5XYZ-#: " + std::to_string(14000 + n % 350) + "." +
+                                      std::to_string(n / 350 % 10) + " " + call +
+                                      " CW 20 dB 25 WPM CQ 1200Z\r\n");
+        next += 6ms;
+        std::this_thread::sleep_until(next);
       }
     });
     return true;
   }
 
  private:
-  testing_support::SpotLineServer node_;
+  std::string address(int i) const { return "127.0.0.1:" + std::to_string(nodes_[i]->port()); }
+
+  std::vector<std::unique_ptr<testing_support::SpotLineServer>> nodes_;
   std::atomic<bool> running_{true};
   std::thread thread_;
 };
 
 // state.range(0): 0 without a radio, 1 with the slow one, 2 on a station of
 // three positions, 3 with the band map beside the screen on a terminal of
-// 120x25, 4 the same while 10,000 spots a minute come.
+// 120x25, 4 the same while 10,000 spots a minute come, 5 those spots on
+// 80x25.
 void TypingACallOnAFullLog(benchmark::State& state) {
   const bool slowRadio = state.range(0) == 1, station = state.range(0) == 2;
-  const bool column = state.range(0) >= 3, spots = state.range(0) == 4;
-  state.SetLabel(slowRadio ? "radio answering after 300 ms"
-                 : station ? "three positions, 10 QSOs/s from each other"
-                 : spots   ? "120x25, band map column, 10,000 spots a minute"
-                 : column  ? "120x25, band map column, no spots"
-                           : "no radio");
+  const bool column = state.range(0) == 3 || state.range(0) == 4, spots = state.range(0) >= 4;
+  state.SetLabel(slowRadio         ? "radio answering after 300 ms"
+                 : station         ? "three positions, 10 QSOs/s from each other"
+                 : spots && column ? "120x25, band map column, 10,000 spots a minute"
+                 : spots           ? "80x25, 10,000 spots a minute from four sources"
+                 : column          ? "120x25, band map column, no spots"
+                                   : "no radio");
   std::unique_ptr<testing_support::Rigctld> rigctld;
   std::unique_ptr<testing_support::RigctldStandIn> standIn;
   std::map<std::string, std::string> settings;
@@ -193,7 +214,7 @@ void TypingACallOnAFullLog(benchmark::State& state) {
   std::unique_ptr<SpotFeed> feed;
   if (spots) {
     feed = std::make_unique<SpotFeed>();
-    settings = {{"KALMO_SPOTS_CLUSTER", "127.0.0.1:" + std::to_string(feed->port())}};
+    settings = feed->settings();
   }
   testing_support::TempDir dir;
   auto started = startAtTheEntryLine(state, dir, settings, column ? 120 : 80);
@@ -202,7 +223,7 @@ void TypingACallOnAFullLog(benchmark::State& state) {
   std::unique_ptr<OtherPositions> others;
   if (station) others = std::make_unique<OtherPositions>(*broker);
   if (feed && !feed->start()) {
-    state.SkipWithError("kalmo did not log in to the spot source");
+    state.SkipWithError("kalmo did not log in to the spot sources");
     return;
   }
   if (column && !kalmo.waitForText("BAND MAP 20 M", 5s)) {
@@ -247,6 +268,7 @@ BENCHMARK(TypingACallOnAFullLog)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->UseManualTime()
     ->Iterations(1200)
     ->Unit(benchmark::kMicrosecond);

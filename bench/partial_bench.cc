@@ -7,7 +7,11 @@
 // rarest pair of letters).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
@@ -94,6 +98,52 @@ BENCHMARK(BM_PartialMatchesTypingACall)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
+
+// The processor time this thread has used, in microseconds.
+double threadMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// kalmo's own part of each key of typed calls, the N+1 search on, with the
+// super check partial file of 50,000 calls: every key from the second
+// letter on is timed alone, and the figures are the median, the 99th
+// percentile and the worst key over calls of the log, of the file, new ones,
+// one letter off a logged one and of common letters; both on the clock
+// (what the operator waits) and in the thread's processor time (the work
+// itself, without the time other programs of a loaded machine took).
+void BM_PartialMatchesKeyLatency(benchmark::State& state) {
+  FullLog full(true);
+  const std::string calls[] = {"SM2DAX", "OH0ZZZ", "ZL2ABC", "SM2DBX", "AAAAAA", "LA5QZX"};
+  std::vector<double> latencies, processorTimes;
+  for (auto _ : state) {
+    for (const std::string& call : calls) {
+      for (size_t n = 2; n <= call.size(); ++n) {
+        const double processorStart = threadMicroseconds();
+        const auto start = std::chrono::steady_clock::now();
+        showPartialMatches(full.logger, std::string_view(call).substr(0, n));
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
+        latencies.push_back(took.count());
+        processorTimes.push_back(threadMicroseconds() - processorStart);
+      }
+    }
+  }
+  std::sort(latencies.begin(), latencies.end());
+  std::sort(processorTimes.begin(), processorTimes.end());
+  auto at = [](const std::vector<double>& sorted, double p) {
+    return sorted[static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5)];
+  };
+  state.counters["p50_us"] = at(latencies, 0.50);
+  state.counters["p99_us"] = at(latencies, 0.99);
+  state.counters["max_us"] = at(latencies, 1.0);
+  state.counters["cpu_p50_us"] = at(processorTimes, 0.50);
+  state.counters["cpu_p99_us"] = at(processorTimes, 0.99);
+  state.counters["keys"] = static_cast<double>(latencies.size());
+}
+BENCHMARK(BM_PartialMatchesKeyLatency)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // The file's part alone: the calls that contain a text, up to the 24 places
 // of the list, in files of 50,000 and 200,000 calls.
