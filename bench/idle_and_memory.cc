@@ -5,9 +5,8 @@
 //  - wake-ups per second over 10 s: the context switches of every thread
 //    (voluntary and not, /proc/PID/task/*/status) counted before and after,
 //    with the sound device off and on (run it under bench/with_null_sink.sh
-//    for a sound server), each thread's share in the label.
-// The binary run is KALMO_BENCH_BINARY when set (another build's kalmo, for
-// figures before and after a change), else this build's.
+//    for a sound server), on SSB and on CW, each thread's share in the
+//    label. The binary is bench::kalmoBinary().
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,16 +19,12 @@
 #include "e2e/contest_files.h"
 #include "e2e/harness.h"
 #include "full_log.h"
+#include "kalmo_binary.h"
 #include "support/fake_platform.h"
 
 namespace {
 
 constexpr int kQsoCount = 5000;
-
-std::string kalmoBinary() {
-  const char* other = std::getenv("KALMO_BENCH_BINARY");
-  return other != nullptr ? std::string(other) : e2e::binaryPath("kalmo");
-}
 
 // A number of kB (or a count) from a /proc status file's line key.
 long statusValue(const std::string& path, const std::string& key) {
@@ -104,7 +99,7 @@ void MemoryAfterStartup(benchmark::State& state) {
     station.env["KALMO_NET_STATION"] = "RUN1";
   }
   for (auto _ : state) {
-    e2e::PtyProcess kalmo(kalmoBinary(), {"DEMO"}, station.dir.path(), station.env);
+    e2e::PtyProcess kalmo(bench::kalmoBinary(), {"DEMO"}, station.dir.path(), station.env);
     if (!startToTheEntryScreen(kalmo)) {
       state.SkipWithError("kalmo did not start");
       break;
@@ -124,12 +119,14 @@ BENCHMARK(MemoryAfterStartup)
 
 void IdleWakeupsPerSecond(benchmark::State& state) {
   Station station(state.range(0) != 0);
+  const bool cw = state.range(1) != 0;
   for (auto _ : state) {
-    e2e::PtyProcess kalmo(kalmoBinary(), {"DEMO"}, station.dir.path(), station.env);
+    e2e::PtyProcess kalmo(bench::kalmoBinary(), {"DEMO"}, station.dir.path(), station.env);
     if (!startToTheEntryScreen(kalmo)) {
       state.SkipWithError("kalmo did not start");
       break;
     }
+    kalmo.sendKeys(cw ? "\x1b[1;3S" : "\x1b[1;3R");  // Alt-F4 CW, Alt-F3 SSB
     // One element sent and done, so that the sound device has been opened.
     kalmo.sendKeys("\eOP");  // F1: the CQ message
     kalmo.settle(std::chrono::seconds(1));
@@ -151,9 +148,8 @@ void IdleWakeupsPerSecond(benchmark::State& state) {
   }
 }
 BENCHMARK(IdleWakeupsPerSecond)
-    ->ArgNames({"sound"})
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"sound", "cw"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

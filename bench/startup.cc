@@ -13,6 +13,7 @@
 #include "desk/logger.h"
 #include "e2e/harness.h"
 #include "full_log.h"
+#include "kalmo_binary.h"
 #include "platform/files.h"
 #include "super_check_partial_file.h"
 #include "support/fake_platform.h"
@@ -60,6 +61,7 @@ BENCHMARK(LoadSuperCheckPartialOf50000Calls)->Unit(benchmark::kMillisecond);
 // From the start of kalmo with the contest's name to the help pages, which
 // the start-up shows once every file is read and the screen is drawn; with
 // and without the sound device, and with a MASTER.SCP of 50,000 calls.
+// The binary is bench::kalmoBinary().
 void StartupToTheFirstFullScreen(benchmark::State& state) {
   testing_support::TempDir dir;
   std::filesystem::copy_file(std::string(KALMO_SOURCE_DIR) + "/demo/DEMO.PAR",
@@ -71,7 +73,7 @@ void StartupToTheFirstFullScreen(benchmark::State& state) {
   auto env = e2e::testEnvironment(dir.path());
   env["KALMO_SOUND_DEVICE"] = state.range(0) ? "" : "none";
   for (auto _ : state) {
-    e2e::PtyProcess kalmo(e2e::binaryPath("kalmo"), {"DEMO"}, dir.path(), env);
+    e2e::PtyProcess kalmo(bench::kalmoBinary(), {"DEMO"}, dir.path(), env);
     if (!kalmo.waitForText("H E L P", std::chrono::seconds(20))) {
       state.SkipWithError("kalmo did not show its help pages");
       break;

@@ -5,6 +5,7 @@
 
 #include "desk/band_map.h"
 #include "desk/band_map_lines.h"
+#include "desk/clock.h"
 #include "desk/entry_screen.h"
 #include "desk/logger.h"
 #include "desk/rig_follower.h"
@@ -56,6 +57,7 @@ void startSpots(Logger& logger) {
 void pollSpots(Logger& logger) {
   takeStationBandMap(logger);
   const bool fed = logger.bandMap.hasSources() || logger.station.active();
+  if (fed) lookAgainWithinASecond(logger);  // spots age out
   const std::vector<std::string> status =
       fed ? logger.bandMap.takeEvents(steadySeconds()) : std::vector<std::string>();
   if (fed) tellStationBandMap(logger);

@@ -1,5 +1,6 @@
 #include "desk/clock.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -78,9 +79,15 @@ uint32_t clockTicksUntilDue(const Logger& logger) {
 }
 
 void clockTick(Logger& logger) {
-  if (logger.clock.clockTicks.fetch_add(1, std::memory_order_relaxed) % kTicksPerClockShow ==
+  if (logger.clock.clockTicks.fetch_add(1, std::memory_order_relaxed) % kTicksPerClockShow !=
       kTicksPerClockShow - 1)
-    logger.clock.clockDue.store(true, std::memory_order_release);
+    return;
+  logger.clock.clockDue.store(true, std::memory_order_release);
+  logger.platform.keyboard.wake();
+}
+
+void lookAgainWithinASecond(Logger& logger) {
+  logger.platform.keyboard.wakeBy(std::chrono::steady_clock::now() + std::chrono::seconds(1));
 }
 
 void showClockIfDue(Logger& logger) {

@@ -28,11 +28,16 @@ std::string qsoDateNow(Logger& logger);
 std::string clockText(Logger& logger);
 
 // Called on the tick thread for every clock tick: only counts and raises
-// clockDue about twice a second.
+// clockDue about twice a second, and then wakes the key wait to show it.
 void clockTick(Logger& logger);
 // How many clock ticks from now the next one that makes the clock due is
 // (1: the next).
 uint32_t clockTicksUntilDue(const Logger& logger);
+
+// From the idle hook: the next idle turn comes within a second, for what
+// counts minutes on its own (spot ages, the MULTI-ONE minutes, a position
+// gone), also while the clock does not run.
+void lookAgainWithinASecond(Logger& logger);
 
 // Called on the main thread while it waits: when the clock is due, writes its
 // eight characters into row 1, columns 71..78, over whatever window is on the

@@ -28,6 +28,12 @@ constexpr auto kRetuneWait = std::chrono::seconds(3);
 // second later: a busy machine's late reading does not flash "RIG NOT
 // ANSWERING".
 constexpr auto kSilenceShownAfter = std::chrono::seconds(1);
+// A turn asked for a time comes this much after it, so that the time has
+// passed for the comparisons made then.
+constexpr auto kLookAfter = std::chrono::milliseconds(1);
+// How often the desk looks whether the transmitter went off, while a retune
+// or a report of the radio waits for it.
+constexpr auto kTransmitterLook = std::chrono::milliseconds(50);
 
 platform::RigMode rigMode(Mode mode) {
   return mode == Mode::kCw ? platform::RigMode::kCw : platform::RigMode::kSsb;
@@ -151,6 +157,23 @@ bool showAnswer(Logger& logger, bool heard, bool draw) {
   return back;
 }
 
+// Asks for the next idle turn at the latest when this one's view of the
+// radio may change without a report from it: silence is shown a second
+// after the last reading stopped counting, a report held back by a retune
+// is taken when the wait is over, and what waits for the transmitter to go
+// off is looked at again soon (the keyer says nothing when it does).
+void askNextLook(Logger& logger, const platform::RigState& state,
+                 std::chrono::steady_clock::time_point now) {
+  platform::Keyboard& keyboard = logger.platform.keyboard;
+  // Once the silence is shown, the next reading's report brings the radio back.
+  if (state.answering && state.current(now - kSilenceShownAfter) &&
+      state.currentUntil <
+          std::chrono::steady_clock::time_point::max() - kSilenceShownAfter - kLookAfter)
+    keyboard.wakeBy(state.currentUntil + kSilenceShownAfter + kLookAfter);
+  if (logger.rigFollow.tunedHz) keyboard.wakeBy(logger.rigFollow.tunedUntil + kLookAfter);
+  if (!mayRetuneNow(logger)) keyboard.wakeBy(now + kTransmitterLook);
+}
+
 void tuneToBandAndMode(Logger& logger) {
   const Band band = logger.desk.currentBand;
   const Mode mode = logger.desk.currentMode;
@@ -180,6 +203,7 @@ void followRig(Logger& logger) {
   const bool heard = state.current(now);
   const bool draw = mayDraw(logger);
   const bool back = showAnswer(logger, state.current(now - kSilenceShownAfter), draw);
+  askNextLook(logger, state, now);
   // On the air the radio stays where it is: its reports wait for the end.
   if (!mayRetuneNow(logger)) return;
   if (follow.retunePending) {
@@ -227,6 +251,11 @@ void followRig(Logger& logger) {
   } else {
     follow.redrawPending = true;
   }
+}
+
+void watchRig(Logger& logger) {
+  if (logger.platform.rig == nullptr) return;
+  logger.platform.rig->setReportHook([&keyboard = logger.platform.keyboard] { keyboard.wake(); });
 }
 
 void retuneRig(Logger& logger) {

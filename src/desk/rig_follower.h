@@ -45,6 +45,9 @@ std::optional<Band> bandOfFrequency(int64_t hz);
 // Where a band key tunes a band never used on that mode: in its CW or SSB part.
 int64_t defaultFrequency(Band band, Mode mode);
 
+// Has each report of the radio wake the desk's key wait, so that it is
+// taken at once.
+void watchRig(Logger& logger);
 // From the idle hook: takes a new report of the radio. The state changes at
 // once; the screen only while no window is open over the entry screen. While
 // the transmitter is on, the band and mode follow only after the message.

@@ -12,6 +12,7 @@
 #include "contest/log_file.h"
 #include "contest/record_time.h"
 #include "contest/station_scoring.h"
+#include "desk/clock.h"
 #include "desk/commands.h"
 #include "desk/entry_screen.h"
 #include "desk/frequency_file.h"
@@ -275,6 +276,7 @@ void recountStation(Logger& logger) {
 void pollStation(Logger& logger) {
   StationState& station = logger.station;
   if (!station.active()) return;
+  lookAgainWithinASecond(logger);
   // The QSOs whose record changed, and all that were taken (a version with
   // the same record may bring the frequency the file lacks).
   std::map<std::string, std::set<uint32_t>> changed, taken;

@@ -241,6 +241,7 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
   startStation(logger);
   startStationBandMap(logger);
   startSpots(logger);
+  watchRig(logger);
   if (platform::files::exists(logger.platform.files, notebookFileName(logger)))
     loadNotebook(logger);
   loadDefaultSetup(logger);

@@ -2,6 +2,7 @@
 // as 0 followed by its IBM scan code.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,10 @@ class Keyboard {
   // the next one) does the program's idle work at once instead of at its
   // next turn, for something another thread has brought.
   virtual void wake() = 0;
+  // From the program's idle work, on the thread that reads keys: the next
+  // turn of it comes no later than when, even with no key and no wake. Each
+  // turn starts with none asked; the earliest asked in it counts.
+  virtual void wakeBy(std::chrono::steady_clock::time_point when) = 0;
   // Whether the key read last came through an F12 form (the prefix for keys
   // a terminal keeps, then a key) rather than pressed as itself.
   virtual bool lastKeyByPrefix() const { return false; }

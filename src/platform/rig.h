@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,10 @@ class Rig {
   // Whether the radio can be made to stop a text it was given; without it,
   // stopMorse only drops what it was not yet given.
   virtual bool stopsMorse() const = 0;
+  // hook is called from the radio's own thread, outside its lock, each time
+  // state() counts a change, and when a reading comes after the last one
+  // stopped being current. It must not block.
+  virtual void setReportHook(std::function<void()> hook) = 0;
 };
 
 }  // namespace platform

@@ -71,6 +71,23 @@ TEST_F(ClockTest, ClockIsShownEveryNinthTickOverWhateverIsOnTheScreen) {
   EXPECT_EQ(fake.screen.rowText(1, 71, 78), "13:45:31");
 }
 
+// The tick thread wakes the key wait each time the clock is due, so that the
+// clock turns on time while nothing else happens.
+TEST_F(ClockTest, TheDueClockWakesTheKeyWait) {
+  int idleTurns = 0;
+  fake.keyboard.idle = [&] { ++idleTurns; };
+  for (int round = 1; round <= 2; ++round) {
+    for (int tick = 1; tick <= 8; ++tick) clockTick(logger);
+    type("a");
+    fake.keyboard.readKey();
+    EXPECT_EQ(idleTurns, round - 1) << round;
+    clockTick(logger);
+    type("b");
+    fake.keyboard.readKey();
+    EXPECT_EQ(idleTurns, round) << round;
+  }
+}
+
 TEST_F(ClockTest, GmtWindowShowsTheTimeAndDate) {
   setNow(2026, 11, 28, 9, 7, 0);
   fake.keyboard.beforeRead = [this] {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "desk/commands.h"
 #include "desk/entry_cycle.h"
 #include "desk/keying_port_choice.h"
@@ -248,6 +251,69 @@ TEST_F(RigFollowerTest, NothingIsRetunedWhileTheTransmitterIsOn) {
   while (logger.keyer.transmitting()) logger.keyer.keyerTick();
   followRig(logger);
   EXPECT_EQ(logger.desk.currentBand, Band::k40);
+}
+
+// The key wait sleeps until something is to be done: the desk asks for the
+// next look at the radio at the time its view can change with no report,
+// and each report wakes the wait.
+TEST_F(RigFollowerTest, TheDeskLooksAgainWhenItsViewOfTheRadioCanChangeUnasked) {
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point none = Clock::time_point::max();
+  struct Case {
+    const char* what;
+    bool answering;
+    milliseconds currentFor;
+  };
+  for (const Case& c : {Case{"answering", true, milliseconds(300)},
+                        Case{"reading gone stale", true, milliseconds(-2000)},
+                        Case{"silent", false, milliseconds(300)}}) {
+    rig.current.currentUntil = Clock::now() + c.currentFor;
+    fake.keyboard.wokenBy = none;
+    report(c.answering, 7012300, RigMode::kCw);
+    if (c.answering && c.currentFor > milliseconds(0))
+      // "RIG NOT ANSWERING" is due a second after the reading stops counting.
+      EXPECT_EQ(fake.keyboard.wokenBy, rig.current.currentUntil + milliseconds(1001)) << c.what;
+    else
+      // Shown silent already: the next report brings the radio back.
+      EXPECT_EQ(fake.keyboard.wokenBy, none) << c.what;
+  }
+  // A report held back by a retune is taken once the wait for the retune is over.
+  rig.current.currentUntil = none;
+  tuneRig(logger, 14012000, Mode::kCw);
+  fake.keyboard.wokenBy = none;
+  report(true, 7012300, RigMode::kCw);
+  EXPECT_EQ(logger.desk.currentBand, Band::k40);
+  ASSERT_TRUE(logger.rigFollow.tunedHz);
+  EXPECT_EQ(fake.keyboard.wokenBy, logger.rigFollow.tunedUntil + milliseconds(1));
+
+  // On the air: the end of the transmission is looked for soon.
+  fake.ports.com[0].device = "/dev/ttyUSB0";
+  logger.params.keyingPort = 0x3F8 + 4;
+  ASSERT_EQ(setUpKeyingPort(logger), "COM1");
+  logger.rigFollow.tunedHz.reset();
+  logger.keyer.appendToSendBuffer("CQ");
+  logger.keyer.keyerTick();
+  ASSERT_TRUE(logger.keyer.transmitting());
+  fake.keyboard.wokenBy = none;
+  const Clock::time_point before = Clock::now();
+  followRig(logger);
+  EXPECT_GE(fake.keyboard.wokenBy, before);
+  EXPECT_LE(fake.keyboard.wokenBy, Clock::now() + milliseconds(50));
+}
+
+TEST_F(RigFollowerTest, EachReportOfTheRadioWakesTheKeyWait) {
+  watchRig(logger);
+  ASSERT_TRUE(rig.reportHook);
+  int idleTurns = 0;
+  fake.keyboard.idle = [&] { ++idleTurns; };
+  fake.keyboard.type("a");
+  fake.keyboard.readKey();
+  EXPECT_EQ(idleTurns, 0);
+  std::thread([this] { rig.reportHook(); }).join();  // from the radio's thread
+  fake.keyboard.type("b");
+  fake.keyboard.readKey();
+  EXPECT_EQ(idleTurns, 1);
 }
 
 }  // namespace

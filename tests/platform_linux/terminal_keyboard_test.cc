@@ -1,12 +1,18 @@
 #include "platform/linux/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/signals.h"
 #include "platform/linux/system_clock.h"
@@ -29,6 +35,7 @@ class TerminalKeyboardTest : public testing::Test {
         TerminalKeyboard::Options{{{"\eOd", 0x73}}, false, [this] { ++kittyReplies_; }});
   }
   ~TerminalKeyboardTest() override {
+    endGuard();
     keyboard_.reset();
     close(fds_[0]);
     if (fds_[1] >= 0) close(fds_[1]);
@@ -42,11 +49,32 @@ class TerminalKeyboardTest : public testing::Test {
     return keys;
   }
 
+  // Types "g" after a time unless endGuard comes first: a wait that should
+  // have ended by itself ends then, with a key that tells.
+  void guardAfter(std::chrono::milliseconds after) {
+    guard_ = std::thread([this, deadline = std::chrono::steady_clock::now() + after] {
+      std::unique_lock lock(guardMutex_);
+      if (!guardEnd_.wait_until(lock, deadline, [this] { return guardEnded_; })) type("g");
+    });
+  }
+  void endGuard() {
+    {
+      std::lock_guard lock(guardMutex_);
+      guardEnded_ = true;
+    }
+    guardEnd_.notify_all();
+    if (guard_.joinable()) guard_.join();
+  }
+
   int fds_[2] = {-1, -1};
   int idleCalls_ = 0;
   std::function<void()> onIdle_;  // after counting the call
   int kittyReplies_ = 0;
   std::unique_ptr<TerminalKeyboard> keyboard_;
+  std::thread guard_;
+  std::mutex guardMutex_;
+  std::condition_variable guardEnd_;
+  bool guardEnded_ = false;
 };
 
 TEST_F(TerminalKeyboardTest, GivesThePcKeysOfWhatTheTerminalSent) {
@@ -137,6 +165,86 @@ TEST_F(TerminalKeyboardTest, WakesAreTakenOnceAndTheWaitDoesNotSpin) {
   keyboard_->keyPending();
   keyboard_->keyPending();
   EXPECT_GE(idleCalls_, before + 1);
+}
+
+// With nothing to do the key wait sleeps: no turn of the idle hook comes
+// without a key, a wake, a resize or a time it asked for.
+TEST_F(TerminalKeyboardTest, TheWaitSleepsUntilThereIsSomethingToDo) {
+  std::thread typist([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    type("s");
+  });
+  EXPECT_EQ(keyboard_->readKey(), 's');
+  typist.join();
+  EXPECT_EQ(idleCalls_, 1);  // the one before the wait, which shows the screen
+}
+
+// The hook's next turn comes at the time it asked for, the earliest of its
+// asks counting; a wait that slept through it would end only with the key
+// a guard types much later.
+TEST_F(TerminalKeyboardTest, TheIdleHookRunsAgainAtTheTimeItAskedFor) {
+  constexpr int kTurns = 5;
+  std::vector<std::chrono::steady_clock::time_point> asked, turns;
+  onIdle_ = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    turns.push_back(now);
+    if (idleCalls_ == kTurns) return type("t");
+    asked.push_back(now + std::chrono::milliseconds(20));
+    keyboard_->wakeBy(now + std::chrono::hours(1));
+    keyboard_->wakeBy(asked.back());
+    keyboard_->wakeBy(now + std::chrono::seconds(30));
+  };
+  guardAfter(std::chrono::milliseconds(5000));
+  EXPECT_EQ(keyboard_->readKey(), 't');
+  endGuard();
+  ASSERT_EQ(turns.size(), static_cast<size_t>(kTurns));
+  for (size_t i = 0; i + 1 < turns.size(); ++i) EXPECT_GE(turns[i + 1], asked[i]) << i;
+}
+
+// An F12 prefix whose key never comes is given up after its time with no
+// other wake-up, and its notice reaches the idle hook's next turn.
+TEST_F(TerminalKeyboardTest, AnUnfinishedPrefixIsGivenUpWithNothingElseToWakeTheWait) {
+  std::string notice;
+  onIdle_ = [&] {
+    if (notice.empty()) notice = keyboard_->takeKeyNotice();
+    if (!notice.empty()) type("n");
+  };
+  guardAfter(std::chrono::milliseconds(10000));
+  type("\e[24~");
+  EXPECT_EQ(keyboard_->readKey(), 'n');
+  endGuard();
+  EXPECT_NE(notice.find("NOT FINISHED"), std::string::npos) << notice;
+}
+
+// A resize of the terminal wakes the wait for the screen to be drawn at the
+// new size; the signal itself reaches no thread but through the wait, so a
+// storm of them interrupts no other thread's sleep.
+TEST_F(TerminalKeyboardTest, AResizeWakesTheWaitAndInterruptsNoOtherThread) {
+  platform::SignalHandlers handlers;
+  bool blockedInAThread = false;
+  std::thread([&] {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    blockedInAThread = sigismember(&mask, SIGWINCH) == 1;
+  }).join();
+  EXPECT_TRUE(blockedInAThread);
+  constexpr int kResizes = 50;
+  onIdle_ = [&] {
+    if (idleCalls_ == 1) {
+      for (int i = 0; i < kResizes; ++i) kill(getpid(), SIGWINCH);
+      return;
+    }
+    // The resizes were taken, all of them in as few turns as they came in.
+    type("r");
+  };
+  guardAfter(std::chrono::milliseconds(5000));
+  EXPECT_EQ(keyboard_->readKey(), 'r');
+  endGuard();
+  EXPECT_EQ(idleCalls_, 2);
+  // Nothing is left to wake the next wait.
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGWINCH), 0);
 }
 
 TEST(SystemClock, ADelayKeepsTheScreenShownAndEndsOnASignal) {

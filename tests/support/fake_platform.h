@@ -2,7 +2,9 @@
 // a recording speaker, simulated port registers, CapsLock by hand.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -52,6 +54,12 @@ class FakeKeyboard : public platform::Keyboard {
   uint8_t readKey() override;
   bool keyPending() override { return !bytes_.empty(); }
   void wake() override { woken_ = true; }
+  // Time does not pass here either: the earliest wakeBy since the test last
+  // cleared it is kept for the test to read.
+  void wakeBy(std::chrono::steady_clock::time_point when) override {
+    wokenBy = std::min(wokenBy, when);
+  }
+  std::chrono::steady_clock::time_point wokenBy = std::chrono::steady_clock::time_point::max();
   size_t remaining() const { return bytes_.size(); }
 
  private:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class FakeRig : public platform::Rig {
   void sendMorse(const std::string& text) override { keyer.push_back("morse " + text); }
   void stopMorse() override { keyer.push_back("stop"); }
   bool stopsMorse() const override { return stops; }
+  void setReportHook(std::function<void()> hook) override { reportHook = std::move(hook); }
 
   struct Tune {
     int64_t frequencyHz;
@@ -34,6 +36,7 @@ class FakeRig : public platform::Rig {
   std::vector<bool> ptts;
   std::vector<std::string> keyer;
   bool stops = true;
+  std::function<void()> reportHook;
 };
 
 }  // namespace testing_support

@@ -441,29 +441,43 @@ bool HamlibRig::readTransmitFrequency(Reading& reading) {
   return result == RIG_OK || !lineBroken(result);
 }
 
-void HamlibRig::publish(bool answering, const Reading* reading) {
+void HamlibRig::setReportHook(std::function<void()> hook) {
   std::lock_guard lock(mutex_);
-  RigState next = state_;
-  next.answering = answering;
-  if (reading != nullptr) {
-    if (reading->frequencyHz) next.frequencyHz = reading->frequencyHz;
-    // Never an older reading's split.
-    next.splitHz = reading->splitHz;
-    next.splitKnown = reading->splitKnown;
-    if (reading->mode != RigMode::kUnknown) next.mode = reading->mode;
-    if (reading->ptt) next.ptt = *reading->ptt;
+  reportHook_ = std::move(hook);
+}
+
+void HamlibRig::publish(bool answering, const Reading* reading) {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(mutex_);
+    RigState next = state_;
+    next.answering = answering;
+    if (reading != nullptr) {
+      if (reading->frequencyHz) next.frequencyHz = reading->frequencyHz;
+      // Never an older reading's split.
+      next.splitHz = reading->splitHz;
+      next.splitKnown = reading->splitKnown;
+      if (reading->mode != RigMode::kUnknown) next.mode = reading->mode;
+      if (reading->ptt) next.ptt = *reading->ptt;
+    }
+    const bool changed = next != state_;
+    // A reading after the last one stopped counting makes the radio current
+    // again without any change of its fields.
+    const bool currentAgain = reading != nullptr && reading->answeredAt > state_.currentUntil;
+    // A reading stands for the radio as it was when it answered: one that
+    // took long to come is already old.
+    if (reading != nullptr) state_.exchangeTime = reading->answeredAt - reading->askedAt;
+    if (reading != nullptr)
+      state_.currentUntil = reading->answeredAt +
+                            readingLifetime(settings_.pollMs, reading->endedAt - reading->askedAt);
+    if (changed) {
+      next.currentUntil = state_.currentUntil;
+      next.version = state_.version + 1;
+      state_ = next;
+    }
+    if (changed || currentAgain) hook = reportHook_;
   }
-  const bool changed = next != state_;
-  // A reading stands for the radio as it was when it answered: one that
-  // took long to come is already old.
-  if (reading != nullptr) state_.exchangeTime = reading->answeredAt - reading->askedAt;
-  if (reading != nullptr)
-    state_.currentUntil = reading->answeredAt +
-                          readingLifetime(settings_.pollMs, reading->endedAt - reading->askedAt);
-  if (!changed) return;
-  next.currentUntil = state_.currentUntil;
-  next.version = state_.version + 1;
-  state_ = next;
+  if (hook) hook();
 }
 
 }  // namespace platform

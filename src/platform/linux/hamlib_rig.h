@@ -58,6 +58,7 @@ class HamlibRig : public Rig {
   void sendMorse(const std::string& text) override;
   void stopMorse() override;
   bool stopsMorse() const override { return morseStop_ != MorseStop::kNone; }
+  void setReportHook(std::function<void()> hook) override;
 
  private:
   // For the radio's keyer, in the order asked: a text, or a speed (wpm).
@@ -108,6 +109,7 @@ class HamlibRig : public Rig {
   RigState state_;
   Commands commands_;
   bool wantedPtt_ = false;  // the last PTT asked for
+  std::function<void()> reportHook_;
   std::thread thread_;
 };
 

@@ -30,9 +30,10 @@ void bindPorts(PortTable& ports, const Config& config);
 
 class RealPlatform {
  public:
-  // Takes the terminal (/dev/tty). idle runs at least ten times a second
-  // while the program waits for a key or in a delay, on the main thread;
-  // the screen is rendered right after it, so the hook need not render.
+  // Takes the terminal (/dev/tty). idle runs on the main thread while the
+  // program waits for a key (after a wake, a resize, or at the time it asked
+  // for with the keyboard's wakeBy) and at least ten times a second in a
+  // delay; the screen is rendered right after it, so the hook need not render.
   // Throws std::runtime_error when there is no usable terminal.
   RealPlatform(const Config& config, std::function<void()> idle);
   ~RealPlatform();

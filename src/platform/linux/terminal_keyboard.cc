@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -37,19 +38,34 @@ void TerminalKeyboard::wake() {
   [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
 }
 
+void TerminalKeyboard::wakeBy(std::chrono::steady_clock::time_point when) {
+  wakeBy_ = std::min(wakeBy_, when);
+}
+
 uint8_t TerminalKeyboard::readKey() {
   for (;;) {
     throwIfInterrupted();
     if (decoder_.hasKey()) return decoder_.takeKey();
     callIdle();
-    poll(kSlice);
+    poll(sleepTime());
   }
+}
+
+std::chrono::milliseconds TerminalKeyboard::sleepTime() const {
+  using namespace std::chrono;
+  steady_clock::time_point until = wakeBy_;
+  if (decoder_.incomplete()) until = std::min(until, lastByte_ + kSlice);
+  if (decoder_.prefixPresses() > 0) until = std::min(until, lastByte_ + kPrefixTime);
+  if (until == steady_clock::time_point::max()) return milliseconds{-1};
+  // Rounded up: a wait that ends a little early would only turn once more.
+  return std::max(ceil<milliseconds>(until - steady_clock::now()), milliseconds{0});
 }
 
 bool TerminalKeyboard::keyPending() {
   throwIfInterrupted();
   // Loops that only ask for keys still keep the screen shown.
-  if (woken_ || std::chrono::steady_clock::now() - lastIdle_ >= kSlice) callIdle();
+  const auto now = std::chrono::steady_clock::now();
+  if (woken_ || now >= wakeBy_ || now - lastIdle_ >= kSlice) callIdle();
   if (!decoder_.hasKey()) poll(std::chrono::milliseconds{0});
   return decoder_.hasKey();
 }
@@ -57,6 +73,7 @@ bool TerminalKeyboard::keyPending() {
 void TerminalKeyboard::callIdle() {
   lastIdle_ = std::chrono::steady_clock::now();
   woken_ = false;
+  wakeBy_ = std::chrono::steady_clock::time_point::max();
   if (idle_) idle_();
 }
 
@@ -65,8 +82,10 @@ void TerminalKeyboard::poll(std::chrono::milliseconds timeout) {
   pollfd fds[3] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   const timespec wait{static_cast<time_t>(timeout.count() / 1000),
                       static_cast<long>(timeout.count() % 1000) * 1000000};
-  // A resize (SIGWINCH) is let in only here, and ends the wait.
-  int n = ::ppoll(fds, signalWakeFd() >= 0 ? 3 : 2, &wait, keyWaitSignalMask());
+  // A resize (SIGWINCH) is let in only here, and ends the wait; a negative
+  // timeout waits without end.
+  int n = ::ppoll(fds, signalWakeFd() >= 0 ? 3 : 2, timeout.count() < 0 ? nullptr : &wait,
+                  keyWaitSignalMask());
   if (n < 0 && errno != EINTR)
     throw RuntimeError(error_code::kDiskRead, "keyboard", strerror(errno));
   // A signal: the idle turn looks at the terminal's size at once.
