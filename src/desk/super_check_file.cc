@@ -1,5 +1,6 @@
 #include "desk/super_check_file.h"
 
+#include <chrono>
 #include <string_view>
 
 #include "desk/entry_screen.h"
@@ -53,8 +54,13 @@ std::string loadSuperCheckPartial(Logger& logger) {
 
 void rereadSuperCheckPartial(Logger& logger, int64_t nowSeconds) {
   SuperCheckPartialFile& file = logger.superCheckPartialFile;
-  if (file.path.empty() || nowSeconds < file.nextLookSeconds) return;
-  file.nextLookSeconds = nowSeconds + SuperCheckPartialFile::kLookSeconds;
+  if (file.path.empty()) return;
+  const bool due = nowSeconds >= file.nextLookSeconds;
+  if (due) file.nextLookSeconds = nowSeconds + SuperCheckPartialFile::kLookSeconds;
+  // The next look comes on time also while nothing else wakes the key wait.
+  logger.platform.keyboard.wakeBy(
+      std::chrono::steady_clock::time_point(std::chrono::seconds(file.nextLookSeconds)));
+  if (!due) return;
   platform::Files& files = logger.platform.files;
   const std::optional<platform::FileStamp> now = files.stamp(file.path);
   // Gone (being replaced, say): the list stays, and a file that comes back is new.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "desk/commands.h"
@@ -108,6 +109,19 @@ TEST_F(SuperCheckFileTest, AFileGoneOrUnreadableLeavesTheListInUse) {
   }
   lookAt({now + 4 * kLook, now + 5 * kLook});
   EXPECT_EQ(logger.superCheckPartial.size(), 3u);
+}
+
+// The key wait sleeps until something is to be done: each look asks for the
+// next one at its time.
+TEST_F(SuperCheckFileTest, EachLookAsksTheKeyWaitForTheNext) {
+  using Seconds = std::chrono::seconds;
+  for (int64_t t : {now, now + 1, now + kLook, now + kLook + 3}) {
+    fake.keyboard.wokenBy = std::chrono::steady_clock::time_point::max();
+    lookAt({t});
+    const int64_t next = t < now + kLook ? now + kLook : now + 2 * kLook;
+    EXPECT_EQ(fake.keyboard.wokenBy, std::chrono::steady_clock::time_point(Seconds(next)))
+        << t - now;
+  }
 }
 
 TEST_F(SuperCheckFileTest, WithoutAFileNothingIsLookedAt) {
