@@ -121,8 +121,7 @@ void SoundSpeaker::control() {
   streaming_ = true;
   while (!stopping_) {
     const int64_t lastSound = lastSoundNs_.load();
-    const auto idleEnd =
-        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(lastSound) + kIdleStop);
+    const auto idleEnd = soundIdleEnd(lastSound);
     if (keyDown_.load() || std::chrono::steady_clock::now() < idleEnd) {
       controlSignal_.wait_until(
           lock, keyDown_.load() ? std::chrono::steady_clock::now() + kIdleStop : idleEnd,

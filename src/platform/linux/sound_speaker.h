@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/config.h"
+#include "platform/linux/sound_idle.h"
 #include "platform/speaker.h"
 
 namespace platform {
@@ -62,9 +63,8 @@ class StderrLog {
 
 class SoundSpeaker : public Speaker {
  public:
-  // A stream that made no tone for this long is stopped, so that an idle
-  // program wakes nobody; the next message or tone starts it again.
-  static constexpr std::chrono::milliseconds kIdleStop{3000};
+  // A stream that made no tone for this long is stopped.
+  static constexpr std::chrono::milliseconds kIdleStop = kSoundIdleStop;
 
   // The speaker on the device of sound.device (a part of its name; the
   // default output when unset; "none" for silence). The device is opened
