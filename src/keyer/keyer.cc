@@ -471,6 +471,9 @@ void Keyer::userTimerTick() {
   inputs_.userTick();
   countCqLoop(state_);
   if (ssb && hasVoiceCqHeld()) {
+    // Between its calls the loop keeps the sound device awake, so that
+    // each call starts on time.
+    if (state_.cqLoopOn && !state_.cqLoopHeld) voice_->keepAwake();
     if (voiceCqDue(state_, *voice_)) {
       voice_->playCq();
       voiceTickHeld();

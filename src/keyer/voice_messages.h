@@ -58,6 +58,8 @@ class VoiceSender {
   bool hasCqClip() const { return cqClip_ != nullptr; }
   // The clip the loop calls with (null: the loop sends F1's CW text).
   void setCqClip(std::shared_ptr<const platform::VoiceClip> clip) { cqClip_ = std::move(clip); }
+  // The sound device is wanted soon: it does not sleep.
+  void keepAwake() { player_.keepAwake(); }
   // The audio stops at once; PTT is released after the tail.
   void stop();
   // Each timer tick: the end of the audio starts the tail, the tail's end

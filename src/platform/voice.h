@@ -45,6 +45,9 @@ class VoicePlayer {
   // Whether the clip last started has been heard to its end (or stopped):
   // its last sample is out of the device.
   virtual bool done() = 0;
+  // A message is wanted soon (a CQ loop between its calls): the device's
+  // idle time counts from now, and one asleep is started. Never blocks.
+  virtual void keepAwake() = 0;
   // The monotonic clock the times are on, in nanoseconds.
   virtual int64_t nowNs() = 0;
   // How far ahead of the output the samples are made: a clip started now

@@ -234,6 +234,25 @@ TEST_F(VoiceKeyerTest, TheCqLoopCallsAgainAfterItsPauseFromTheEndOfTheAudio) {
   EXPECT_EQ(player.starts.size(), 5u);
 }
 
+TEST_F(VoiceKeyerTest, TheCqLoopKeepsTheSoundDeviceAwakeWhileItRuns) {
+  {
+    kalmo::Keyer::TicksHeld held(keyer);
+    held->cqLoopOn = true;
+    held->cqLoopDelay = 54;
+  }
+  press(1, "F1.WAV");
+  player.audioDone = true;
+  // Each clock tick of the pause tells the player a call is coming.
+  for (int i = 0; i < 11 * 20; ++i) timerTick();
+  EXPECT_GE(player.keepAwakes, 19);
+  // Held by another key (or Esc), the loop lets the device sleep.
+  press(2, "F2.WAV");
+  player.audioDone = true;
+  const int awakes = player.keepAwakes;
+  for (int i = 0; i < 11 * 20; ++i) timerTick();
+  EXPECT_EQ(player.keepAwakes, awakes);
+}
+
 TEST_F(VoiceKeyerTest, OnTheParallelPortsLineAndThroughTheRadio) {
   // The parallel port's PTT line is keyed as CapsLock keys it.
   useProfile(kalmo::kParallelProfile, 0x0B);

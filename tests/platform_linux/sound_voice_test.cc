@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "keyer/voice_messages.h"
 #include "platform/linux/recording_port_register.h"
 #include "platform/linux/sound_file.h"
+#include "platform/linux/sound_idle.h"
 #include "platform/linux/sound_voice_player.h"
 #include "platform/linux/sound_voice_recorder.h"
 #include "platform/tick_source.h"
@@ -230,6 +232,111 @@ TEST_F(SoundVoiceTest, StopDropsWhatTheSoundServerStillHolds) {
   // loaded one).
   EXPECT_LT(playedSeconds - beforeStopSeconds, 0.040);
   EXPECT_LT(playedSeconds, 2.0);
+}
+
+// The first and one past the last sample louder than a level, as
+// loudSpan: a loud message told from a quiet one played before it.
+std::pair<size_t, size_t> spanAbove(const std::vector<float>& s, float level) {
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::abs(s[i]) < level) continue;
+    if (last == 0) first = i;
+    last = i + 1;
+  }
+  return {first, last};
+}
+
+TEST_F(SoundVoiceTest, AMessageKeyAtOnceAfterAStopIsPlayedWhole) {
+  // The stop's flush throws away what the server holds; the new message,
+  // louder than the one stopped, must not lose its start to it.
+  const std::string stopped = sweep("long.wav", 16000, 1, 16, 3.0, "400");
+  const std::string next =
+      testing_support::runShell("/usr/bin/sox -n -r 16000 -c 1 -b 16 " + server->root() +
+                                "/next.wav synth 0.4 sine 1000 vol 0.9")
+          ? server->root() + "/next.wav"
+          : "";
+  platform::SoundVoicePlayer player("radio");
+  auto longClip = prepare(player, {stopped});
+  auto nextClip = prepare(player, {next});
+  ASSERT_NE(longClip, nullptr);
+  ASSERT_NE(nextClip, nullptr);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    server->startRecording("radio");
+    player.start(longClip, player.nowNs());
+    ASSERT_TRUE(waitFor([&] { return loudSpan(server->recorded()).second > 0.1 * kRate; }));
+    player.stop();
+    player.start(nextClip, player.nowNs());
+    const std::vector<float> recorded = recordedWhole(player);
+    auto [first, last] = spanAbove(recorded, 0.6f);
+    EXPECT_NEAR(static_cast<double>(last - first), 0.4 * kRate, 0.002 * kRate)
+        << "attempt " << attempt << ", underflows: " << player.underflows();
+  }
+}
+
+TEST_F(SoundVoiceTest, AClipOfAnotherFormatIsPlayedOnAStreamOfItsOwn) {
+  // The CQ loop keeps F1's clip while another key's file, of another rate
+  // and channels, opens the stream anew: F1 must still play as it is.
+  const std::string cq = sweep("F1.WAV", 8000, 1, 16, 0.5);
+  const std::string other = sweep("F2.WAV", 44100, 2, 16, 0.3);
+  platform::SoundVoicePlayer player("radio");
+  auto cqClip = prepare(player, {cq});
+  ASSERT_NE(prepare(player, {other}), nullptr);
+  const std::vector<float> recorded = playedOnce(player, cqClip, 0);
+  const std::vector<float> reference = testing_support::samplesAt48kMono(cq);
+  EXPECT_LT(relativeError(recorded, reference), 0.02) << "underflows: " << player.underflows();
+  auto [first, last] = loudSpan(recorded);
+  auto [f0, f1] = loudSpan(reference);
+  EXPECT_NEAR(static_cast<double>(last - first), static_cast<double>(f1 - f0), 0.002 * kRate);
+}
+
+TEST_F(SoundVoiceTest, TheStreamSleepsWhenIdleAndAMessageWakesItWhole) {
+  const std::string file = sweep("F1.WAV", 16000, 1, 16, 0.5);
+  platform::SoundVoicePlayer player("radio");
+  auto clip = prepare(player, {file});
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(player.streaming());
+  const auto prepared = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] { return !player.streaming(); },
+                      std::chrono::duration_cast<std::chrono::seconds>(platform::kSoundIdleStop) +
+                          std::chrono::seconds(10)));
+  EXPECT_GE(std::chrono::steady_clock::now() - prepared, platform::kSoundIdleStop);
+  // Started again without a prepare, as the CQ loop starts its kept clip
+  // from the ticks.
+  const std::vector<float> recorded = playedOnce(player, clip, 0);
+  EXPECT_TRUE(player.streaming());
+  auto [first, last] = loudSpan(recorded);
+  EXPECT_NEAR(static_cast<double>(last - first), 0.5 * kRate, 0.003 * kRate)
+      << "underflows: " << player.underflows();
+}
+
+TEST_F(SoundVoiceTest, TicksStartAndStopWhileAnotherFormatIsOpened) {
+  // The ticks start and stop messages while the main thread opens the
+  // stream for one file after another (the thread sanitizer's run watches
+  // what the two share); the player plays as it should afterwards.
+  const std::vector<std::string> files = {sweep("a.wav", 8000, 1, 16, 0.2),
+                                          sweep("b.wav", 22050, 2, 24, 0.2)};
+  platform::SoundVoicePlayer player("radio");
+  std::vector<std::shared_ptr<const platform::VoiceClip>> clips;
+  for (const std::string& f : files) clips.push_back(prepare(player, {f}));
+  for (const auto& clip : clips) ASSERT_NE(clip, nullptr);
+  std::atomic<bool> busy{true};
+  std::thread ticks([&] {
+    for (size_t i = 0; busy.load(); ++i) {
+      player.start(clips[i % clips.size()], player.nowNs());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      player.stop();
+      player.done();
+    }
+  });
+  for (int round = 0; round < 2; ++round) prepare(player, {files[round % files.size()]});
+  busy = false;
+  ticks.join();
+
+  auto clip = prepare(player, {files[1]});
+  ASSERT_TRUE(waitFor([&] { return player.done(); }));
+  const std::vector<float> recorded = playedOnce(player, clip, 0);
+  auto [first, last] = loudSpan(recorded);
+  EXPECT_NEAR(static_cast<double>(last - first), 0.2 * kRate, 0.003 * kRate);
 }
 
 // The keyer with the real player, the real ticks and a recording port.

@@ -46,6 +46,7 @@ class FakeVoicePlayer : public platform::VoicePlayer {
     audioDone = true;
   }
   bool done() override { return audioDone; }
+  void keepAwake() override { ++keepAwakes; }
   int64_t nowNs() override { return now; }
   int64_t outputDelayNs() override { return delay; }
 
@@ -55,6 +56,7 @@ class FakeVoicePlayer : public platform::VoicePlayer {
   std::string failure;
   int prepares = 0;
   int stops = 0;
+  int keepAwakes = 0;
   std::vector<Start> starts;
 };
 
