@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "e2e/contest_files.h"
 #include "e2e/harness.h"
@@ -46,6 +47,22 @@ bool endedInRecording(const std::vector<float>& s) {
   return last > 0 && s.size() > last + static_cast<size_t>(0.1 * kRate);
 }
 
+// The loud stretches of a recording, as [first, last) sample pairs: a
+// sound ends where a tenth of a second of silence follows it.
+std::vector<std::pair<size_t, size_t>> loudStretches(const std::vector<float>& s) {
+  std::vector<std::pair<size_t, size_t>> stretches;
+  const auto quiet = static_cast<size_t>(0.1 * kRate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::abs(s[i]) < 0.01f) continue;
+    if (stretches.empty() || i > stretches.back().second + quiet) {
+      stretches.push_back({i, i + 1});
+    } else {
+      stretches.back().second = i + 1;
+    }
+  }
+  return stretches;
+}
+
 class VoiceE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,11 +88,26 @@ class VoiceE2eTest : public ::testing::Test {
     for (const char* port : {"KALMO_COM2", "KALMO_COM3", "KALMO_COM4", "KALMO_LPT1", "KALMO_LPT2"})
       env[port] = "none";
     env["KALMO_VOICE_DEVICE"] = "radio";
+    env["KALMO_VOICE_INPUT"] = "mic";
     env["PULSE_SERVER"] = std::getenv("PULSE_SERVER");
     env["ALSA_CONFIG_PATH"] = std::getenv("ALSA_CONFIG_PATH");
     auto kalmo = std::make_unique<PtyProcess>(e2e::binaryPath("kalmo"),
                                               std::vector<std::string>{"DEMO"}, dir.path(), env);
     return kalmo;
+  }
+
+  // When PTT (RTS) went on and off, monotonic seconds, in order.
+  std::vector<std::pair<double, bool>> pttChanges() const {
+    std::vector<std::pair<double, bool>> changes;
+    std::ifstream in(dir.path() + "/COM1.REC");
+    std::string stamp, value;
+    bool last = false;
+    while (in >> stamp >> value) {
+      const bool on = (std::stoi(value, nullptr, 16) & kRts) != 0;
+      if (on != last) changes.push_back({std::stod(stamp), on});
+      last = on;
+    }
+    return changes;
   }
 
   std::vector<uint8_t> portValues() const {
@@ -127,6 +159,87 @@ TEST_F(VoiceE2eTest, AFileThatCannotBePlayedIsNamedAndTheKeyDoesNothing) {
   kalmo->sendKeys("\eOS");  // F4
   EXPECT_TRUE(kalmo->waitForText("F4.WAV: NOT A WAV FILE")) << kalmo->terminal().dump();
   for (uint8_t v : portValues()) EXPECT_EQ(v & (kRts | e2e::kDtr), 0);
+}
+
+TEST_F(VoiceE2eTest, TheCqLoopsPauseCountsFromTheEndOfTheAudio) {
+  // CQCQ02: a pause of 36 clock ticks of 18.2 Hz after each call's audio,
+  // the call on again when the count has passed it.
+  constexpr double kTick = 1 / 18.2;
+  constexpr double kPause = 37 * kTick;
+  constexpr double kCall = 0.4, kLead = 0.050, kTail = 0.100;
+  sweep("F1.WAV", kCall);
+  auto kalmo = startKalmo();
+  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+  kalmo->sendKeys("CQCQ02\r");
+  ASSERT_TRUE(kalmo->waitForText("ON 2 sec")) << kalmo->terminal().dump();
+  server->startRecording("radio");
+  kalmo->sendKeys("\eOP");  // F1
+  // Both calls whole in the recording, and PTT on for the second.
+  ASSERT_TRUE(e2e::waitUntil(
+      *kalmo,
+      [&] {
+        const std::vector<float> recorded = server->recorded();
+        const auto calls = loudStretches(recorded);
+        return calls.size() >= 2 &&
+               recorded.size() > calls[1].second + static_cast<size_t>(0.1 * kRate) &&
+               pttChanges().size() >= 3;
+      },
+      15s))
+      << kalmo->terminal().dump();
+  kalmo->sendKeys("\e");
+  const auto calls = loudStretches(server->recorded());
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_NEAR(static_cast<double>(calls[i].second - calls[i].first) / kRate, kCall, 0.003)
+        << "call " << i << " whole";
+  // Between the calls: the pause from the first call's end, then the lead
+  // (or the sound device's own delay when longer, up to the 40 ms it keeps).
+  const double gap = static_cast<double>(calls[1].first - calls[0].second) / kRate;
+  EXPECT_GT(gap, kPause + kLead - kTick) << "the pause counts from the end of the audio";
+  EXPECT_LT(gap, kPause + kLead + 0.040 + kTick);
+  // PTT comes off after the tail and goes on again for the second call
+  // once the pause is over.
+  const auto ptt = pttChanges();
+  ASSERT_TRUE(ptt[0].second);
+  ASSERT_FALSE(ptt[1].second);
+  ASSERT_TRUE(ptt[2].second);
+  const double received = ptt[2].first - ptt[1].first;
+  EXPECT_NEAR(received, kPause - kTail, 2 * kTick);
+  EXPECT_NEAR(ptt[1].first - ptt[0].first, kLead + kCall + kTail, 0.040 + 2 * kTick);
+}
+
+TEST_F(VoiceE2eTest, AltVRecordsAMessageUntilEnterAndEscThrowsItAway) {
+  const std::string spoken = dir.path() + "/spoken.wav";
+  ASSERT_TRUE(testing_support::runShell("/usr/bin/sox -n -r 48000 -c 1 -b 16 " + spoken +
+                                        " synth 1.0 sine 300-3000 vol 0.5"));
+  auto kalmo = startKalmo();
+  ASSERT_TRUE(e2e::skipToEntryCycle(*kalmo)) << kalmo->terminal().dump();
+  struct Case {
+    const char* fKey;
+    const char* name;
+    const char* end;    // the key that ends the recording
+    const char* shown;  // what the status line says then
+  };
+  for (const Case& c : {Case{"\eOR", "F3.WAV", "\r", "F3.WAV SAVED"},
+                        Case{"\eOS", "F4.WAV", "\e", "F4.WAV THROWN AWAY"}}) {
+    kalmo->sendKeys("\ev");
+    ASSERT_TRUE(kalmo->waitForText("VOICE: FN RECORD")) << kalmo->terminal().dump();
+    kalmo->sendKeys(c.fKey);
+    ASSERT_TRUE(kalmo->waitForText(std::string("REC ") + c.name)) << kalmo->terminal().dump();
+    server->play("mic", spoken);
+    // What the server played has reached the recorder: its clock shows it.
+    ASSERT_TRUE(kalmo->waitForText(std::string("REC ") + c.name + "  2 S"))
+        << kalmo->terminal().dump();
+    kalmo->sendKeys(c.end);
+    ASSERT_TRUE(kalmo->waitForText(c.shown)) << kalmo->terminal().dump();
+  }
+  const std::string written = dir.path() + "/F3.WAV";
+  ASSERT_TRUE(std::filesystem::exists(written));
+  const std::vector<float> recorded = testing_support::samplesAt48kMono(written);
+  EXPECT_NEAR(loudSeconds(recorded), 1.0, 0.003) << "written whole";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/F4.WAV"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << entry.path() << ": no temporary file left";
 }
 
 }  // namespace
