@@ -3,7 +3,9 @@
 // compared with the time of its tick on the ideal grid (5957 / 1193182 s per
 // tick); the figures are the error of the edges (p50, p99, max, in µs) and
 // the drift of the whole text (the last edge's error less the first's),
-// idle and with every core kept busy.
+// idle and with every core kept busy, and with a voice message playing on
+// the sound device all the while (voice:1; voice.device, the default output
+// without; on a machine without a sound card: bench/with_null_sink.sh).
 //
 // Quick run: keyer_timing --benchmark_filter=seconds:5/   (5-second texts)
 // Full run:  keyer_timing --benchmark_filter=seconds:60/  (60-second texts)
@@ -13,10 +15,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "keyer/keyer.h"
+#include "platform/config.h"
+#include "platform/linux/sound_file.h"
+#include "platform/linux/sound_voice_player.h"
 #include "support/fake_keyer_inputs.h"
 #include "timing_figures.h"
 
@@ -83,9 +90,44 @@ class StampingRegister : public platform::PortRegister {
   uint8_t value_ = 0;
 };
 
+// A message played again each time it ends, on its own thread, until stopped.
+class VoiceMessageLoop {
+ public:
+  explicit VoiceMessageLoop(bool on) {
+    if (!on) return;
+    platform::Config config = platform::loadConfig({});
+    player_ = std::make_unique<platform::SoundVoicePlayer>(config.get("voice.device"));
+    std::vector<float> samples(16000 * 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = 0.3f * static_cast<float>(std::sin(2 * 3.14159265 * 500 * i / 16000.0));
+    std::string error;
+    clip_ = player_->prepare({{"F1.WAV", platform::encodeWav16(samples, 16000, 1)}}, error);
+    if (clip_ == nullptr) return;
+    thread_ = std::thread([this] {
+      while (!ending_.load()) {
+        if (player_->done()) player_->start(clip_, player_->nowNs());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      player_->stop();
+    });
+  }
+  ~VoiceMessageLoop() {
+    ending_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool failed() const { return player_ != nullptr && clip_ == nullptr; }
+
+ private:
+  std::unique_ptr<platform::SoundVoicePlayer> player_;
+  std::shared_ptr<const platform::VoiceClip> clip_;
+  std::atomic<bool> ending_{false};
+  std::thread thread_;
+};
+
 void keyerEdges(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(0));
   const bool busy = state.range(1) != 0;
+  const bool voice = state.range(2) != 0;
 
   SilentSpeaker speaker;
   OffCapsLock capsLock;
@@ -103,6 +145,11 @@ void keyerEdges(benchmark::State& state) {
     keyer.setSpeed(40);
 
     auto load = std::make_unique<bench::CoreLoad>(busy);
+    VoiceMessageLoop message(voice);
+    if (message.failed()) {
+      state.SkipWithError("no voice device");
+      break;
+    }
 
     keyer.startTicks();
     // Fed a word at a time, as an operator's messages come, until the time
@@ -132,16 +179,21 @@ void keyerEdges(benchmark::State& state) {
     state.counters["max_us"] = bench::percentileUs(errors, 1.0);
     state.counters["drift_us"] = errors.empty() ? 0 : (errors.back() - errors.front()) / 1000.0;
     state.counters["skipped_ticks"] = static_cast<double>(ticks.skippedTicks());
-    state.SetLabel(ticks.schedulingText() + (busy ? ", all cores busy" : ", idle"));
+    state.SetLabel(ticks.schedulingText() + (busy ? ", all cores busy" : ", idle") +
+                   (voice ? ", a voice message playing" : ""));
   }
 }
 
 BENCHMARK(keyerEdges)
-    ->ArgNames({"seconds", "busy"})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Args({60, 0})
-    ->Args({60, 1})
+    ->ArgNames({"seconds", "busy", "voice"})
+    ->Args({5, 0, 0})
+    ->Args({5, 1, 0})
+    ->Args({5, 0, 1})
+    ->Args({5, 1, 1})
+    ->Args({60, 0, 0})
+    ->Args({60, 1, 0})
+    ->Args({60, 0, 1})
+    ->Args({60, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
