@@ -32,7 +32,8 @@
 
 #include "e2e/harness.h"
 #include "full_log.h"
-#include "platform/linux/mosquitto_station_link.h"
+#include "platform/linux/mqtt/mosquitto_station_link.h"
+#include "platform/linux/station_link_plugin.h"
 #include "platform/station_message.h"
 #include "record/qso_record.h"
 #include "support/fake_platform.h"

@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/mosquitto_station_link.h"
+#include "platform/linux/mqtt/mosquitto_station_link.h"
+#include "platform/linux/station_link_plugin.h"
 #include "support/private_broker.h"
 #include "timing_figures.h"
 

@@ -16,12 +16,12 @@
 #include "lifecycle/startup.h"
 #include "platform/config.h"
 #include "platform/linux/guardian.h"
-#include "platform/linux/hamlib_rig.h"
-#include "platform/linux/mosquitto_station_link.h"
 #include "platform/linux/password_file.h"
 #include "platform/linux/program_report.h"
 #include "platform/linux/real_platform.h"
+#include "platform/linux/rig_plugin.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/station_link_plugin.h"
 #include "platform/linux/tcp_spot_source.h"
 #include "platform/runtime_error.h"
 #include "platform/spot_settings.h"
@@ -69,9 +69,33 @@ void listPorts(const platform::Config& config) {
   for (size_t i = 0; i < ports.lpt.size(); ++i) show("LPT", static_cast<int>(i + 1), ports.lpt[i]);
 }
 
-void listRigs() {
-  for (const platform::RigModel& m : platform::rigModels())
+// False, with the reason on stderr, when the radio's plugin cannot be loaded.
+bool listRigs() {
+  std::string problem;
+  const platform::RigPlugin* plugin = platform::rigPlugin(&problem);
+  if (plugin == nullptr) {
+    platform::printReport("kalmo: " + problem);
+    return false;
+  }
+  for (const platform::RigModel& m : plugin->models())
     printf("%6d  %-23s %s\n", m.number, m.maker.c_str(), m.model.c_str());
+  return true;
+}
+
+// A configured radio's plugin is loaded at start and its model checked
+// before the terminal is taken. Without the plugin kalmo runs on without the
+// radio: why is said here, before the screen, and in short on it.
+void checkRig(const platform::Config& config) {
+  const std::optional<platform::RigSettings> rig = platform::rigSettings(config);
+  if (!rig) return;
+  std::string problem;
+  const platform::RigPlugin* plugin = platform::rigPlugin(&problem);
+  if (plugin == nullptr) {
+    platform::printReport("kalmo: " + problem);
+    return;
+  }
+  problem = plugin->checkModel(*rig);
+  if (!problem.empty()) throw platform::ConfigError(problem);
 }
 
 struct Outcome {
@@ -90,16 +114,30 @@ void releaseAfterFailure(kalmo::Logger* logger) {
 }
 
 // The station link of net.*, opened once the contest is known; the password
-// file was read and checked before the terminal was taken.
+// file was read and checked, and the link's plugin loaded, before the
+// terminal was taken. Without the plugin the link is one that never
+// connects, and says why.
 kalmo::StationState::LinkOpener stationLinkOpener(
     const std::optional<platform::StationLinkSettings>& settings, const std::string& password) {
   if (!settings) return {};
-  return [settings = *settings, password](std::string_view call, std::string_view contest) {
-    return std::make_unique<platform::MosquittoStationLink>(
-        settings, password,
-        platform::StationLinkPlace{std::string(call), std::string(contest),
-                                   std::string("kalmo ") + KALMO_VERSION,
-                                   std::string(contest) + ".NET"});
+  std::string problem;
+  const platform::StationLinkPlugin* plugin = platform::stationLinkPlugin(&problem);
+  if (plugin == nullptr) platform::printReport("kalmo: NET: " + problem);
+  return [settings = *settings, password, plugin](
+             std::string_view call,
+             std::string_view contest) -> std::unique_ptr<platform::StationLink> {
+    if (plugin == nullptr)
+      return std::make_unique<platform::UnloadedStationLink>(
+          settings.station, std::string("CANNOT LOAD ") + platform::kStationLinkPluginFile);
+    std::string failure;
+    std::unique_ptr<platform::StationLink> link =
+        plugin->open(settings, password,
+                     platform::StationLinkPlace{std::string(call), std::string(contest),
+                                                std::string("kalmo ") + KALMO_VERSION,
+                                                std::string(contest) + ".NET"},
+                     &failure);
+    if (!link) throw platform::ConfigError(failure);
+    return link;
   };
 }
 
@@ -201,7 +239,7 @@ int main(int argc, char** argv) {
       }
     }
     config = platform::loadConfig(configArguments);
-    if (auto rig = platform::rigSettings(config)) platform::checkRigModel(*rig);
+    checkRig(config);
     station = platform::stationLinkSettings(config);
     if (station) brokerPassword = platform::readBrokerPassword(*station);
     spots = platform::spotSettings(config);
@@ -224,10 +262,7 @@ int main(int argc, char** argv) {
     listPorts(config);
     return 0;
   }
-  if (rigs) {
-    listRigs();
-    return 0;
-  }
+  if (rigs) return listRigs() ? 0 : 1;
   if (contest && !text::isValidContestName(*contest)) {
     // A pasted screenful is not echoed whole.
     const std::string shown = contest->size() > 20 ? contest->substr(0, 20) + "..." : *contest;

@@ -38,6 +38,8 @@ namespace {
 
 constexpr int kSuperCheckPartialStatusRow = 21;
 constexpr int kCutRecordStatusRow = 22;
+// The first of the rows that say which services could not be started.
+constexpr int kStartProblemStatusRow = 23;
 
 }  // namespace
 
@@ -257,6 +259,9 @@ int runLogger(Logger& logger, std::optional<std::string> contestArgument) {
                    superCheckPartialName + ": " + std::to_string(skipped) +
                        (skipped == 1 ? " bad line" : " bad lines") + " skipped");
   if (cutBytes > 0) showStatusLine(logger, kCutRecordStatusRow, cutRecordText(logger, cutBytes));
+  int problemRow = kStartProblemStatusRow;
+  for (const std::string& problem : logger.platform.startProblems)
+    showStatusLine(logger, problemRow++, problem);
 
   logger.keyer.startTicks();
   showKeyerPriority(logger);

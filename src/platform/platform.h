@@ -2,6 +2,9 @@
 // logic. The apps build it from the real services; tests from fakes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/caps_lock.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -41,6 +44,9 @@ struct Platform {
   VoicePlayer* voicePlayer = nullptr;
   VoicePlayer* voiceMonitor = nullptr;
   VoiceRecorder* voiceRecorder = nullptr;
+  // The services of the configuration that could not be started, one short
+  // line each, said on the status line once the entry screen is up.
+  std::vector<std::string> startProblems{};
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/installed_tree.h"
 #include "support/command.h"
 #include "support/fake_platform.h"
 
@@ -28,11 +29,8 @@ const std::vector<std::string> kManPages = {
 class InstalledTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::CommandResult r =
-        runCommand("cmake --install " + shellQuoted(KALMO_BINARY_DIR) + " --prefix " +
-                   shellQuoted(dir.path() + "/prefix"));
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    fs::rename(dir.path() + "/prefix", prefix);
+    std::string failure;
+    ASSERT_EQ(e2e::installMovedTree(dir.path(), &failure), prefix) << failure;
     fs::create_directory(work);
   }
 

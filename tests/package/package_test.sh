@@ -29,7 +29,8 @@ version=$(sed -n 's/^project(kalmo VERSION \([^ ]*\).*/\1/p' "$source_dir/CMakeL
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || fail "no maintainer"
 # The terminal goes through ncurses' terminfo library (libtinfo6): the frames
 # are made from its strings, not by the curses screen update.
-for lib in libtinfo6 libportaudio2 libcups2 libstdc++6 libc6; do
+# The radio's and the station link's libraries are needed by their plugins.
+for lib in libtinfo6 libportaudio2 libcups2 libhamlib4 libmosquitto1 libstdc++6 libc6; do
   dpkg-deb --field "$deb" Depends | grep -q "\b$lib\b" || fail "Depends lacks $lib"
 done
 
@@ -53,6 +54,20 @@ for file in usr/bin/kalmo usr/bin/runoqsl usr/share/kalmo/KALMOCTY.DAT \
             usr/share/doc/kalmo/changelog.gz usr/share/doc/kalmo/README.md; do
   [ -f "$work/root/$file" ] || fail "$file is not in the package"
 done
+# The plugins beside the programs' libraries, and the programs linked to
+# neither the radio's nor the station link's library.
+for plugin in kalmo-hamlib.so kalmo-mqtt.so; do
+  file=$(find "$work/root/usr/lib" -path "*/kalmo/$plugin" -type f)
+  [ -n "$file" ] || fail "$plugin is not in the package"
+  if readelf --section-headers --wide "$file" | grep -Eq '\] \.(symtab|debug_info) '; then
+    fail "$plugin in the package keeps its symbols"
+  fi
+done
+for program in kalmo runoqsl; do
+  if readelf -d "$work/root/usr/bin/$program" | grep -E 'NEEDED.*(libhamlib|libmosquitto)'; then
+    fail "$program is linked to a plugin's library"
+  fi
+done
 for program in kalmo runoqsl; do
   file=$work/root/usr/bin/$program
   if readelf --section-headers --wide "$file" | grep -Eq '\] \.(symtab|debug_info) '; then
@@ -67,6 +82,8 @@ grep -qx "License: GPL-3.0-or-later" "$copyright" || fail "the copyright file na
 cd "$work/contests"
 out=$(env -i "$work/root/usr/bin/kalmo" --version) || fail "kalmo --version"
 [ "$out" = "kalmo $version" ] || fail "kalmo --version said: $out"
+out=$(env -i "$work/root/usr/bin/kalmo" --list-rigs) || fail "kalmo --list-rigs"
+[[ $out == *"NET rigctl"* ]] || fail "kalmo --list-rigs found no radio through its plugin: $out"
 out=$(env -i "$work/root/usr/bin/runoqsl" --help) || fail "runoqsl --help"
 [[ $out == "Usage: runoqsl"* ]] || fail "runoqsl --help said: $out"
 echo "kalmo --version: kalmo $version; runoqsl --help: ${out%%$'\n'*}"

@@ -1,7 +1,7 @@
 // The hamlib rig against hamlib's own rigctld with its dummy radio, on a free
 // loopback port: what the radio says reaches the state, the commands reach
 // the radio, and a radio that goes away is reported and found again.
-#include "platform/linux/hamlib_rig.h"
+#include "platform/linux/hamlib/hamlib_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/linux/hamlib_rig.h"
+#include "platform/linux/hamlib/hamlib_rig.h"
 #include "support/kenwood_radio.h"
 #include "support/rigctld.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/mosquitto_station_link.h"
+#include "platform/linux/mqtt/mosquitto_station_link.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/linux/station_link_plugin.h"
 #include "platform/station_message.h"
 #include "support/private_broker.h"
 

@@ -12,6 +12,7 @@
 
 #include "platform/linux/port_discovery.h"
 #include "platform/linux/realtime_kit.h"
+#include "platform/linux/rig_plugin.h"
 
 namespace platform {
 
@@ -85,7 +86,14 @@ RealPlatform::~RealPlatform() {
 
 void RealPlatform::connectRig(const Config& config) {
   if (auto settings = rigSettings(config)) {
-    rig_ = std::make_unique<HamlibRig>(*settings);
+    std::string problem;
+    if (const RigPlugin* plugin = rigPlugin(&problem)) {
+      rig_ = plugin->open(*settings, &problem);
+      if (!rig_) throw ConfigError(problem);
+    } else {
+      rig_ = std::make_unique<UnloadedRig>();
+      platform_.startProblems.push_back(std::string("RIG: CANNOT LOAD ") + kRigPluginFile);
+    }
     platform_.rig = rig_.get();
     platform_.pttThroughRig = settings->pttThroughCat;
   }

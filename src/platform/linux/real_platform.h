@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "platform/config.h"
-#include "platform/linux/hamlib_rig.h"
 #include "platform/linux/led_caps_lock.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/sound_speaker.h"
@@ -40,7 +39,9 @@ class RealPlatform {
   RealPlatform(const RealPlatform&) = delete;
   RealPlatform& operator=(const RealPlatform&) = delete;
 
-  // Starts talking to the radio of the configuration, if one is set.
+  // Starts talking to the radio of the configuration, if one is set. When
+  // its plugin cannot be loaded the radio is one that never answers, and
+  // the entry screen says why.
   void connectRig(const Config& config);
 
   Platform& platform() { return platform_; }
@@ -72,7 +73,7 @@ class RealPlatform {
   LedCapsLock capsLock_;
   SystemPortDevices portDevices_;
   PosixFiles files_;
-  std::unique_ptr<HamlibRig> rig_;  // null: no radio configured
+  std::unique_ptr<Rig> rig_;  // null: no radio configured
   Platform platform_;
 };
 

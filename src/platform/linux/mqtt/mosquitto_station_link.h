@@ -57,11 +57,6 @@ struct mosquitto_message;
 
 namespace platform {
 
-// The broker password from net.password-file: its first line. Throws
-// ConfigError when the file is not a plain file its owner alone may read,
-// cannot be read or is empty. The password is never part of a message.
-std::string readBrokerPassword(const StationLinkSettings& settings);
-
 class MosquittoStationLink : public StationLink {
  public:
   // Reads (or starts) the state file and starts the link's thread; the

@@ -1,4 +1,4 @@
-#include "platform/linux/mosquitto_station_link.h"
+#include "platform/linux/mqtt/mosquitto_station_link.h"
 
 #include <fcntl.h>
 #include <mosquitto.h>
@@ -16,7 +16,6 @@
 #include <random>
 #include <sstream>
 
-#include "platform/linux/password_file.h"
 #include "platform/station_message.h"
 
 namespace platform {
@@ -170,11 +169,6 @@ bool replaceFileSynced(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
-
-std::string readBrokerPassword(const StationLinkSettings& settings) {
-  if (settings.passwordFile.empty()) return {};
-  return readPasswordFile("net.password-file", settings.passwordFile);
-}
 
 MosquittoStationLink::MosquittoStationLink(const StationLinkSettings& settings,
                                            const std::string& password,

@@ -1,4 +1,4 @@
-#include "platform/linux/hamlib_rig.h"
+#include "platform/linux/hamlib/hamlib_rig.h"
 
 #include <hamlib/rig.h>
 #include <netdb.h>

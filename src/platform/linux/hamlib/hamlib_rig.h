@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/linux/rig_plugin.h"
 #include "platform/rig.h"
 #include "platform/rig_settings.h"
 
@@ -27,11 +28,6 @@ struct s_rig;
 
 namespace platform {
 
-struct RigModel {
-  int number;
-  std::string maker;
-  std::string model;
-};
 // Every model hamlib knows, by number.
 std::vector<RigModel> rigModels();
 // Throws ConfigError, naming where rig.model was set, when hamlib knows no
