@@ -1,7 +1,6 @@
 #include "contest/log_file.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kalmo {
 
@@ -19,30 +18,6 @@ LogTable readLog(std::string_view bytes, int capacity) {
       bytes.substr(count * QsoRecord::kSize, (recordsInFile - count) * QsoRecord::kSize));
   log.nextFreeIndex = static_cast<int>(count) + 1;
   return log;
-}
-
-namespace {
-
-template <size_t N>
-bool lengthFits(const ShortString<N>& s) {
-  return s.bytes[0] <= N;
-}
-
-bool digitsOfLength(std::string_view s, size_t length) {
-  return s.size() == length && std::all_of(s.begin(), s.end(), [](char c) {
-           return std::isdigit(static_cast<unsigned char>(c));
-         });
-}
-
-}  // namespace
-
-bool isWholeLogRecord(const QsoRecord& r) {
-  return lengthFits(r.qsoNumber) && lengthFits(r.qsoDate) && lengthFits(r.qsoTime) &&
-         lengthFits(r.band) && lengthFits(r.call) && lengthFits(r.rstSent) &&
-         lengthFits(r.rstReceived) && lengthFits(r.numberReceived) && lengthFits(r.mode) &&
-         lengthFits(r.newMultiplier) && digitsOfLength(r.qsoDate.str(), 6) &&
-         digitsOfLength(r.qsoTime.str(), 4) && bandFromText(r.band.str()).has_value() &&
-         !r.call.empty();
 }
 
 void cutTornLastRecord(platform::Files& files, const std::string& name, Recovery& recovery) {

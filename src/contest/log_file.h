@@ -21,11 +21,6 @@ namespace kalmo {
 // bytes are kept as read.
 LogTable readLog(std::string_view bytes, int capacity);
 
-// Whether a record of the log file is one the entry wrote: each text's length
-// byte within its field, a date DDMMYY and a time HHMM of digits, one of the
-// band texts, a call.
-bool isWholeLogRecord(const QsoRecord& record);
-
 // An append torn at a power cut can leave a last record of the whole length
 // whose first bytes never reached the disk (zero bytes where its number and
 // date begin). Cuts such a last record (one that is not isWholeLogRecord) off

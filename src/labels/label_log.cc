@@ -96,6 +96,7 @@ std::vector<kalmo::QsoRecord> labelRecordsOf(std::string_view bytes) {
   for (size_t i = 0; i < kept; ++i)
     log.push_back(kalmo::QsoRecord::fromBytes(
         bytes.substr(i * kalmo::QsoRecord::kSize, kalmo::QsoRecord::kSize)));
+  if (kept == records && !log.empty() && !kalmo::carriesQso(log.back())) log.pop_back();
   return log;
 }
 
@@ -122,7 +123,7 @@ void loadLabelLog(LabelPrinter& lp, std::string_view name) {
   lp.labelLog = labelRecordsOf(bytes);
   lp.labelFrequencies = readLabelFrequencies(lp.files, name, lp.labelLog);
   lp.currentQso = lp.labelLogCount();
-  if (records > lp.labelLog.size())
+  if (records > static_cast<size_t>(kMaxLabelLog))
     showNotice(lp, "Only the first " + std::to_string(kMaxLabelLog) + " of " +
                        std::to_string(records) + " QSOs are read.  any key...");
 }

@@ -19,7 +19,10 @@ void chooseLogFile(LabelPrinter& lp);
 // Reads the log's whole records (at most 7000) into labelLog; the last QSO
 // becomes current. A missing log ends the program.
 void loadLabelLog(LabelPrinter& lp, std::string_view name);
-// The whole records of a log file's bytes, at most 7000.
+// The whole records of a log file's bytes, at most 7000. A last record that
+// carries no QSO (an append torn by a power cut, which the logger has not
+// cut off yet) is left out, so that no label is printed with its empty call
+// and broken date.
 std::vector<kalmo::QsoRecord> labelRecordsOf(std::string_view bytes);
 // The frequency of each QSO of the log (0: not known) from the bytes of the
 // logger's frequency file beside it, LOGNAME.FRQ; index 0 for QSO 1.

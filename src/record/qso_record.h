@@ -60,6 +60,15 @@ struct QsoRecord {
 };
 static_assert(sizeof(QsoRecord) == QsoRecord::kSize, "QsoRecord must be 58 bytes");
 
+// Whether a record carries a QSO: a date DDMMYY and a time HHMM of digits,
+// a call (what a label needs of it).
+bool carriesQso(const QsoRecord& record);
+
+// Whether a record of the log file is one the entry wrote: each text's length
+// byte within its field, it carries a QSO, and its band is one of the band
+// texts.
+bool isWholeLogRecord(const QsoRecord& record);
+
 // The century of a QSO's stored two-digit year (DDMMYY): above 90 is 19xx, the
 // others 20xx. A date typed into the GMT window has a rule of its own.
 constexpr int storedCentury(int twoDigitYear) {

@@ -108,6 +108,18 @@ TEST_F(RunTest, DamagedLengthBytesReadAsTheFieldsMaximum) {
   EXPECT_EQ(listRowText(1).substr(26, 15), "ABCDEFGHIJKLMN ");
 }
 
+// A log whose last append a power cut tore (its first 29 bytes zero, the
+// rest there) before the logger was started again: the torn record is no
+// QSO to print a label for; the whole ones before it are all there.
+TEST_F(RunTest, ATornLastRecordIsLeftOut) {
+  std::string torn = qsoRecord(3, "OH2XYZ").toBytes();
+  torn.replace(0, 29, std::string(29, '\0'));
+  dir.write("CONTEST.LOG", logBytes(numberedQsos(2)) + torn);
+  run();
+  EXPECT_EQ(lp.labelLogCount(), 2);
+  EXPECT_EQ(lp.qso(lp.labelLogCount()).call.str(), "SM2AB");
+}
+
 TEST_F(RunTest, TwoLabelsOfSizeAGrowTheFileByTwoBlocks) {
   writeLog("CONTEST", numberedQsos(2));
   key(key::kEnter);
