@@ -12,6 +12,7 @@
 #include "labels/label_printer.h"
 #include "labels/qso_list.h"
 #include "reader_fixture.h"
+#include "record/qso_record.h"
 #include "ui/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runoqsl::loadLabelLog(*lp, lp->logFileName);
   fixture.dropKeys();
 
-  const size_t records = std::min<size_t>(size / kalmo::QsoRecord::kSize, runoqsl::kMaxLabelLog);
+  // A last record that carries no QSO (a torn append) is left out.
+  const size_t whole = size / kalmo::QsoRecord::kSize;
+  size_t records = std::min<size_t>(whole, runoqsl::kMaxLabelLog);
+  if (records == whole && records > 0 &&
+      !kalmo::carriesQso(kalmo::QsoRecord::fromBytes(
+          bytes.substr((records - 1) * kalmo::QsoRecord::kSize, kalmo::QsoRecord::kSize))))
+    --records;
   if (lp->labelLogCount() != static_cast<int>(records) || lp->currentQso != lp->labelLogCount())
     abort();
   for (int i = 1; i <= lp->labelLogCount(); ++i)

@@ -26,6 +26,8 @@ std::vector<kalmo::QsoRecord> fuzzLog() {
   for (int i = 1; i <= kQsos; ++i) {
     kalmo::QsoRecord q;
     q.qsoNumber = text::rightJustified(i, 4);
+    q.qsoDate = "260105";
+    q.qsoTime = "1200";
     q.call = i % 7 == 0 ? std::string() : "SM" + std::to_string(i) + "AB";  // some without a call
     log.push_back(q);
   }
