@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "desk/band_map_lines.h"
 #include "desk/logger.h"
 #include "spots/band_map_messages.h"
 
@@ -16,12 +17,6 @@ uint64_t utcMicroseconds() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count());
-}
-
-int64_t steadySecondsNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -37,7 +32,7 @@ void takeStationBandMap(Logger& logger) {
   StationState& station = logger.station;
   if (!station.active()) return;
   const uint64_t nowUs = utcMicroseconds();
-  const int64_t nowSeconds = steadySecondsNow();
+  const int64_t nowSeconds = steadySeconds();
   BandMap& map = logger.bandMap;
   for (const platform::PositionMessage& m : station.link->takeMessages()) {
     const bool good = m.leaf == kTuneLeaf ? map.tunes.take(m.position, m.payload)
